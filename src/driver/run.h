@@ -1,0 +1,10 @@
+// The run: from the prompts to the last line of the fine W file.
+#pragma once
+
+namespace regrid2x {
+
+// One whole run; returns the exit status of a complete run.  Every failure
+// ends the process from inside the step that meets it.
+int run();
+
+}  // namespace regrid2x

@@ -1,0 +1,103 @@
+// The fixed grid dimensions and the twenty arrays of a run.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+
+namespace regrid2x {
+
+// Cells of the two grids; both cover 0 <= x <= 4 and 0 <= z <= 1.
+inline constexpr int coarse_cells_x = 512;
+inline constexpr int coarse_cells_z = 128;
+inline constexpr int fine_cells_x = 2 * coarse_cells_x;
+inline constexpr int fine_cells_z = 2 * coarse_cells_z;
+
+namespace detail {
+struct FreeDoubles {
+  void operator()(double* p) const { std::free(p); }
+};
+// A block of n doubles, all +0.0; a block that cannot be obtained ends the
+// run with "insufficient virtual memory".
+std::unique_ptr<double[], FreeDoubles> zeroed_block(std::size_t n);
+}  // namespace detail
+
+// One-dimensional array of coordinates, 1-based.
+class CoordArray {
+ public:
+  CoordArray() = default;
+  explicit CoordArray(int n) : n_(n > 0 ? n : 0), data_(detail::zeroed_block(n_)) {}
+
+  int size() const { return n_; }
+  double& operator()(int i) { return data_[i - 1]; }
+  double operator()(int i) const { return data_[i - 1]; }
+  double* data() { return data_.get(); }
+  const double* data() const { return data_.get(); }
+
+ private:
+  int n_ = 0;
+  std::unique_ptr<double[], detail::FreeDoubles> data_;
+};
+
+// Two-dimensional field, 1-based (i, k), i along x varying fastest:
+// element (i, k) sits at (i - 1) + (k - 1) * ni.
+class FieldArray {
+ public:
+  FieldArray() = default;
+  FieldArray(int ni, int nk)
+      : ni_(ni > 0 ? ni : 0),
+        nk_(nk > 0 ? nk : 0),
+        data_(detail::zeroed_block(static_cast<std::size_t>(ni_) * nk_)) {}
+
+  int ni() const { return ni_; }
+  int nk() const { return nk_; }
+  std::size_t size() const { return static_cast<std::size_t>(ni_) * nk_; }
+  double& operator()(int i, int k) { return data_[(i - 1) + static_cast<std::size_t>(k - 1) * ni_]; }
+  double operator()(int i, int k) const {
+    return data_[(i - 1) + static_cast<std::size_t>(k - 1) * ni_];
+  }
+  double* data() { return data_.get(); }
+  const double* data() const { return data_.get(); }
+  // Column k as a contiguous run of ni values, i = 1 first.
+  double* column(int k) { return data_.get() + static_cast<std::size_t>(k - 1) * ni_; }
+  const double* column(int k) const { return data_.get() + static_cast<std::size_t>(k - 1) * ni_; }
+
+ private:
+  int ni_ = 0;
+  int nk_ = 0;
+  std::unique_ptr<double[], detail::FreeDoubles> data_;
+};
+
+// Every array of a run, declared in the order in which allocfields creates
+// them (members are assigned in this order).  Coarse fields carry one layer of
+// boundary entries around what the coarse files hold.
+struct Fields {
+  FieldArray W;       // coarse w-points, 514 x 129
+  CoordArray Z_W;     // 129
+  CoordArray X;       // 514
+  CoordArray Z;       // 130
+  FieldArray TEMP;    // coarse cell centres, 514 x 130
+  FieldArray U;       // coarse u-points, 513 x 130
+  FieldArray ALPHA;   // 514 x 130
+  FieldArray PRESS;   // 514 x 130
+  CoordArray X2;      // 1026
+  CoordArray Z2;      // 258
+  CoordArray X_U2;    // 1025
+  CoordArray Z_W2;    // 257
+  FieldArray W2;      // fine w-points, 1026 x 257
+  FieldArray U2;      // fine u-points, 1025 x 258
+  FieldArray TEMP2;   // fine cell centres, 1026 x 258
+  FieldArray ALPHA2;  // 1026 x 258
+  FieldArray PRESS2;  // 1026 x 258
+  FieldArray MU;      // 514 x 130
+  FieldArray MU2;     // 1026 x 258
+  CoordArray X_U;     // 513
+};
+
+// Creates the twenty arrays at their fixed extents, every value +0.0, so
+// that no step ever reads an undefined entry.
+void allocfields(Fields& a);
+// Releases them, in the order of allocation.
+void freefields(Fields& a);
+
+}  // namespace regrid2x

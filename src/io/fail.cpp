@@ -1,0 +1,90 @@
+#include "io/fail.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace regrid2x {
+namespace {
+
+const char* message(Error e) {
+  switch (e) {
+    case Error::PermissionDenied: return "permission to access file denied";
+    case Error::OpenFailure: return "open failure";
+    case Error::WriteError: return "error during write";
+    case Error::ReadError: return "error during read";
+    case Error::NoMemory: return "insufficient virtual memory";
+    case Error::ReadOnlyFile: return "write to READONLY file";
+    case Error::EndOfFile: return "end-of-file during read";
+    case Error::SyntaxError: return "list-directed I/O syntax error";
+    case Error::OutputConversion: return "output conversion error";
+    case Error::InputConversion: return "input conversion error";
+  }
+  return "unknown error";
+}
+
+const char* severity(Error e) {
+  return e == Error::OutputConversion ? "warning" : "severe";
+}
+
+// Diagnostics bypass every buffer so that nothing is lost when the process
+// exits at once, and are built on the stack so that a failed allocation can
+// still be reported.  A failing standard error leaves nothing better to do.
+void emit(Error e, const char* where) {
+  char line[8192];
+  int len = std::snprintf(line, sizeof line, "regrid2x: %s (%d): %s%s\n",
+                          severity(e), static_cast<int>(e), message(e), where);
+  if (len < 0) return;
+  if (static_cast<size_t>(len) >= sizeof line) {
+    len = sizeof line - 1;
+    line[len - 1] = '\n';
+  }
+  const char* p = line;
+  size_t rest = static_cast<size_t>(len);
+  while (rest > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, p, rest);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    rest -= static_cast<size_t>(n);
+  }
+}
+
+void emit(Error e, int unit, std::string_view file) {
+  char where[8000];
+  std::snprintf(where, sizeof where, ", unit %d, file %.*s", unit,
+                static_cast<int>(std::min<size_t>(file.size(), 7900)), file.data());
+  emit(e, where);
+}
+
+}  // namespace
+
+std::string describe_file(std::string_view name) {
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  // getcwd with a null buffer allocates; if even that fails (a deleted
+  // directory, no memory), the bare name is the best description left.
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  if (!cwd) return std::string(name);
+  std::string path = cwd.get();
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+void fail(Error e, int unit, std::string_view file) {
+  emit(e, unit, file);
+  std::_Exit(static_cast<int>(e));
+}
+
+void fail(Error e) {
+  emit(e, "");
+  std::_Exit(static_cast<int>(e));
+}
+
+void warn(Error e, int unit, std::string_view file) { emit(e, unit, file); }
+
+}  // namespace regrid2x

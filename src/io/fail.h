@@ -1,0 +1,42 @@
+// The one place where a failure becomes its diagnostic and exit status.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace regrid2x {
+
+// Error numbers double as exit statuses.
+enum class Error : int {
+  PermissionDenied = 9,
+  OpenFailure = 30,
+  WriteError = 38,
+  ReadError = 39,
+  NoMemory = 41,
+  ReadOnlyFile = 47,
+  EndOfFile = 24,
+  SyntaxError = 59,
+  OutputConversion = 63,
+  InputConversion = 64,
+};
+
+// Unit numbers named in file diagnostics.
+inline constexpr int coarse_unit = 1;   // the coarse files
+inline constexpr int stdin_unit = 5;    // the terminal entries
+inline constexpr int fine_unit = 10;    // the fine files
+inline constexpr int naming_unit = 0;   // a file name being formed
+
+// The file as a diagnostic names it: the current directory in front of a
+// relative name.
+std::string describe_file(std::string_view name);
+
+// Writes the diagnostic to standard error and exits with the error number.
+// Its one line reads, e.g.
+// "regrid2x: severe (24): end-of-file during read, unit 1, file /data/f123".
+[[noreturn]] void fail(Error e, int unit, std::string_view file);
+[[noreturn]] void fail(Error e);
+
+// Writes the diagnostic of a failure that is not fatal, and returns.
+void warn(Error e, int unit, std::string_view file);
+
+}  // namespace regrid2x

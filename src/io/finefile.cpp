@@ -1,0 +1,51 @@
+#include "io/finefile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+#include "io/fail.h"
+
+namespace regrid2x {
+
+FineFile::FineFile(std::string_view name) : file_(openfile(name, fine_unit)) {
+  struct stat st {};
+  if (::fstat(file_.fd, &st) == 0) cut_pending_ = S_ISREG(st.st_mode) && st.st_size > 0;
+  buffer_.reset(new (std::nothrow) char[block]);
+  if (!buffer_) fail(Error::NoMemory);
+  next_ = buffer_.get();
+  limit_ = next_ + block;
+}
+
+void FineFile::write_failed(int err) const {
+  // A file opened for reading only refuses the first write.
+  if (file_.read_only && err == EBADF) fail(Error::ReadOnlyFile, fine_unit, file_.file);
+  fail(Error::WriteError, fine_unit, file_.file);
+}
+
+void FineFile::flush() {
+  const char* p = buffer_.get();
+  while (p < next_) {
+    const ssize_t n = ::write(file_.fd, p, static_cast<std::size_t>(next_ - p));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) write_failed(n < 0 ? errno : 0);
+    p += n;
+    written_ += static_cast<std::size_t>(n);
+  }
+  next_ = buffer_.get();
+  // The old content of the file is cut once the first lines stand in it,
+  // so a file that cannot be written keeps its content.
+  if (cut_pending_ && written_ > 0) {
+    if (::ftruncate(file_.fd, static_cast<off_t>(written_)) != 0) write_failed(errno);
+    cut_pending_ = false;
+  }
+}
+
+void FineFile::close() {
+  flush();
+  if (!closefile(file_)) fail(Error::WriteError, fine_unit, file_.file);
+}
+
+}  // namespace regrid2x

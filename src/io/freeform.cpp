@@ -1,0 +1,119 @@
+#include "io/freeform.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "io/fail.h"
+#include "io/numscan.h"
+
+namespace regrid2x {
+
+FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t capacity)
+    : fd_(fd), unit_(unit), file_(std::move(file)), capacity_(capacity > 0 ? capacity : 1) {
+  buffer_.reset(new (std::nothrow) char[capacity_]);
+  if (!buffer_) fail(Error::NoMemory);
+  p_ = end_ = buffer_.get();
+}
+
+void FreeFormReader::fail_with(Error e) const { fail(e, unit_, file_); }
+
+// Replaces the buffer with the next bytes of the input; false at its end.
+bool FreeFormReader::refill() {
+  if (eof_) return false;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.get(), capacity_);
+    if (n > 0) {
+      p_ = buffer_.get();
+      end_ = p_ + n;
+      return true;
+    }
+    if (n == 0) {
+      eof_ = true;
+      p_ = end_ = buffer_.get();
+      return false;
+    }
+    if (errno != EINTR) fail_with(Error::ReadError);
+  }
+}
+
+// Passes the line feed that ends the current line; false if the input ends
+// first.
+bool FreeFormReader::skip_line() {
+  for (;;) {
+    if (const void* lf = std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_))) {
+      p_ = static_cast<const char*>(lf) + 1;
+      return true;
+    }
+    if (!refill()) return false;
+  }
+}
+
+// The next character that is not a blank, tab, carriage return or line end,
+// left unread; -1 at the end of the input.  A carriage return reaches here
+// only after a separator: directly after a value it belongs to the value,
+// whose syntax it breaks.
+int FreeFormReader::next_nonblank() {
+  for (;;) {
+    while (p_ < end_) {
+      const char c = *p_;
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return static_cast<unsigned char>(c);
+      ++p_;
+    }
+    if (!refill()) return -1;
+  }
+}
+
+void FreeFormReader::readrecord(std::span<double> held) {
+  if (!at_line_start_ && !skip_line()) fail_with(Error::EndOfFile);
+  at_line_start_ = false;
+  std::size_t count = 0;
+  bool after_value = false;  // a comma now would only separate
+  while (count < held.size()) {
+    const int c = next_nonblank();
+    if (c < 0) fail_with(Error::EndOfFile);
+    if (c == ',') {
+      ++p_;
+      if (!after_value) ++count;  // nothing since the last separator: a null value
+      after_value = false;
+      continue;
+    }
+    if (c == '/') {
+      ++p_;
+      return;
+    }
+    read_entry(held, count);
+    after_value = true;
+  }
+}
+
+void FreeFormReader::read_entry(std::span<double> held, std::size_t& count) {
+  double v;
+  if (const char* next = scan_plain_number(p_, end_, eof_, v)) {
+    p_ = next;
+    held[count++] = v;
+    return;
+  }
+  EntryBuilder entry;
+  for (;;) {
+    if (p_ == end_ && !refill()) break;
+    const char c = *p_;
+    if (ends_entry(c)) break;
+    if (!entry.take(c)) fail_with(Error::SyntaxError);
+    ++p_;
+  }
+  Entry e;
+  switch (entry.finish(e)) {
+    case EntryStatus::Ok: break;
+    case EntryStatus::SyntaxError: fail_with(Error::SyntaxError);
+    case EntryStatus::ConversionError: fail_with(Error::InputConversion);
+  }
+  // Repeats beyond the end of the record are dropped with the rest of its line.
+  for (std::uint64_t r = 0; r < e.repeat && count < held.size(); ++r, ++count) {
+    if (e.has_value) held[count] = e.value;
+  }
+}
+
+}  // namespace regrid2x

@@ -1,0 +1,52 @@
+// The free-form reader: records of numbers from a file or standard input.
+//
+// Each record starts at the beginning of the next line; values are separated
+// by blanks, tabs, a comma with blanks around it, or line ends, so a record
+// may span lines and blank lines are passed over.  Two commas with only
+// blanks between them give a null value, a slash ends the record at once,
+// and r*c gives c r times (r* gives r nulls); a null or cut-off value leaves
+// its holding place as it was.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "io/fail.h"
+
+namespace regrid2x {
+
+class FreeFormReader {
+ public:
+  static constexpr std::size_t default_capacity = std::size_t{1} << 17;
+
+  // Reads from fd, which stays owned by the caller.  unit and file name the
+  // input in diagnostics.
+  FreeFormReader(int fd, int unit, std::string file,
+                 std::size_t capacity = default_capacity);
+
+  // Moves to the start of the next line and reads held.size() values into
+  // held.  Ends the run on end of file, a syntax error or a value that does
+  // not convert.
+  void readrecord(std::span<double> held);
+
+ private:
+  bool refill();
+  bool skip_line();
+  int next_nonblank();
+  void read_entry(std::span<double> held, std::size_t& count);
+  [[noreturn]] void fail_with(Error e) const;
+
+  int fd_;
+  int unit_;
+  std::string file_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  const char* p_ = nullptr;
+  const char* end_ = nullptr;
+  bool eof_ = false;
+  bool at_line_start_ = true;
+};
+
+}  // namespace regrid2x

@@ -1,0 +1,51 @@
+#include "io/openfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "io/fail.h"
+
+namespace regrid2x {
+namespace {
+
+bool refused_writing(int err) { return err == EACCES || err == EROFS || err == EPERM; }
+
+int open_retrying(const std::string& name, int flags) {
+  for (;;) {
+    const int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+}  // namespace
+
+OpenFile openfile(std::string_view name, int unit) {
+  const std::string path(name);
+  OpenFile f;
+  f.file = describe_file(name);
+  f.fd = open_retrying(path, O_RDWR | O_CREAT);
+  if (f.fd >= 0) return f;
+  int err = errno;
+  if (refused_writing(err)) {
+    f.fd = open_retrying(path, O_RDONLY);
+    if (f.fd >= 0) {
+      f.read_only = true;
+      return f;
+    }
+    err = errno;
+    // Missing and not creatable, or present and not even readable.
+    if (err == ENOENT || refused_writing(err)) fail(Error::PermissionDenied, unit, f.file);
+  }
+  fail(Error::OpenFailure, unit, f.file);
+}
+
+bool closefile(OpenFile& f) {
+  const int fd = f.fd;
+  f.fd = -1;
+  // After close fails with EINTR the descriptor is gone on Linux: no retry.
+  return fd < 0 || ::close(fd) == 0 || errno == EINTR;
+}
+
+}  // namespace regrid2x

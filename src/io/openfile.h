@@ -1,0 +1,24 @@
+// Opening a file of the run: an existing file is opened, a missing one
+// created empty (mode 0666 less the umask); reading and writing are asked
+// for, and reading only when the system refuses writing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace regrid2x {
+
+struct OpenFile {
+  int fd = -1;
+  bool read_only = false;  // the system refused writing
+  std::string file;        // as diagnostics name it
+};
+
+// Ends the run with "permission to access file denied" (9) or
+// "open failure" (30), naming unit and the file.
+OpenFile openfile(std::string_view name, int unit);
+
+// Closes it; false if the system reports a failure.
+bool closefile(OpenFile& f);
+
+}  // namespace regrid2x

@@ -1,0 +1,19 @@
+// The coarse readers: the F, U and W files of a saved state into the
+// interiors of the coarse fields.
+#pragma once
+
+#include "io/namefield.h"
+#include "fields/fields.h"
+
+namespace regrid2x {
+
+// Reads the F file (x, z, TEMP, ALPHA, PRESS, MU for i = 2..513,
+// k = 2..129), then the U file (x, z, U for i = 1..513, k = 2..129), then
+// the W file (x, z, W and one more value for i = 2..513, k = 1..129), one
+// record per point with k running fastest.  Positions in the files are read
+// and dropped.  Ends the run on any failure.
+void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W,
+                FieldArray& TEMP, FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU,
+                FieldArray& U, FieldArray& W);
+
+}  // namespace regrid2x

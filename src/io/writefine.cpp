@@ -1,0 +1,69 @@
+#include "io/writefine.h"
+
+#include <cstring>
+#include <vector>
+
+#include "io/finefile.h"
+#include "io/scitext.h"
+
+namespace regrid2x {
+namespace {
+
+constexpr std::size_t field_width = 11;
+
+// The texts of a coordinate array, index 1 first: each is written on many
+// lines and rendered once.
+std::vector<SciText> texts(const CoordArray& c) {
+  std::vector<SciText> t(static_cast<std::size_t>(c.size()));
+  for (int i = 1; i <= c.size(); ++i) t[static_cast<std::size_t>(i - 1)] = scitext(c(i));
+  return t;
+}
+
+// One file: for i = i_first..i_last and, within it, k = k_first..k_last,
+// the line "x z v1 ... vn" of x(i), z(k) and every field at (i, k).
+template <std::size_t N>
+void write_file(const NameField& name, const CoordArray& x, const CoordArray& z,
+                const FieldArray* const (&fields)[N], int i_first, int i_last, int k_first,
+                int k_last) {
+  constexpr std::size_t line_length = (2 + N) * (field_width + 1);  // line feed included
+  const std::vector<SciText> x_text = texts(x);
+  const std::vector<SciText> z_text = texts(z);
+  FineFile file(name.filename());
+  for (int i = i_first; i <= i_last; ++i) {
+    const SciText& xt = x_text[static_cast<std::size_t>(i - 1)];
+    for (int k = k_first; k <= k_last; ++k) {
+      char* line = file.room(line_length);
+      std::memcpy(line, xt.data(), field_width);
+      line[field_width] = ' ';
+      std::memcpy(line + field_width + 1, z_text[static_cast<std::size_t>(k - 1)].data(),
+                  field_width);
+      char* at = line + 2 * (field_width + 1);
+      for (const FieldArray* f : fields) {
+        at[-1] = ' ';
+        std::memcpy(at, scitext((*f)(i, k)).data(), field_width);
+        at += field_width + 1;
+      }
+      at[-1] = '\n';
+      file.advance(line_length);
+    }
+  }
+  file.close();
+}
+
+}  // namespace
+
+void writefine(const NameField& DNAME, const NameField& UNAME, const NameField& WNAME,
+               const CoordArray& X2, const CoordArray& Z2, const CoordArray& X_U2,
+               const CoordArray& Z_W2, const FieldArray& TEMP2, const FieldArray& ALPHA2,
+               const FieldArray& PRESS2, const FieldArray& MU2, const FieldArray& U2,
+               const FieldArray& W2) {
+  constexpr int fx = fine_cells_x, fz = fine_cells_z;
+  const FieldArray* const f_fields[] = {&TEMP2, &ALPHA2, &PRESS2, &MU2};
+  const FieldArray* const u_fields[] = {&U2};
+  const FieldArray* const w_fields[] = {&W2};
+  write_file(DNAME, X2, Z2, f_fields, 2, fx + 1, 2, fz + 1);
+  write_file(UNAME, X_U2, Z2, u_fields, 1, fx + 1, 2, fz + 1);
+  write_file(WNAME, X2, Z_W2, w_fields, 2, fx + 1, 1, fz + 1);
+}
+
+}  // namespace regrid2x

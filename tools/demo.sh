@@ -1,0 +1,19 @@
+#!/bin/sh
+# Writes a sample coarse state into a fresh folder, regrids it with the
+# digits 1 2 3, and shows what was written.
+set -eu
+dir=$1
+rm -rf "$dir"
+mkdir -p "$dir"
+cd "$dir"
+"$MAKESTATE" 1 2 3
+echo "== sample coarse state in $dir"
+ls -l f123 u123 w123
+echo "== regrid2x, answering 1 2 3"
+printf '1\n2\n3\n' | "$REGRID2X"
+echo "== fine state written"
+ls -l f123hr u123hr w123hr
+for f in f123hr u123hr w123hr; do
+  echo "== first lines of $f"
+  head -n 3 "$f"
+done

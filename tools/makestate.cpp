@@ -1,0 +1,125 @@
+// makestate: writes a realistic coarse state of the slab flow, the F, U and
+// W files for the identifier digits given on the command line, in the
+// current directory.
+//
+// The state is a pair of convection rolls in the 4 x 1 slab: temperature
+// falling from 1 at the lower wall to 0 at the upper one, U and W derived
+// from the stream function psi = A sin(pi x / 2) sin(pi z), and smooth
+// ALPHA, PRESS and MU.  Each record is one line, every value with 17
+// significant digits as the simulation writes them: plain decimals for
+// 0.1 <= |v| < 1e17, otherwise an exponent of three digits, each value in a
+// blank-padded field.  The output depends on nothing but the digits.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+
+namespace {
+
+constexpr int cells_x = 512;
+constexpr int cells_z = 128;
+constexpr double h = 1.0 / 128;
+constexpr double pi = std::numbers::pi;
+
+// One value as the simulation's list-directed writer puts it.
+void put(std::FILE* out, double v) {
+  char text[64];
+  const double a = std::fabs(v);
+  if (v == 0.0 || (a >= 0.1 && a < 1e17)) {
+    const int before = a < 1.0 ? 0 : static_cast<int>(std::floor(std::log10(a))) + 1;
+    std::snprintf(text, sizeof text, "%.*f", 17 - before, v);
+    std::fprintf(out, "%26s     ", text);
+  } else {
+    std::snprintf(text, sizeof text, "%.16E", v);
+    std::string s = text;
+    const auto e = s.find('E');
+    const int exponent = std::atoi(s.c_str() + e + 1);
+    std::snprintf(text, sizeof text, "%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    s = s.substr(0, e + 1) + text;
+    std::fprintf(out, "%31s", s.c_str());
+  }
+}
+
+void line(std::FILE* out, std::initializer_list<double> values) {
+  for (double v : values) put(out, v);
+  std::fputc('\n', out);
+}
+
+double temp(double x, double z) { return 1.0 - z + 0.15 * std::cos(pi * x / 2) * std::sin(pi * z); }
+double alpha(double x, double z) { return 1.0 + 0.1 * temp(x, z) + 0.01 * std::sin(pi * x); }
+double press(double x, double z) {
+  return 0.5 * (1.0 - z) * (1.0 - z) + 0.02 * std::cos(pi * x) * std::cos(2 * pi * z);
+}
+double mu(double x, double z) { return std::exp(-2.0 * temp(x, z)) * 1e-3; }
+constexpr double A = 20.0;
+double psi(double x, double z) { return A * std::sin(pi * x / 2) * std::sin(pi * z); }
+double u(double x, double z) { return A * pi * std::sin(pi * x / 2) * std::cos(pi * z); }
+double w(double x, double z) { return -A * (pi / 2) * std::cos(pi * x / 2) * std::sin(pi * z); }
+
+std::FILE* create(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "w");
+  if (f == nullptr) {
+    std::perror(name.c_str());
+    std::exit(1);
+  }
+  return f;
+}
+
+void finish(std::FILE* f, const std::string& name) {
+  if (std::fclose(f) != 0) {
+    std::perror(name.c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: makestate N1 N2 N3   (digits 0..9; 0 gives a blank)\n");
+    return 2;
+  }
+  std::string id;
+  for (int a = 1; a <= 3; ++a) {
+    const std::string d = argv[a];
+    if (d.size() != 1 || d[0] < '0' || d[0] > '9') {
+      std::fprintf(stderr, "makestate: %s is not a digit 0..9\n", argv[a]);
+      return 2;
+    }
+    id += d[0] == '0' ? ' ' : d[0];
+  }
+  while (!id.empty() && id.back() == ' ') id.pop_back();
+
+  const std::string fname = "f" + id, uname = "u" + id, wname = "w" + id;
+  std::FILE* f = create(fname);
+  for (int i = 2; i <= cells_x + 1; ++i) {
+    const double x = (i - 1) * h - h / 2;
+    for (int k = 2; k <= cells_z + 1; ++k) {
+      const double z = (k - 1) * h - h / 2;
+      line(f, {x, z, temp(x, z), alpha(x, z), press(x, z), mu(x, z)});
+    }
+  }
+  finish(f, fname);
+
+  std::FILE* fu = create(uname);
+  for (int i = 1; i <= cells_x + 1; ++i) {
+    const double x = (i - 1) * h;
+    for (int k = 2; k <= cells_z + 1; ++k) {
+      const double z = (k - 1) * h - h / 2;
+      line(fu, {x, z, u(x, z)});
+    }
+  }
+  finish(fu, uname);
+
+  std::FILE* fw = create(wname);
+  for (int i = 2; i <= cells_x + 1; ++i) {
+    const double x = (i - 1) * h - h / 2;
+    for (int k = 1; k <= cells_z + 1; ++k) {
+      const double z = (k - 1) * h;
+      line(fw, {x, z, w(x, z), psi(x, z)});
+    }
+  }
+  finish(fw, wname);
+  return 0;
+}
