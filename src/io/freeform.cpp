@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <emmintrin.h>
+
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -57,8 +60,24 @@ bool FreeFormReader::skip_line() {
 // whose syntax it breaks.
 int FreeFormReader::next_nonblank() {
   for (;;) {
+    // Runs of blanks pad the values of a saved state: pass them 16 at a time.
+    const __m128i blanks = _mm_set1_epi8(' ');
+    while (end_ - p_ >= 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+      const unsigned not_blank = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, blanks))) & 0xFFFF;
+      if (not_blank == 0) {
+        p_ += 16;
+        continue;
+      }
+      p_ += std::countr_zero(not_blank);
+      const char c = *p_;
+      if (c != '\t' && c != '\r' && c != '\n') return static_cast<unsigned char>(c);
+      ++p_;
+    }
     while (p_ < end_) {
       const char c = *p_;
+      // Every separator lies at or below the blank; most entries start above.
+      if (static_cast<unsigned char>(c) > ' ') return static_cast<unsigned char>(c);
       if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return static_cast<unsigned char>(c);
       ++p_;
     }

@@ -20,39 +20,23 @@ bool is_exponent_letter(char c) {
 }  // namespace
 
 const char* scan_plain_number(const char* p, const char* end, bool end_of_input, double& v) {
-  const char* const first = p;
-  if (p < end && is_sign(*p)) ++p;
-  int ndigits = 0;
-  while (p < end && is_digit(*p)) ++p, ++ndigits;
-  if (p < end && *p == '.') {
-    ++p;
-    while (p < end && is_digit(*p)) ++p, ++ndigits;
-  }
-  if (ndigits == 0) return nullptr;
-  const char* letter = nullptr;
-  if (p < end && (lower(*p) == 'e' || lower(*p) == 'd')) {
-    letter = p++;
-    if (p < end && is_sign(*p)) ++p;
-    const char* exp_digits = p;
-    while (p < end && is_digit(*p)) ++p;
-    if (p == exp_digits) return nullptr;
-  }
-  if (p == end ? !end_of_input : !ends_entry(*p)) return nullptr;
-
-  const char* text = *first == '+' ? first + 1 : first;
-  const char* text_end = p;
-  char spelled[64];
-  if (letter != nullptr && lower(*letter) == 'd') {
-    const auto len = static_cast<std::size_t>(text_end - text);
-    if (len > sizeof spelled) return nullptr;
-    std::memcpy(spelled, text, len);
-    spelled[letter - text] = 'e';
-    text = spelled;
-    text_end = spelled + len;
-  }
-  const auto [ptr, ec] = std::from_chars(text, text_end, v);
-  if (ec != std::errc() || ptr != text_end) return nullptr;
-  return p;
+  // from_chars reads exactly [-]digits[.digits][(e|E)[sign]digits] here, the
+  // plain form of a number, and stops at the first character that does not
+  // continue it; the entry is plain when that character ends the entry.
+  // Anything else (a D, Q or sign-only exponent, a word, a repeat, an entry
+  // running past end, a value out of range) goes to the careful path.
+  const char* first = p;
+  if (p < end && *p == '+') first = ++p;  // from_chars takes no plus sign
+  else if (p < end && *p == '-') ++first;
+  if (first == end || !(is_digit(*first) || *first == '.')) return nullptr;
+  // A plain entry of more than 48 characters is rare enough for the careful
+  // path, and a short span keeps from_chars from looking further ahead.
+  const bool whole_input = end - p <= 48;
+  const char* const limit = whole_input ? end : p + 48;
+  const auto [next, ec] = std::from_chars(p, limit, v);
+  if (ec != std::errc()) return nullptr;
+  if (next == limit ? !(whole_input && end_of_input) : !ends_entry(*next)) return nullptr;
+  return next;
 }
 
 void EntryBuilder::digit(char c, bool fraction) {

@@ -18,7 +18,7 @@ inline bool ends_entry(char c) {
   return c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\n';
 }
 
-// The common entry, a plain decimal number with an E or D exponent or none,
+// The common entry, a plain decimal number with an E exponent or none,
 // lying whole in [p, end).  Returns the end of the entry with its value in v,
 // or nullptr when it cannot decide (another form, an entry running past end,
 // a value out of range); the careful path then reads the entry again.

@@ -19,7 +19,7 @@ struct Pow10 {
   int exp2;
 };
 
-constexpr int pow10_min = -310;
+constexpr int pow10_min = -330;
 constexpr int pow10_max = 340;
 constexpr int pow10_count = pow10_max - pow10_min + 1;
 
@@ -98,6 +98,50 @@ consteval bool floor_log10_pow2_is_exact() {
 }
 static_assert(floor_log10_pow2_is_exact());
 
+// Binades [2^b, 2^(b+1)) of the normalised values, b = q + 52.
+constexpr int binade_min = -1074;
+constexpr int binade_max = 1023;
+
+// For each binade, the smallest mantissa whose value reaches 10^(e+1), e =
+// floor(b log10 2), or 2^53 where none does; so the value's own exponent is
+// e, plus one from that mantissa on.  Taken from the approximate powers, a
+// threshold may be off by one mantissa unit, which the scaling catches.
+consteval std::array<std::uint64_t, binade_max - binade_min + 1> make_thresholds() {
+  std::array<std::uint64_t, binade_max - binade_min + 1> t{};
+  for (int b = binade_min; b <= binade_max; ++b) {
+    const Pow10 p = pow10_table[floor_log10_pow2(b) + 1 - pow10_min];
+    const int down = (b - 52) - p.exp2;  // mantissa = p.mant / 2^down
+    std::uint64_t m = std::uint64_t{1} << 53;
+    if (down > 0 && down < 64) {
+      m = static_cast<std::uint64_t>((static_cast<u128>(p.mant) + ((u128{1} << down) - 1)) >> down);
+    }
+    t[b - binade_min] = m < (std::uint64_t{1} << 53) ? m : std::uint64_t{1} << 53;
+  }
+  return t;
+}
+
+constexpr auto next_power_threshold = make_thresholds();
+
+// The exponent part of the text, columns 8 to 11, for e = -324 .. 309.
+constexpr int exponent_min = -324;
+consteval std::array<std::array<char, 4>, 309 - exponent_min + 1> make_exponents() {
+  std::array<std::array<char, 4>, 309 - exponent_min + 1> t{};
+  for (int e = exponent_min; e <= 309; ++e) {
+    const int m = e < 0 ? -e : e;
+    const char sign = e < 0 ? '-' : '+';
+    auto& x = t[e - exponent_min];
+    if (m <= 99) {
+      x = {'E', sign, static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10)};
+    } else {
+      x = {sign, static_cast<char>('0' + m / 100), static_cast<char>('0' + m / 10 % 10),
+           static_cast<char>('0' + m % 10)};
+    }
+  }
+  return t;
+}
+
+constexpr auto exponent_text = make_exponents();
+
 // A value as mant * 2^q with 2^52 <= mant < 2^53.
 struct Binary {
   std::uint64_t mant;
@@ -110,33 +154,6 @@ struct Digits {
   std::uint32_t N;
   int e;
 };
-
-// Fast path.  With t = m * 10^(4-e) and P = 10^(4-e) * 2^-exp2 (1 + eps),
-// |eps| < 2^-63, the product mant * P is exact in 128 bits, so the scaled
-// value t' it gives has |t' - t| < t * 2^-63 < 10^5 * 2^-63 < 2^-46.  Hence
-// when the fraction of t' lies more than 2^-46 away from 1/2, t lies on the
-// same side of the half as t', and the rounding is decided.  (Near an
-// integer, floor(t') may be one less than floor(t), but both round to the
-// same integer.)  Returns false when the fraction is too close to 1/2.
-bool scaled_digits(Binary b, int e, std::uint32_t& N) {
-  const Pow10 p = pow10_table[4 - e - pow10_min];
-  const u128 product = static_cast<u128>(b.mant) * p.mant;
-  const int sh = -(b.q + p.exp2);  // fraction bits of t', about 100
-  const auto whole = static_cast<std::uint64_t>(product >> sh);
-  const u128 fraction = product & ((static_cast<u128>(1) << sh) - 1);
-  const u128 half = static_cast<u128>(1) << (sh - 1);
-  const u128 margin = static_cast<u128>(1) << (sh - 46);
-  if (fraction > half + margin) {
-    N = static_cast<std::uint32_t>(whole + 1);
-    return true;
-  }
-  if (fraction < half - margin) {
-    N = static_cast<std::uint32_t>(whole);
-    return true;
-  }
-  N = static_cast<std::uint32_t>(whole);  // floor(t), as the fraction is near 1/2
-  return false;
-}
 
 // Just enough of an unsigned big integer for the exact comparison.
 class Big {
@@ -181,9 +198,9 @@ class Big {
   int len_;
 };
 
-// Exact path: is 2t = mant * 2^(q+1) * 10^p below, at or above 2N + 1, with
+// Exact path, taken rarely: is 2t = mant * 2^(q+1) * 10^p below, at or above 2N + 1, with
 // p = 4 - e?  Ties go to the even N.
-std::uint32_t exact_round(Binary b, int e, std::uint32_t N) {
+[[gnu::noinline, gnu::cold]] std::uint32_t exact_round(Binary b, int e, std::uint32_t N) {
   const int p = 4 - e;
   Big lhs(b.mant);
   Big rhs(2 * static_cast<std::uint64_t>(N) + 1);
@@ -204,72 +221,98 @@ std::uint32_t exact_round(Binary b, int e, std::uint32_t N) {
   return (N % 2 == 0) ? N : N + 1;
 }
 
+// The scaled value t' = m * 10^p as computed from the table: whole part and
+// the top 64 bits of the fraction (t' = whole + frac / 2^64, less than one
+// unit of frac dropped).
+struct Scaled {
+  std::uint64_t whole;
+  std::uint64_t frac;
+};
+
+// With P = 10^p * 2^-exp2 * (1 + eps), |eps| < 2^-63, the product mant * P
+// is exact in 128 bits, and for the t' < 10^6 used here it has about 100
+// fraction bits (95 <= sh <= 107, so every shift below stays within a word).
+Scaled scaled(Binary b, int p) {
+  const Pow10 P = pow10_table[p - pow10_min];
+  const u128 product = static_cast<u128>(b.mant) * P.mant;
+  const int sh = -(b.q + P.exp2);
+  const auto hi = static_cast<std::uint64_t>(product >> 64);
+  const auto lo = static_cast<std::uint64_t>(product);
+  return {hi >> (sh - 64), (hi << (128 - sh)) | (lo >> (sh - 64))};
+}
+
+// Fast path: t = m * 10^(4-e) and its rounding.  |t' - t| < t * 2^-63 <
+// 10^5 * 2^-63 < 2^-46, which is 2^18 units of frac, and frac drops less
+// than one more.  So when frac lies more than 2^19 away from 2^63 (one
+// half), t lies on the same side of the half as t', and the rounding is
+// decided.  (Near an integer floor(t') may be one less than floor(t), but
+// both round to the same integer.)  Otherwise the exact path decides.
 Digits five_digits(Binary b) {
-  int e = floor_log10_pow2(b.q + 52);  // e or e - 1 for the value's own e
-  std::uint32_t N;
-  bool decided = scaled_digits(b, e, N);
-  if (N >= 100000) {
+  const int binade = b.q + 52;
+  int e = floor_log10_pow2(binade) + (b.mant >= next_power_threshold[binade - binade_min] ? 1 : 0);
+  Scaled s = scaled(b, 4 - e);
+  if (s.whole >= 100000) [[unlikely]] {  // a threshold one unit too high
     ++e;
-    decided = scaled_digits(b, e, N);
+    s = scaled(b, 4 - e);
   }
-  if (!decided) N = exact_round(b, e, N);
-  if (N == 100000) {
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  constexpr std::uint64_t margin = std::uint64_t{1} << 19;
+  // Up or down is data, so it is an add, not a branch; only the rare
+  // undecided case branches.
+  auto N = static_cast<std::uint32_t>(s.whole) + (s.frac > half ? 1 : 0);
+  if (s.frac - (half - margin) <= 2 * margin) [[unlikely]] {
+    N = exact_round(b, e, static_cast<std::uint32_t>(s.whole));  // t is near floor(t) + 1/2
+  }
+  if (N == 100000) [[unlikely]] {
     N = 10000;
     ++e;
   }
   return {N, e};
 }
 
-void put_digits(char* out, std::uint32_t value, int count) {
-  for (int d = count - 1; d >= 0; --d) {
-    out[d] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-}
+constexpr char two_digits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-SciText text_of(const char* s) {
-  SciText t;
-  std::memcpy(t.data(), s, t.size());
-  return t;
-}
+void put_two(char* out, std::uint32_t n) { std::memcpy(out, two_digits + 2 * n, 2); }
 
 }  // namespace
 
-SciText scitext(double v) {
+void scitext(double v, char* out) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
   const bool negative = (bits >> 63) != 0;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0x7FF) {
-    if (fraction != 0) return text_of("        NaN");
-    return text_of(negative ? "  -Infinity" : "   Infinity");
-  }
-  if (biased == 0 && fraction == 0) return text_of(" 0.0000E+00");
-
+  const auto biased = static_cast<unsigned>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   Binary b{};
-  if (biased == 0) {  // below the normal range: normalise
+  if (biased - 1 < 0x7FE) [[likely]] {  // normal
+    b = {fraction | (std::uint64_t{1} << 52), static_cast<int>(biased) - 1075};
+  } else if (biased == 0x7FF) {
+    std::memcpy(out, fraction != 0 ? "        NaN" : negative ? "  -Infinity" : "   Infinity", 11);
+    return;
+  } else if (fraction == 0) {
+    std::memcpy(out, " 0.0000E+00", 11);
+    return;
+  } else {  // below the normal range: normalise
     const int lead = std::countl_zero(fraction) - 11;
     b = {fraction << lead, -1074 - lead};
-  } else {
-    b = {fraction | (std::uint64_t{1} << 52), biased - 1075};
   }
   const Digits d = five_digits(b);
 
+  // Written straight to out: a text assembled on the stack and copied would
+  // make every load of it wait for its byte stores.
+  out[0] = negative ? '-' : ' ';
+  out[1] = static_cast<char>('0' + d.N / 10000);
+  out[2] = '.';
+  const std::uint32_t rest = d.N % 10000;
+  put_two(&out[3], rest / 100);
+  put_two(&out[5], rest % 100);
+  std::memcpy(&out[7], exponent_text[d.e - exponent_min].data(), 4);
+}
+
+SciText scitext(double v) {
   SciText t;
-  t[0] = negative ? '-' : ' ';
-  t[1] = static_cast<char>('0' + d.N / 10000);
-  t[2] = '.';
-  put_digits(&t[3], d.N % 10000, 4);
-  const int magnitude = d.e < 0 ? -d.e : d.e;
-  const char sign = d.e < 0 ? '-' : '+';
-  if (magnitude <= 99) {
-    t[7] = 'E';
-    t[8] = sign;
-    put_digits(&t[9], static_cast<std::uint32_t>(magnitude), 2);
-  } else {
-    t[7] = sign;
-    put_digits(&t[8], static_cast<std::uint32_t>(magnitude), 3);
-  }
+  scitext(v, t.data());
   return t;
 }
 

@@ -15,5 +15,7 @@ using SciText = std::array<char, 11>;
 // "   Infinity" and "  -Infinity".  Depends on the bits of v alone, not on the
 // floating-point mode.
 SciText scitext(double v);
+// The same text written to out[0..10].
+void scitext(double v, char* out);
 
 }  // namespace regrid2x

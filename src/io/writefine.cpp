@@ -40,7 +40,7 @@ void write_file(const NameField& name, const CoordArray& x, const CoordArray& z,
       char* at = line + 2 * (field_width + 1);
       for (const FieldArray* f : fields) {
         at[-1] = ' ';
-        std::memcpy(at, scitext((*f)(i, k)).data(), field_width);
+        scitext((*f)(i, k), at);
         at += field_width + 1;
       }
       at[-1] = '\n';

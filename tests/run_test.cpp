@@ -1,0 +1,240 @@
+// Whole runs on a realistic sample state: the fine files, and the failures
+// of the coarse readers and the fine writers.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner.h"
+
+namespace {
+
+using namespace testing_support;
+
+const std::string digits = "1\n2\n3\n";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1)
+    lines.push_back(text.substr(start, lf - start));
+  if (start != text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Every field is a number text: sign position, d.dddd, then E and a signed
+// two-digit exponent or a signed three-digit one; single blanks between.
+bool well_formed(const std::string& line, int fields) {
+  if (line.size() != static_cast<std::size_t>(12 * fields - 1)) return false;
+  for (int n = 0; n < fields; ++n) {
+    const std::string f = line.substr(static_cast<std::size_t>(12 * n), 11);
+    if (n > 0 && line[static_cast<std::size_t>(12 * n - 1)] != ' ') return false;
+    if (f[0] != ' ' && f[0] != '-') return false;
+    if (!isdigit(f[1]) || f[2] != '.') return false;
+    for (int d = 3; d < 7; ++d) if (!isdigit(f[static_cast<std::size_t>(d)])) return false;
+    const bool two = f[7] == 'E' && (f[8] == '+' || f[8] == '-') && isdigit(f[9]) && isdigit(f[10]);
+    const bool three = (f[7] == '+' || f[7] == '-') && isdigit(f[8]) && isdigit(f[9]) && isdigit(f[10]);
+    if (!two && !three) return false;
+  }
+  return true;
+}
+
+TEST(Run, FineFilesOfASampleState) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  const std::string f_before = read_file(dir / "f123");
+  const Outcome o = run_tool(dir.path(), digits);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, " Enter integer 1\n Enter integer 2\n Enter integer 3\n");
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(read_file(dir / "f123"), f_before) << "the coarse files are never written";
+
+  const struct {
+    const char* name;
+    std::size_t lines, bytes;
+    int fields;
+  } files[] = {{"f123hr", 262144, 18874368, 6},
+               {"u123hr", 262400, 9446400, 3},
+               {"w123hr", 263168, 9474048, 3}};
+  for (const auto& f : files) {
+    const std::string text = read_file(dir / f.name);
+    EXPECT_EQ(text.size(), f.bytes) << f.name;
+    ASSERT_EQ(text.back(), '\n');
+    const auto lines = lines_of(text);
+    ASSERT_EQ(lines.size(), f.lines) << f.name;
+    for (const auto& l : lines) ASSERT_TRUE(well_formed(l, f.fields)) << f.name << ": '" << l << "'";
+  }
+  const auto F = lines_of(read_file(dir / "f123hr"));
+  EXPECT_EQ(F.front().substr(0, 23), " 1.9531E-03  1.9531E-03");
+  EXPECT_EQ(F.back().substr(0, 23), " 3.9980E+00  9.9805E-01");
+  EXPECT_EQ(F[255].substr(0, 23), " 1.9531E-03  9.9805E-01") << "k runs fastest";
+  EXPECT_EQ(F[256].substr(0, 23), " 5.8594E-03  1.9531E-03");
+  const auto U = lines_of(read_file(dir / "u123hr"));
+  EXPECT_EQ(U[0].substr(0, 23), " 0.0000E+00  1.9531E-03");
+  EXPECT_EQ(U[256].substr(0, 23), " 3.9062E-03  1.9531E-03");
+  for (std::size_t n = U.size() - 256; n < U.size(); ++n) ASSERT_EQ(U[n].substr(0, 11), " 4.0000E+00");
+  const auto W = lines_of(read_file(dir / "w123hr"));
+  EXPECT_EQ(W[0].substr(0, 23), " 1.9531E-03  0.0000E+00");
+  EXPECT_EQ(W[256].substr(0, 23), " 1.9531E-03  1.0000E+00");
+  EXPECT_EQ(W[257].substr(0, 23), " 5.8594E-03  0.0000E+00");
+  // The sample's temperature falls from 1 to 0 across the slab.
+  EXPECT_EQ(F.front().substr(24, 8), " 9.9897E");
+}
+
+TEST(Run, NamesWithZeroDigits) {
+  const struct {
+    const char* state;
+    const char* input;
+    const char* fine;
+  } cases[] = {{"000", "0\n0\n0\n", "f   hr"}, {"100", "1\n0\n0\n", "f1  hr"}};
+  for (const auto& c : cases) {
+    Scratch dir;
+    copy_sample_state(dir.path(), c.state);
+    const Outcome o = run_tool(dir.path(), c.input);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(fs::file_size(dir / c.fine), 18874368u) << c.fine;
+    std::string u = c.fine;
+    u[0] = 'u';
+    EXPECT_TRUE(fs::exists(dir / u)) << u;
+  }
+}
+
+TEST(Run, ExistingFineFilesHoldExactlyTheNewLines) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  {
+    std::ofstream big(dir / "f123hr", std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) big << block;
+  }
+  write_file(dir / "u123hr", "old\n");
+  ASSERT_EQ(run_tool(dir.path(), digits).status, 0);
+  EXPECT_EQ(fs::file_size(dir / "f123hr"), 18874368u);
+  const std::string u = read_file(dir / "u123hr");
+  EXPECT_EQ(u.size(), 9446400u);
+  EXPECT_EQ(u.substr(0, 4), " 0.0");
+}
+
+TEST(Run, NewFilesGetTheUmaskPermissions) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  ASSERT_EQ(run_in(dir.path(), {"sh", "-c", std::string("umask 027; exec ") + REGRID2X_EXE}, digits).status, 0);
+  EXPECT_EQ(fs::status(dir / "w123hr").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+std::string diagnostic(int status, const char* message, int unit, const fs::path& file) {
+  return "regrid2x: severe (" + std::to_string(status) + "): " + message + ", unit " +
+         std::to_string(unit) + ", file " + file.string() + "\n";
+}
+
+TEST(Run, MissingUFile) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  fs::remove(dir / "u123");
+  fs::remove(dir / "w123");
+  const Outcome o = run_tool(dir.path(), digits);
+  EXPECT_EQ(o.status, 24);
+  EXPECT_EQ(o.err, diagnostic(24, "end-of-file during read", 1, dir / "u123"));
+  EXPECT_EQ(fs::file_size(dir / "u123"), 0u) << "created empty";
+  EXPECT_FALSE(fs::exists(dir / "w123")) << "never opened";
+}
+
+TEST(Run, CoarseFileFailures) {
+  {
+    Scratch dir;
+    copy_sample_state(dir.path());
+    fs::remove(dir / "f123");
+    fs::create_directory(dir / "f123");
+    const Outcome o = run_tool(dir.path(), digits);
+    EXPECT_EQ(o.status, 30);
+    EXPECT_EQ(o.err, diagnostic(30, "open failure", 1, dir / "f123"));
+  }
+  {
+    Scratch dir;
+    copy_sample_state(dir.path());
+    fs::permissions(dir / "w123", fs::perms::none);
+    const Outcome o = run_tool_unprivileged(dir.path(), digits);
+    EXPECT_EQ(o.status, 9);
+    EXPECT_EQ(o.err, diagnostic(9, "permission to access file denied", 1, dir / "w123"));
+  }
+  {
+    Scratch dir;  // read-only coarse files are read all the same, and stay as they were
+    copy_sample_state(dir.path());
+    const std::string before = read_file(dir / "f123");
+    for (const char* f : {"f123", "u123", "w123"}) {
+      fs::permissions(dir / f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    const Outcome o = run_tool_unprivileged(dir.path(), digits);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(read_file(dir / "f123"), before);
+    EXPECT_EQ(fs::file_size(dir / "w123hr"), 9474048u);
+  }
+  {
+    Scratch dir;  // a missing file in a folder nobody may write to
+    copy_sample_state(dir.path());
+    fs::remove(dir / "f123");
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const Outcome o = run_tool_unprivileged(dir.path(), digits);
+    EXPECT_EQ(o.status, 9);
+    EXPECT_EQ(o.err, diagnostic(9, "permission to access file denied", 1, dir / "f123"));
+  }
+  {
+    Scratch dir;
+    copy_sample_state(dir.path());
+    std::string w = read_file(dir / "w123");
+    w.resize(w.size() / 2);
+    write_file(dir / "w123", w);
+    EXPECT_EQ(run_tool(dir.path(), digits).status, 24) << "a W file cut short";
+    EXPECT_FALSE(fs::exists(dir / "f123hr"));
+  }
+}
+
+TEST(Run, ReadOnlyFineUFile) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  for (const char* f : {"f123", "u123", "w123"}) fs::permissions(dir / f, fs::perms::all);
+  write_file(dir / "u123hr", "old content\n");
+  fs::permissions(dir / "u123hr", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const Outcome o = run_tool_unprivileged(dir.path(), digits);
+  EXPECT_EQ(o.status, 47);
+  EXPECT_EQ(o.err, diagnostic(47, "write to READONLY file", 10, dir / "u123hr"));
+  EXPECT_EQ(fs::file_size(dir / "f123hr"), 18874368u) << "the fine F file is complete";
+  EXPECT_EQ(read_file(dir / "u123hr"), "old content\n");
+  EXPECT_FALSE(fs::exists(dir / "w123hr"));
+}
+
+TEST(Run, FineFileFailures) {
+  {
+    Scratch dir;
+    copy_sample_state(dir.path());
+    fs::create_symlink("/dev/full", dir / "w123hr");
+    const Outcome o = run_tool(dir.path(), digits);
+    EXPECT_EQ(o.status, 38);
+    EXPECT_EQ(o.err, diagnostic(38, "error during write", 10, dir / "w123hr"));
+    EXPECT_EQ(fs::file_size(dir / "u123hr"), 9446400u);
+  }
+  {
+    Scratch dir;
+    copy_sample_state(dir.path());
+    fs::create_directory(dir / "f123hr");
+    const Outcome o = run_tool(dir.path(), digits);
+    EXPECT_EQ(o.status, 30);
+    EXPECT_EQ(o.err, diagnostic(30, "open failure", 10, dir / "f123hr"));
+    EXPECT_FALSE(fs::exists(dir / "u123hr"));
+  }
+  {
+    Scratch dir;  // the folder may not be written to
+    copy_sample_state(dir.path());
+    for (const char* f : {"f123", "u123", "w123"}) fs::permissions(dir / f, fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const Outcome o = run_tool_unprivileged(dir.path(), digits);
+    EXPECT_EQ(o.status, 9);
+    EXPECT_EQ(o.err, diagnostic(9, "permission to access file denied", 10, dir / "f123hr"));
+  }
+}
+
+}  // namespace
