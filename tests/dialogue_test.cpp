@@ -117,6 +117,9 @@ TEST(Dialogue, OutOfRangeDigitWarnsAndTheRunGoesOn) {
 // file is opened.  The limit that lets the program start but not allocate
 // depends on the platform's libraries, so a range of limits is tried.
 TEST(Dialogue, AllocationFailure) {
+#ifdef REGRID2X_SANITIZED
+  GTEST_SKIP() << "a sanitized build needs more address space than the arrays";
+#endif
   int refused = 0;
   for (int mib = 4; mib <= 40; mib += 2) {
     Scratch dir;

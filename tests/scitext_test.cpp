@@ -1,6 +1,8 @@
 // The scientific number text, against its table and the exact conversion.
 #include "io/scitext.h"
 
+#include "scitext_oracle.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -21,23 +23,7 @@ std::string text(double v) {
   return std::string(t.data(), t.size());
 }
 
-// The oracle: the standard library's exact conversion to five significant
-// digits (round to nearest, ties to even), laid out in the 11 columns.
-std::string oracle(double v) {
-  if (std::isnan(v)) return "        NaN";
-  if (std::isinf(v)) return v > 0 ? "   Infinity" : "  -Infinity";
-  if (v == 0) return " 0.0000E+00";
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 4);
-  const std::string s(buf, r.ptr);  // d.dddde[+-]dd[d]
-  const std::string mantissa = s.substr(0, 6);
-  const char sign = s[7];
-  const std::string digits = s.substr(8);
-  const std::string exponent = digits.size() == 2 ? std::string("E") + sign + digits
-                               : digits.size() == 3 ? std::string(1, sign) + digits
-                                                    : std::string(1, sign) + digits.substr(1);
-  return (v < 0 ? "-" : " ") + mantissa + exponent;
-}
+std::string oracle(double v) { return testing_support::scitext_oracle(v); }
 
 TEST(SciText, Table) {
   const struct {

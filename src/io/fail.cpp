@@ -61,6 +61,8 @@ void emit(Error e, int unit, std::string_view file) {
   emit(e, where);
 }
 
+FailureHook failure_hook = nullptr;
+
 }  // namespace
 
 std::string describe_file(std::string_view name) {
@@ -75,12 +77,16 @@ std::string describe_file(std::string_view name) {
   return path;
 }
 
+void set_failure_hook(FailureHook hook) { failure_hook = hook; }
+
 void fail(Error e, int unit, std::string_view file) {
+  if (failure_hook != nullptr) failure_hook(e);
   emit(e, unit, file);
   std::_Exit(static_cast<int>(e));
 }
 
 void fail(Error e) {
+  if (failure_hook != nullptr) failure_hook(e);
   emit(e, "");
   std::_Exit(static_cast<int>(e));
 }

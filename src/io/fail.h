@@ -36,6 +36,11 @@ std::string describe_file(std::string_view name);
 [[noreturn]] void fail(Error e, int unit, std::string_view file);
 [[noreturn]] void fail(Error e);
 
+// For tests and fuzzers: a hook that sees each fatal failure before its
+// diagnostic is written; it may throw, and the process then goes on.
+using FailureHook = void (*)(Error e);
+void set_failure_hook(FailureHook hook);
+
 // Writes the diagnostic of a failure that is not fatal, and returns.
 void warn(Error e, int unit, std::string_view file);
 

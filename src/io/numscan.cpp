@@ -1,5 +1,7 @@
 #include "io/numscan.h"
 
+#include "io/decimal.h"
+
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -29,6 +31,9 @@ const char* scan_plain_number(const char* p, const char* end, bool end_of_input,
   if (p < end && *p == '+') first = ++p;  // from_chars takes no plus sign
   else if (p < end && *p == '-') ++first;
   if (first == end || !(is_digit(*first) || *first == '.')) return nullptr;
+  if (const char* next = fast_decimal(p, end, v)) {
+    return (next == end ? end_of_input : ends_entry(*next)) ? next : nullptr;
+  }
   // A plain entry of more than 48 characters is rare enough for the careful
   // path, and a short span keeps from_chars from looking further ahead.
   const bool whole_input = end - p <= 48;

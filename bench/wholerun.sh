@@ -1,0 +1,44 @@
+#!/bin/bash
+# Whole runs of regrid2x on a realistic sample state, beside the I/O floor of
+# the job: reading the three coarse files and writing 37,794,816 bytes into
+# three files.  Prints the median wall times, their ratio and the tool's
+# peak resident memory.
+#   bench/wholerun.sh [build folder, default build] [runs, default 7]
+# Expects a Release build (cmake --workflow --preset test, or --preset demo).
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+runs=${2:-7}
+tool=$build/regrid2x
+[ -x "$tool" ] && [ -x "$build/makestate" ] || { echo "build $build first" >&2; exit 2; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/regrid2x-wholerun-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$build/makestate" 1 2 3
+
+now() { date +%s%N; }
+run_tool() { printf '1\n2\n3\n' | "$tool" > /dev/null; }
+io_floor() {
+  cat f123 u123 w123 > /dev/null
+  head -c 18874368 /dev/zero > floor_f
+  head -c 9446400 /dev/zero > floor_u
+  head -c 9474048 /dev/zero > floor_w
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+run_tool; io_floor  # warm-up: files in the page cache, outputs in place
+tool_ns=(); floor_ns=()
+for ((r = 0; r < runs; ++r)); do  # interleaved, so that drift hits both alike
+  t0=$(now); run_tool; t1=$(now); io_floor; t2=$(now)
+  tool_ns+=($((t1 - t0))); floor_ns+=($((t2 - t1)))
+done
+tool_ms=$(printf '%s\n' "${tool_ns[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
+floor_ms=$(printf '%s\n' "${floor_ns[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
+ratio=$(awk -v a="$tool_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a / b }')
+rss_kib=$(printf '1\n2\n3\n' | /usr/bin/time -f '%M' "$tool" 2>&1 >/dev/null | tail -n 1)
+rss_mib=$(awk -v k="$rss_kib" 'BEGIN { printf "%.1f", k / 1024 }')
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
+printf 'runs                      %d (after a warm-up), medians\n' "$runs"
+printf 'regrid2x                  %8.1f ms\n' "$tool_ms"
+printf 'I/O floor (cat + head)    %8.1f ms\n' "$floor_ms"
+printf 'ratio                     %8.2f x   (target <= 1.30 x)  %s\n' "$ratio" "$(verdict "$ratio" 1.30)"
+printf 'peak resident memory      %8.1f MiB (target <= 24 MiB)  %s\n' "$rss_mib" "$(verdict "$rss_mib" 24)"

@@ -1,0 +1,151 @@
+#include "io/decimal.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "io/pow5_table.h"
+
+namespace regrid2x {
+namespace {
+
+__extension__ typedef unsigned __int128 u128;
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+std::uint64_t load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+bool eight_digits(std::uint64_t v) {
+  return (((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080) == 0;
+}
+
+// The value of eight ASCII digits, the first one most significant.
+std::uint32_t eight_digit_value(std::uint64_t v) {
+  v -= 0x3030303030303030;
+  v = (v * 10) + (v >> 8);
+  v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
+       (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
+  return static_cast<std::uint32_t>(v);
+}
+
+// Takes the run of digits at p into w, leading zeros left out while w is
+// still zero.  Returns the end of the run with its length in count, or
+// nullptr beyond 19 significant digits.
+const char* digit_run(const char* p, const char* end, std::uint64_t& w, int& significant,
+                      int& count) {
+  const char* const start = p;
+  if (significant == 0) {
+    while (p < end && *p == '0') ++p;
+  }
+  while (end - p >= 8 && significant <= 11 && eight_digits(load8(p))) {
+    w = w * 100000000 + eight_digit_value(load8(p));
+    significant += 8;
+    p += 8;
+  }
+  for (; p < end && is_digit(*p); ++p) {
+    if (significant == 19) return nullptr;
+    w = w * 10 + static_cast<unsigned>(*p - '0');
+    ++significant;
+  }
+  count = static_cast<int>(p - start);
+  return p;
+}
+
+constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// w * 10^q for w < 2^64, w != 0, -342 <= q <= 308, by the Eisel-Lemire
+// method: the top bits of w * 5^q from a 128-bit truncation of 5^q.  The
+// truncation error is less than one unit of the low word, so when the bits
+// below the 55 that decide the rounding are not all ones the product is
+// exact enough; a result below the normal range, or an ambiguous product
+// outside the exponents where that is known not to happen, is left to the
+// exact conversion (false).
+bool eisel_lemire(std::uint64_t w, int q, std::uint64_t& bits) {
+  const int lz = std::countl_zero(w);
+  w <<= lz;
+  const std::uint64_t* p5 = pow5::table[q - pow5::smallest];
+  u128 first = static_cast<u128>(w) * p5[0];
+  auto high = static_cast<std::uint64_t>(first >> 64);
+  auto low = static_cast<std::uint64_t>(first);
+  if ((high & 0x1FF) == 0x1FF) {  // the low bits may matter: take the next word
+    const auto second = static_cast<std::uint64_t>((static_cast<u128>(w) * p5[1]) >> 64);
+    low += second;
+    if (low < second) ++high;
+  }
+  if (low == ~std::uint64_t{0} && (q < -27 || q > 55)) return false;
+  const int upper = static_cast<int>(high >> 63);
+  std::uint64_t mantissa = high >> (upper + 64 - 52 - 3);
+  int power2 = ((217706 * q) >> 16) + 63 + upper - lz + 1023;
+  if (power2 <= 0) return false;  // below the normal range
+  // An exact tie can only arise for small |q|; round it to even.
+  if (low <= 1 && q >= -4 && q <= 23 && (mantissa & 3) == 1 &&
+      (mantissa << (upper + 64 - 52 - 3)) == high) {
+    mantissa &= ~std::uint64_t{1};
+  }
+  mantissa += mantissa & 1;
+  mantissa >>= 1;
+  if (mantissa >= (std::uint64_t{2} << 52)) {
+    mantissa = std::uint64_t{1} << 52;
+    ++power2;
+  }
+  if (power2 >= 0x7FF) return false;  // beyond the range of a double
+  bits = (mantissa & ~(std::uint64_t{1} << 52)) | (static_cast<std::uint64_t>(power2) << 52);
+  return true;
+}
+
+}  // namespace
+
+const char* fast_decimal(const char* p, const char* end, double& v) {
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t w = 0;
+  int significant = 0;
+  int q = 0;
+  int ndigits = 0;
+  p = digit_run(p, end, w, significant, ndigits);
+  if (p == nullptr) return nullptr;
+  if (p < end && *p == '.') {
+    int fraction = 0;
+    p = digit_run(p + 1, end, w, significant, fraction);
+    if (p == nullptr) return nullptr;
+    q -= fraction;
+    ndigits += fraction;
+  }
+  if (ndigits == 0) return nullptr;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    const char* e = p + 1;
+    const bool exp_negative = e < end && *e == '-';
+    if (e < end && (*e == '-' || *e == '+')) ++e;
+    if (e == end || !is_digit(*e)) return nullptr;
+    int exponent = 0;
+    for (; e < end && is_digit(*e); ++e) {
+      if (exponent < 100000) exponent = exponent * 10 + (*e - '0');
+    }
+    q += exp_negative ? -exponent : exponent;
+    p = e;
+  }
+  if (w == 0 || q < pow5::smallest) {  // zero, or below half the smallest double
+    v = negative ? -0.0 : 0.0;
+    return p;
+  }
+  if (q > pow5::largest) return nullptr;
+  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
+    // Both operands exact: one correctly rounded operation.
+    const double d = static_cast<double>(w);
+    const double r = q < 0 ? d / exact_powers[-q] : d * exact_powers[q];
+    v = negative ? -r : r;
+    return p;
+  }
+  std::uint64_t bits;
+  if (!eisel_lemire(w, q, bits)) return nullptr;
+  v = std::bit_cast<double>(bits | (negative ? std::uint64_t{1} << 63 : 0));
+  return p;
+}
+
+}  // namespace regrid2x
