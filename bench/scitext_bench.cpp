@@ -31,20 +31,25 @@ void per_value(benchmark::State& state) {
   state.counters["s/value"] = benchmark::Counter(n * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_SciText(benchmark::State& state) {
+// Renders every value into a buffer of lines, as the fine writers do.
+template <class Render>
+void render_all(benchmark::State& state, Render render) {
   const auto& values = fine_values();
-  // Texts go into a buffer of lines, as in the fine writers.
   std::vector<char> out(12 * 4096);
   for (auto _ : state) {
     std::size_t at = 0;
     for (double v : values) {
-      regrid2x::scitext(v, out.data() + at);
+      render(v, out.data() + at);
       at = at + 12 == out.size() ? 0 : at + 12;
     }
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   per_value(state);
+}
+
+void BM_SciText(benchmark::State& state) {
+  render_all(state, [](double v, char* out) { regrid2x::scitext(v, out); });
 }
 BENCHMARK(BM_SciText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -65,20 +70,7 @@ void to_chars_text(double v, char* out) {
   }
 }
 
-void BM_ToCharsBaseline(benchmark::State& state) {
-  const auto& values = fine_values();
-  std::vector<char> out(12 * 4096);
-  for (auto _ : state) {
-    std::size_t at = 0;
-    for (double v : values) {
-      to_chars_text(v, out.data() + at);
-      at = at + 12 == out.size() ? 0 : at + 12;
-    }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  per_value(state);
-}
+void BM_ToCharsBaseline(benchmark::State& state) { render_all(state, to_chars_text); }
 BENCHMARK(BM_ToCharsBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
