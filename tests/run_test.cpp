@@ -84,6 +84,25 @@ TEST(Run, FineFilesOfASampleState) {
   EXPECT_EQ(F.front().substr(24, 8), " 9.9897E");
 }
 
+// The run works with results below the normal range flushed to zero: tiny
+// normal values regrid to zeros wherever they are weighted, not copied.
+TEST(Run, FlushesResultsBelowTheNormalRange) {
+  Scratch dir;
+  {
+    std::ofstream f(dir / "f123"), u(dir / "u123"), w(dir / "w123");
+    for (int r = 0; r < 65536; ++r) f << "0 0 1e-308 1e-308 1e-308 1e-308\n";
+    for (int r = 0; r < 65664; ++r) u << "0 0 1e-308\n";
+    for (int r = 0; r < 66048; ++r) w << "0 0 1e-308 0\n";
+  }
+  ASSERT_EQ(run_tool(dir.path(), digits).status, 0);
+  const auto F = lines_of(read_file(dir / "f123hr"));
+  // Point (i, k) = (500, 100): ALPHA, PRESS and MU bilinear.
+  EXPECT_EQ(F[(500 - 2) * 256 + 98].substr(36), " 0.0000E+00  0.0000E+00  0.0000E+00");
+  const auto W = lines_of(read_file(dir / "w123hr"));
+  EXPECT_EQ(W[(500 - 2) * 257 + 98].substr(24), " 0.0000E+00") << "bilinear";
+  EXPECT_EQ(W[(500 - 2) * 257 + 99].substr(24), " 0.0000E+00") << "along a coarse w-level";
+}
+
 TEST(Run, NamesWithZeroDigits) {
   const struct {
     const char* state;
