@@ -35,7 +35,7 @@ std::uint32_t eight_digit_value(std::uint64_t v) {
 // Takes the run of digits at p into w, leading zeros left out while w is
 // still zero.  Returns the end of the run with its length in count, or
 // nullptr beyond 19 significant digits.
-const char* digit_run(const char* p, const char* end, std::uint64_t& w, int& significant,
+[[gnu::always_inline]] inline const char* digit_run(const char* p, const char* end, std::uint64_t& w, int& significant,
                       int& count) {
   const char* const start = p;
   if (significant == 0) {

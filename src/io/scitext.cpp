@@ -221,29 +221,29 @@ class Big {
   return (N % 2 == 0) ? N : N + 1;
 }
 
-// The scaled value t' = m * 10^p as computed from the table: whole part and
-// the top 64 bits of the fraction (t' = whole + frac / 2^64, less than one
-// unit of frac dropped).
+// The scaled value t' = m * 10^p as computed from the table, from the high
+// word of the 128-bit product: whole part and the fraction as a 64-bit
+// fixed-point number (t' = whole + frac / 2^64), the low word dropped.
 struct Scaled {
   std::uint64_t whole;
   std::uint64_t frac;
 };
 
 // With P = 10^p * 2^-exp2 * (1 + eps), |eps| < 2^-63, the product mant * P
-// is exact in 128 bits, and for the t' < 10^6 used here it has about 100
-// fraction bits (95 <= sh <= 107, so every shift below stays within a word).
+// has about 100 fraction bits for the t' < 10^6 used here (95 <= sh <= 107,
+// so both shifts below stay within the word); the high word keeps at least
+// 31 of them.
 Scaled scaled(Binary b, int p) {
   const Pow10 P = pow10_table[p - pow10_min];
-  const u128 product = static_cast<u128>(b.mant) * P.mant;
+  const auto high = static_cast<std::uint64_t>((static_cast<u128>(b.mant) * P.mant) >> 64);
   const int sh = -(b.q + P.exp2);
-  const auto hi = static_cast<std::uint64_t>(product >> 64);
-  const auto lo = static_cast<std::uint64_t>(product);
-  return {hi >> (sh - 64), (hi << (128 - sh)) | (lo >> (sh - 64))};
+  return {high >> (sh - 64), high << (128 - sh)};
 }
 
 // Fast path: t = m * 10^(4-e) and its rounding.  |t' - t| < t * 2^-63 <
-// 10^5 * 2^-63 < 2^-46, which is 2^18 units of frac, and frac drops less
-// than one more.  So when frac lies more than 2^19 away from 2^63 (one
+// 10^5 * 2^-63 < 2^-46, which is 2^18 units of frac; the dropped low word
+// and the dropped bits of the high word cost less than 2^33 units more
+// (2^-31 of t').  So when frac lies more than 2^34 away from 2^63 (one
 // half), t lies on the same side of the half as t', and the rounding is
 // decided.  (Near an integer floor(t') may be one less than floor(t), but
 // both round to the same integer.)  Otherwise the exact path decides.
@@ -256,7 +256,7 @@ Digits five_digits(Binary b) {
     s = scaled(b, 4 - e);
   }
   constexpr std::uint64_t half = std::uint64_t{1} << 63;
-  constexpr std::uint64_t margin = std::uint64_t{1} << 19;
+  constexpr std::uint64_t margin = std::uint64_t{1} << 34;
   // Up or down is data, so it is an add, not a branch; only the rare
   // undecided case branches.
   auto N = static_cast<std::uint32_t>(s.whole) + (s.frac > half ? 1 : 0);
