@@ -153,6 +153,23 @@ TEST_F(Plan, WhatTheApplicationsProduce) {
       ASSERT_TRUE(same_bits(a.W2(i, 2 * m - 1), expected)) << i << "," << m;
     }
   }
+  // Interior cell-centred values: the bilinear weights, each a product of two
+  // differences over D, summed in their fixed order.
+  for (int k = 3; k <= 256; ++k) {
+    const int m = (k + 1) / 2 + 1;  // coarse rows m - 1, m bracket fine row k
+    for (int i = 3; i <= 1024; ++i) {
+      const int j = (i + 1) / 2 + 1;  // coarse columns j - 1, j bracket fine column i
+      const double xl = a.X(j - 1), xh = a.X(j), zl = a.Z(m - 1), zh = a.Z(m);
+      const double xt = a.X2(i), zt = a.Z2(k);
+      ASSERT_TRUE(xl < xt && xt < xh && zl < zt && zt < zh) << i << "," << k;
+      const double D = (xh - xl) * (zh - zl);
+      const double w11 = ((xh - xt) * (zh - zt)) / D, w21 = ((xt - xl) * (zh - zt)) / D;
+      const double w22 = ((xt - xl) * (zt - zl)) / D, w12 = ((xh - xt) * (zt - zl)) / D;
+      const double expected = ((w11 * a.MU(j - 1, m - 1) + w21 * a.MU(j, m - 1)) + w22 * a.MU(j, m)) +
+                              w12 * a.MU(j - 1, m);
+      ASSERT_TRUE(same_bits(a.MU2(i, k), expected)) << i << "," << k;
+    }
+  }
   // TEMP2 rows 1 and 258 depend on the wall rows alone; row 2 on rows 1 and 2.
   FieldArray before(1026, 258);
   for (std::size_t n = 0; n < before.size(); ++n) before.data()[n] = a.TEMP2.data()[n];
