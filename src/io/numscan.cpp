@@ -22,11 +22,13 @@ bool is_exponent_letter(char c) {
 }  // namespace
 
 const char* scan_plain_number(const char* p, const char* end, bool end_of_input, double& v) {
-  // from_chars reads exactly [-]digits[.digits][(e|E)[sign]digits] here, the
-  // plain form of a number, and stops at the first character that does not
-  // continue it; the entry is plain when that character ends the entry.
-  // Anything else (a D, Q or sign-only exponent, a word, a repeat, an entry
-  // running past end, a value out of range) goes to the careful path.
+  // The plain form of a number, [-]digits[.digits][(e|E)[sign]digits], goes
+  // to the decimal fast path, or when that cannot decide to from_chars,
+  // which reads exactly that form; either stops at the first character that
+  // does not continue it, and the entry is plain when that character ends
+  // the entry.  Anything else (a D, Q or sign-only exponent, a word, a
+  // repeat, an entry running past end, a value out of range) goes to the
+  // careful path.
   const char* first = p;
   if (p < end && *p == '+') first = ++p;  // from_chars takes no plus sign
   else if (p < end && *p == '-') ++first;

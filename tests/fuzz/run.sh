@@ -1,11 +1,13 @@
 #!/bin/sh
 # Fuzzes the free-form reader and the number text with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
-#   tests/fuzz/run.sh [seconds per target, default 600]
+#   tests/fuzz/run.sh [seconds per target, default 600] [targets, default: freeform scitext]
 # Inputs that make a target fail are written to tests/fuzz/regressions/<target>/;
 # commit them, and the test suite replays them on every run.
 set -eu
 seconds=${1:-600}
+[ $# -gt 0 ] && shift
+targets=${*:-freeform scitext}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=$root/build-fuzz
 mkdir -p "$out"
@@ -14,7 +16,7 @@ clang++ $flags -o "$out/freeform_fuzz" "$root/tests/fuzz/freeform_fuzz.cpp" \
   "$root/src/io/freeform.cpp" "$root/src/io/numscan.cpp" "$root/src/io/decimal.cpp" \
   "$root/src/io/fail.cpp"
 clang++ $flags -I"$root/tests" -o "$out/scitext_fuzz" "$root/tests/fuzz/scitext_fuzz.cpp" "$root/src/io/scitext.cpp"
-for target in freeform scitext; do
+for target in $targets; do
   corpus=$out/corpus/$target
   found=$root/tests/fuzz/regressions/$target
   mkdir -p "$corpus" "$found"
