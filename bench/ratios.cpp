@@ -28,12 +28,18 @@ class Collector : public benchmark::ConsoleReporter {
 }  // namespace
 
 int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios) {
-  // Medians of five repetitions unless asked otherwise: the machines are shared.
+  // Medians of five repetitions, the benchmarks interleaved at random so that
+  // drift hits subject and baseline alike, unless asked otherwise: the
+  // machines are shared.
   std::vector<char*> args(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=5";
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
   bool given = false;
   for (int a = 1; a < argc; ++a) given = given || std::string(argv[a]).starts_with("--benchmark_repetitions");
-  if (!given) args.push_back(repetitions.data());
+  if (!given) {
+    args.push_back(repetitions.data());
+    args.push_back(interleaving.data());
+  }
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
   Collector collector;
