@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -13,6 +14,28 @@
 #include "io/numscan.h"
 
 namespace regrid2x {
+namespace {
+
+// The first character at or after p that is no blank or tab; end if none.
+const char* skip_blanks(const char* p, const char* end) {
+  const __m128i blanks = _mm_set1_epi8(' ');
+  while (end - p >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned not_blank =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, blanks))) & 0xFFFF;
+    if (not_blank == 0) {
+      p += 16;
+      continue;
+    }
+    p += std::countr_zero(not_blank);
+    if (*p != '\t') return p;
+    ++p;
+  }
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  return p;
+}
+
+}  // namespace
 
 FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t capacity)
     : fd_(fd), unit_(unit), file_(std::move(file)), capacity_(capacity > 0 ? capacity : 1) {
@@ -85,9 +108,34 @@ int FreeFormReader::next_nonblank() {
   }
 }
 
+// The common record: plain numbers separated by blanks or tabs, all on the
+// current line, which lies whole in the buffer.  Takes them and moves to the
+// next line, or leaves everything as it was and returns false for the
+// general rules.
+bool FreeFormReader::read_plain_line(std::span<double> held) {
+  constexpr std::size_t most = 8;
+  if (held.size() > most) return false;
+  const auto* lf = static_cast<const char*>(std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_)));
+  if (lf == nullptr) return false;
+  double values[most];
+  const char* p = p_;
+  for (std::size_t n = 0; n < held.size(); ++n) {
+    p = skip_blanks(p, lf);
+    // The line feed ends the entry; a record that goes on to the next
+    // line, or any other entry, is for the general rules.
+    if (p == lf || (p = scan_plain_number(p, lf, true, values[n])) == nullptr) return false;
+  }
+  std::copy(values, values + held.size(), held.begin());
+  // The rest of the line is never read: the next record starts after it.
+  p_ = lf + 1;
+  at_line_start_ = true;
+  return true;
+}
+
 void FreeFormReader::readrecord(std::span<double> held) {
   if (!at_line_start_ && !skip_line()) fail_with(Error::EndOfFile);
   at_line_start_ = false;
+  if (read_plain_line(held)) return;
   std::size_t count = 0;
   bool after_value = false;  // a comma now would only separate
   while (count < held.size()) {

@@ -32,6 +32,7 @@ class FreeFormReader {
   void readrecord(std::span<double> held);
 
  private:
+  bool read_plain_line(std::span<double> held);
   bool refill();
   bool skip_line();
   int next_nonblank();
