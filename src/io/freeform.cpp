@@ -4,9 +4,9 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -16,23 +16,28 @@
 namespace regrid2x {
 namespace {
 
-// The first character at or after p that is no blank or tab; end if none.
-const char* skip_blanks(const char* p, const char* end) {
+// Runs of blanks pad the values of a saved state: passes them 16 at a time
+// while 16 bytes remain.  Returns the first character that is no blank, or
+// where fewer than 16 bytes remain.
+const char* pass_blank_runs(const char* p, const char* end) {
   const __m128i blanks = _mm_set1_epi8(' ');
   while (end - p >= 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned not_blank =
         ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, blanks))) & 0xFFFF;
-    if (not_blank == 0) {
-      p += 16;
-      continue;
-    }
-    p += std::countr_zero(not_blank);
-    if (*p != '\t') return p;
+    if (not_blank != 0) return p + std::countr_zero(not_blank);
+    p += 16;
+  }
+  return p;
+}
+
+// The first character at or after p that is no blank or tab; end if none.
+const char* skip_blanks(const char* p, const char* end) {
+  for (;;) {
+    p = pass_blank_runs(p, end);
+    if (p == end || (*p != ' ' && *p != '\t')) return p;
     ++p;
   }
-  while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  return p;
 }
 
 }  // namespace
@@ -83,24 +88,10 @@ bool FreeFormReader::skip_line() {
 // whose syntax it breaks.
 int FreeFormReader::next_nonblank() {
   for (;;) {
-    // Runs of blanks pad the values of a saved state: pass them 16 at a time.
-    const __m128i blanks = _mm_set1_epi8(' ');
-    while (end_ - p_ >= 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-      const unsigned not_blank = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, blanks))) & 0xFFFF;
-      if (not_blank == 0) {
-        p_ += 16;
-        continue;
-      }
-      p_ += std::countr_zero(not_blank);
-      const char c = *p_;
-      if (c != '\t' && c != '\r' && c != '\n') return static_cast<unsigned char>(c);
-      ++p_;
-    }
     while (p_ < end_) {
+      p_ = pass_blank_runs(p_, end_);
+      if (p_ == end_) break;
       const char c = *p_;
-      // Every separator lies at or below the blank; most entries start above.
-      if (static_cast<unsigned char>(c) > ' ') return static_cast<unsigned char>(c);
       if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return static_cast<unsigned char>(c);
       ++p_;
     }
