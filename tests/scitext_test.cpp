@@ -87,6 +87,23 @@ TEST(SciText, AgreesWithTheExactConversion) {
   }
 }
 
+// The exact path on its own, which the fast path leaves only the rare
+// values: it must be right for every value, not just for those; and the
+// fast path must decline every exact tie rather than guess.
+TEST(SciText, ExactPathAloneAndFastPathDeclinesTies) {
+  std::mt19937_64 random(20261221);
+  for (int i = 0; i < 1'000'000; ++i) {
+    const double v = std::bit_cast<double>(random());
+    char out[11];
+    regrid2x::scitext_detail::exact_text(v, out);
+    ASSERT_EQ(std::string(out, 11), oracle(v)) << std::hex << std::bit_cast<std::uint64_t>(v);
+  }
+  for (const double tie : {0.00390625, 1.40625, 1.09375, 12344.5, 99999.5, 12345500000.0}) {
+    char out[11];
+    EXPECT_FALSE(regrid2x::scitext_detail::fast_text(tie, out)) << tie;
+  }
+}
+
 // Exact ties and their neighbours around rounding boundaries at every
 // decimal exponent: values N.5 * 10^(e-4) that are doubles, the doubles
 // next to them, and the powers of ten and their neighbours.

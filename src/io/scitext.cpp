@@ -277,9 +277,40 @@ constexpr char two_digits[] =
 
 void put_two(char* out, std::uint32_t n) { std::memcpy(out, two_digits + 2 * n, 2); }
 
+// The fast path's table, one entry per biased exponent E of the normal
+// values (q = E - 1075, binade b = q + 52, e0 = floor(b log10 2)): for the
+// exponents e0 and e0 + 1, the scale round(10^(4-e) * 2^(q+64+fast_shift))
+// and the exponent text; and the threshold that picks between them.
+consteval std::array<scitext_detail::Binade, 2048> make_binades() {
+  std::array<scitext_detail::Binade, 2048> table{};
+  for (int E = 1; E <= 2046; ++E) {
+    const int q = E - 1075, b = q + 52;
+    const int e0 = floor_log10_pow2(b);
+    scitext_detail::Binade& entry = table[E];
+    entry.threshold = next_power_threshold[b - binade_min];
+    for (int up = 0; up < 2; ++up) {
+      const Pow10 P = pow10_table[4 - (e0 + up) - pow10_min];
+      // P.mant * 2^(P.exp2 + k) with k = q + 64 + fast_shift; the scale
+      // lies in [2^56, 2^64), so this is a right shift by 0 to 7 bits.
+      const int down = -(P.exp2 + q + 64 + scitext_detail::fast_shift);
+      if (down < 0 || down > 8) throw "scale out of range";
+      const u128 rounded = (static_cast<u128>(P.mant) + (down > 0 ? u128{1} << (down - 1) : 0)) >> down;
+      if (rounded >> 64 != 0 || rounded < (u128{1} << 56)) throw "scale out of range";
+      entry.scale[up] = static_cast<std::uint64_t>(rounded);
+      const auto& text = exponent_text[e0 + up - exponent_min];
+      for (int c = 0; c < 4; ++c) entry.exponent[up][c] = text[c];
+    }
+  }
+  return table;
+}
+
 }  // namespace
 
-void scitext(double v, char* out) {
+namespace scitext_detail {
+
+constinit const std::array<Binade, 2048> binades = make_binades();
+
+void exact_text(double v, char* out) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
   const bool negative = (bits >> 63) != 0;
   const auto biased = static_cast<unsigned>((bits >> 52) & 0x7FF);
@@ -309,6 +340,8 @@ void scitext(double v, char* out) {
   put_two(&out[5], rest % 100);
   std::memcpy(&out[7], exponent_text[d.e - exponent_min].data(), 4);
 }
+
+}  // namespace scitext_detail
 
 SciText scitext(double v) {
   SciText t;

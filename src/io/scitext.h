@@ -2,10 +2,80 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace regrid2x {
 
 using SciText = std::array<char, 11>;
+
+namespace scitext_detail {
+
+// For the normal values of one binary exponent: the scales for the two
+// decimal exponents its values can have, the mantissa from which the larger
+// one applies, and the two exponent texts (columns 8 to 11).
+struct Binade {
+  std::uint64_t threshold;
+  std::uint64_t scale[2];
+  char exponent[2][4];
+};
+
+// The scaled value t = v * 10^(4-e) comes out of the high word of
+// mant * scale as a fixed-point number with this many fraction bits.
+inline constexpr int fast_shift = 35;
+
+extern const std::array<Binade, 2048> binades;  // by biased exponent
+
+// The text of any double, exactly; the path for what the fast one leaves.
+void exact_text(double v, char* out);
+
+// The text of a normal v, or false when it cannot decide.  The scale is
+// within 2^-57 of 10^(4-e) * 2^(q+64+35) (a 64-bit rounding of a power
+// within 2^-63), so the high word h of the product lies within t * 2^35 *
+// 2^-57 + 1 < 1.03 of t * 2^35 for t < 10^5.  Is t more than two units of h
+// away from a rounding boundary N + 1/2?  Then h + 2^34 has the same whole
+// part as t + 1/2 does; otherwise (every exact tie included) it is left to
+// the exact path, as are a carry to 100000 and a threshold one unit off.
+inline bool fast_text(double v, char* out) {
+  __extension__ typedef unsigned __int128 u128;
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto biased = static_cast<unsigned>((bits >> 52) & 0x7FF);
+  if (biased - 1 >= 0x7FE) return false;  // zero, subnormal, infinite, NaN
+  const std::uint64_t mant = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const Binade& b = binades[biased];
+  const unsigned up = mant >= b.threshold ? 1 : 0;
+  const auto high = static_cast<std::uint64_t>((static_cast<u128>(mant) * b.scale[up]) >> 64);
+  const std::uint64_t rounded = high + (std::uint64_t{1} << (fast_shift - 1));
+  const std::uint64_t below_boundary = rounded & ((std::uint64_t{1} << fast_shift) - 1);
+  const std::uint64_t N = rounded >> fast_shift;
+  if (below_boundary - 2 > (std::uint64_t{1} << fast_shift) - 5 || N - 10000 >= 90000) return false;
+
+  const auto n = static_cast<std::uint32_t>(N);
+  const std::uint32_t lead = n / 10000, rest = n % 10000;
+  // The four digits after the point in the bytes of one word: two 16-bit
+  // lanes of two digits each, split into tens and units (x * 103 >> 10 is
+  // x / 10 for x < 100).
+  const std::uint32_t pairs = rest / 100 | (rest % 100) << 16;
+  const std::uint32_t tens = (pairs * 103 >> 10) & 0x000F000F;
+  const std::uint32_t digits = (tens | (pairs - 10 * tens) << 8) | 0x30303030;
+  const char sign = (bits >> 63) != 0 ? '-' : ' ';
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t word = static_cast<std::uint64_t>(static_cast<unsigned char>(sign)) |
+                               static_cast<std::uint64_t>('0' + lead) << 8 |
+                               std::uint64_t{'.'} << 16 | static_cast<std::uint64_t>(digits) << 24;
+    std::memcpy(out, &word, 8);  // its last byte is the exponent's place
+  } else {
+    out[0] = sign;
+    out[1] = static_cast<char>('0' + lead);
+    out[2] = '.';
+    for (int c = 0; c < 4; ++c) out[3 + c] = static_cast<char>(digits >> (8 * c));
+  }
+  std::memcpy(out + 7, b.exponent[up], 4);
+  return true;
+}
+
+}  // namespace scitext_detail
 
 // The 11-character text of v: a sign position ("-" or a blank), five
 // significant digits of the exact value of v rounded to nearest with ties to
@@ -14,8 +84,9 @@ using SciText = std::array<char, 11>;
 // either sign is " 0.0000E+00"; NaN is "        NaN", infinities
 // "   Infinity" and "  -Infinity".  Depends on the bits of v alone, not on the
 // floating-point mode.
+inline void scitext(double v, char* out) {
+  if (!scitext_detail::fast_text(v, out)) [[unlikely]] scitext_detail::exact_text(v, out);
+}
 SciText scitext(double v);
-// The same text written to out[0..10].
-void scitext(double v, char* out);
 
 }  // namespace regrid2x

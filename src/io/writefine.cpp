@@ -1,5 +1,6 @@
 #include "io/writefine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,8 +20,14 @@ std::vector<SciText> texts(const CoordArray& c) {
   return t;
 }
 
+// Columns rendered together: their values at one z level share a cache
+// line and a page, so the fields are read in memory order although the
+// lines run over z first.
+constexpr int columns_per_pass = 8;
+
 // One file: for i = i_first..i_last and, within it, k = k_first..k_last,
-// the line "x z v1 ... vn" of x(i), z(k) and every field at (i, k).
+// the line "x z v1 ... vn" of x(i), z(k) and every field at (i, k).  Each
+// pass fills the lines of a few columns in place in the file's block.
 template <std::size_t N>
 void write_file(const NameField& name, const CoordArray& x, const CoordArray& z,
                 const FieldArray* const (&fields)[N], int i_first, int i_last, int k_first,
@@ -28,24 +35,30 @@ void write_file(const NameField& name, const CoordArray& x, const CoordArray& z,
   constexpr std::size_t line_length = (2 + N) * (field_width + 1);  // line feed included
   const std::vector<SciText> x_text = texts(x);
   const std::vector<SciText> z_text = texts(z);
+  const auto lines_per_column = static_cast<std::size_t>(k_last - k_first + 1);
+  static_assert(columns_per_pass * 258 * line_length <= FineFile::block);
   FineFile file(name.filename());
-  for (int i = i_first; i <= i_last; ++i) {
-    const SciText& xt = x_text[static_cast<std::size_t>(i - 1)];
+  for (int i0 = i_first; i0 <= i_last; i0 += columns_per_pass) {
+    const int columns = std::min(columns_per_pass, i_last - i0 + 1);
+    const std::size_t pass_length = static_cast<std::size_t>(columns) * lines_per_column * line_length;
+    char* const pass = file.room(pass_length);
     for (int k = k_first; k <= k_last; ++k) {
-      char* line = file.room(line_length);
-      std::memcpy(line, xt.data(), field_width);
-      line[field_width] = ' ';
-      std::memcpy(line + field_width + 1, z_text[static_cast<std::size_t>(k - 1)].data(),
-                  field_width);
-      char* at = line + 2 * (field_width + 1);
-      for (const FieldArray* f : fields) {
-        at[-1] = ' ';
-        scitext((*f)(i, k), at);
-        at += field_width + 1;
+      const SciText& zt = z_text[static_cast<std::size_t>(k - 1)];
+      char* line = pass + static_cast<std::size_t>(k - k_first) * line_length;
+      for (int i = i0; i < i0 + columns; ++i, line += lines_per_column * line_length) {
+        std::memcpy(line, x_text[static_cast<std::size_t>(i - 1)].data(), field_width);
+        line[field_width] = ' ';
+        std::memcpy(line + field_width + 1, zt.data(), field_width);
+        char* at = line + 2 * (field_width + 1);
+        for (const FieldArray* f : fields) {
+          at[-1] = ' ';
+          scitext((*f)(i, k), at);
+          at += field_width + 1;
+        }
+        at[-1] = '\n';
       }
-      at[-1] = '\n';
-      file.advance(line_length);
     }
+    file.advance(pass_length);
   }
   file.close();
 }
