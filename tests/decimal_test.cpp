@@ -70,4 +70,74 @@ TEST(FastDecimal, AgreesWithTheExactConversion) {
   EXPECT_GT(decided, 800000u) << "the fast path decides the common cases";
 }
 
+// The simulation's own form.  Where the fixed-form path decides it must
+// agree with from_chars on value and end; on that form it must decide
+// nearly always; it may look 32 bytes ahead, so every text is padded.
+void check_fixed(const std::string& s, std::uint64_t& decided) {
+  std::string padded = s + std::string(40, ' ');
+  double fixed = 0, exact = 0;
+  const char* end = regrid2x::fixed_form_decimal(padded.data(), padded.data() + padded.size(), fixed);
+  if (end == nullptr) return;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), exact);
+  if (r.ec == std::errc::result_out_of_range) {
+    ASSERT_EQ(fixed, 0.0) << s;
+    ++decided;
+    return;
+  }
+  ASSERT_EQ(r.ec, std::errc()) << s;
+  ASSERT_EQ(end - padded.data(), r.ptr - s.data()) << s;
+  ASSERT_EQ(std::bit_cast<std::uint64_t>(fixed), std::bit_cast<std::uint64_t>(exact)) << s;
+  ++decided;
+}
+
+// d.dddddddddddddddd E-ddd with three exponent digits, as the simulation writes it.
+std::string three_digit_exponent(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.16E", v);
+  std::string s = buf;
+  const std::size_t e = s.find('E');
+  std::string digits = s.substr(e + 2);
+  while (digits.size() < 3) digits = "0" + digits;
+  return s.substr(0, e + 2) + digits;
+}
+
+TEST(FastDecimal, FixedFormAgreesAndDecides) {
+  std::mt19937_64 random(1729);
+  std::uniform_real_distribution<double> unit(0.1, 1000.0);
+  std::uint64_t decided = 0, offered = 0;
+  char buf[64];
+  for (int i = 0; i < 200000; ++i) {
+    const double v = (random() & 1 ? -1 : 1) * unit(random);
+    // Seventeen significant digits in the plain form, the point after
+    // one, two or three digits.
+    const double m = std::fabs(v);
+    std::snprintf(buf, sizeof buf, m < 1 ? "%.17f" : m < 10 ? "%.16f" : m < 100 ? "%.15f" : "%.14f", v);
+    check_fixed(buf, decided);
+    const double w = std::bit_cast<double>(random() & 0xFFEFFFFFFFFFFFFFu);
+    check_fixed(three_digit_exponent(w), decided);
+    offered += 2;
+  }
+  for (const char* s : {"0.00000000000000000", "-0.00000000000000000", "3.9062500000000000E-003",
+                        "0.99697302072774796", "10.068757197994227", "-123.45678901234567", "1.7976931348623157E+308", "4.9406564584124654E-324",
+                        "9.9999999999999999E-999", "1.0000000000000000E+999"}) {
+    check_fixed(s, decided);
+    ++offered;
+  }
+  EXPECT_GT(decided, offered * 99 / 100);
+  // Texts near the form, and random texts of its characters: decided or
+  // not, never different from the exact conversion.
+  const std::string alphabet = "0123456789.eE+- ";
+  for (int i = 0; i < 300000; ++i) {
+    std::string s = i % 2 == 0 ? three_digit_exponent(std::bit_cast<double>(random())) : "";
+    if (s.empty()) {
+      const int n = 1 + static_cast<int>(random() % 26);
+      for (int c = 0; c < n; ++c) s += alphabet[random() % alphabet.size()];
+    } else {
+      s[random() % s.size()] = alphabet[random() % alphabet.size()];
+    }
+    std::uint64_t ignored = 0;
+    check_fixed(s, ignored);
+  }
+}
+
 }  // namespace

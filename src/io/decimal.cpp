@@ -99,6 +99,27 @@ bool eisel_lemire(std::uint64_t w, int q, std::uint64_t& bits) {
   return true;
 }
 
+// w * 10^q with its sign, for w < 2^64; false when the exact conversion
+// must decide.
+bool to_double(std::uint64_t w, int q, bool negative, double& v) {
+  if (w == 0 || q < pow5::smallest) {  // zero, or below half the smallest double
+    v = negative ? -0.0 : 0.0;
+    return true;
+  }
+  if (q > pow5::largest) return false;
+  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
+    // Both operands exact: one correctly rounded operation.
+    const double d = static_cast<double>(w);
+    const double r = q < 0 ? d / exact_powers[-q] : d * exact_powers[q];
+    v = negative ? -r : r;
+    return true;
+  }
+  std::uint64_t bits;
+  if (!eisel_lemire(w, q, bits)) return false;
+  v = std::bit_cast<double>(bits | (negative ? std::uint64_t{1} << 63 : 0));
+  return true;
+}
+
 }  // namespace
 
 const char* fast_decimal(const char* p, const char* end, double& v) {
@@ -130,22 +151,42 @@ const char* fast_decimal(const char* p, const char* end, double& v) {
     q += exp_negative ? -exponent : exponent;
     p = e;
   }
-  if (w == 0 || q < pow5::smallest) {  // zero, or below half the smallest double
-    v = negative ? -0.0 : 0.0;
-    return p;
-  }
-  if (q > pow5::largest) return nullptr;
-  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
-    // Both operands exact: one correctly rounded operation.
-    const double d = static_cast<double>(w);
-    const double r = q < 0 ? d / exact_powers[-q] : d * exact_powers[q];
-    v = negative ? -r : r;
-    return p;
-  }
-  std::uint64_t bits;
-  if (!eisel_lemire(w, q, bits)) return nullptr;
-  v = std::bit_cast<double>(bits | (negative ? std::uint64_t{1} << 63 : 0));
-  return p;
+  return to_double(w, q, negative, v) ? p : nullptr;
+}
+
+const char* fixed_form_decimal(const char* p, const char* readable_end, double& v) {
+  if (readable_end - p < 32) return nullptr;
+  const bool negative = *p == '-';
+  p += negative ? 1 : 0;
+  // Seventeen or eighteen digits with the point after the first one, two
+  // or three.  Which of these forms a value has is data, so the forms are
+  // told apart by selection rather than by branches.
+  const int point = p[1] == '.' ? 1 : p[2] == '.' ? 2 : 3;
+  if (p[point] != '.') return nullptr;
+  // The digits without the point: the first eight from two loads, one
+  // byte apart, merged at the point; the next eight lie past it.
+  const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
+  const std::uint64_t first = (load8(p) & before) | (load8(p + 1) & ~before);
+  const std::uint64_t second = load8(p + 9);
+  const auto seventeenth = static_cast<unsigned char>(p[17] - '0');
+  if (!eight_digits(first) || !eight_digits(second) || seventeenth > 9) return nullptr;
+  std::uint64_t w = eight_digit_value(first) * std::uint64_t{1000000000} +
+                    eight_digit_value(second) * std::uint64_t{10} + seventeenth;
+  const auto eighteenth = static_cast<unsigned char>(p[18] - '0');
+  const bool eighteen = eighteenth < 10;
+  w = eighteen ? w * 10 + eighteenth : w;
+  const int fraction_digits = (eighteen ? 18 : 17) - point;
+  p += eighteen ? 19 : 18;
+  // E, a sign and three digits, or none of them.
+  const bool marked = (p[0] | 0x20) == 'e';
+  const auto e0 = static_cast<unsigned char>(p[2] - '0'), e1 = static_cast<unsigned char>(p[3] - '0'),
+             e2 = static_cast<unsigned char>(p[4] - '0');
+  const bool exponent_form = (p[1] == '+' || p[1] == '-') && e0 < 10 && e1 < 10 && e2 < 10 && !is_digit(p[5]);
+  if (marked ? !exponent_form : is_digit(p[0])) return nullptr;
+  const int magnitude = 100 * e0 + 10 * e1 + e2;
+  const int exponent = !marked ? 0 : p[1] == '-' ? -magnitude : magnitude;
+  p += marked ? 5 : 0;
+  return to_double(w, exponent - fraction_digits, negative, v) ? p : nullptr;
 }
 
 }  // namespace regrid2x

@@ -12,4 +12,14 @@ namespace regrid2x {
 // with the exact conversion of the standard library.
 const char* fast_decimal(const char* p, const char* end, double& v);
 
+// The form the simulation's own writer gives every value: a minus sign or
+// none, seventeen or eighteen digits with a point after the first, second or
+// third, then (E|e)(+|-)ddd or nothing; read without a branch on which of
+// these it is.  p may be read up to readable_end, which must lie 32 bytes
+// or more past p (else nullptr); the number itself stops at the first
+// character that does not continue it.  Returns its end with its value in
+// v, or nullptr for any other form (the caller then tries fast_decimal) or
+// when the exact conversion must decide.
+const char* fixed_form_decimal(const char* p, const char* readable_end, double& v);
+
 }  // namespace regrid2x

@@ -114,7 +114,7 @@ bool FreeFormReader::read_plain_line(std::span<double> held) {
     p = skip_blanks(p, lf);
     // The line feed ends the entry; a record that goes on to the next
     // line, or any other entry, is for the general rules.
-    if (p == lf || (p = scan_plain_number(p, lf, true, values[n])) == nullptr) return false;
+    if (p == lf || (p = scan_plain_number(p, lf, end_, true, values[n])) == nullptr) return false;
   }
   std::copy(values, values + held.size(), held.begin());
   // The rest of the line is never read: the next record starts after it.
@@ -149,7 +149,7 @@ void FreeFormReader::readrecord(std::span<double> held) {
 
 void FreeFormReader::read_entry(std::span<double> held, std::size_t& count) {
   double v;
-  if (const char* next = scan_plain_number(p_, end_, eof_, v)) {
+  if (const char* next = scan_plain_number(p_, end_, end_, eof_, v)) {
     p_ = next;
     held[count++] = v;
     return;

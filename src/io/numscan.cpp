@@ -21,7 +21,8 @@ bool is_exponent_letter(char c) {
 
 }  // namespace
 
-const char* scan_plain_number(const char* p, const char* end, bool end_of_input, double& v) {
+const char* scan_plain_number(const char* p, const char* end, const char* readable_end,
+                              bool end_of_input, double& v) {
   // The plain form of a number, [-]digits[.digits][(e|E)[sign]digits], goes
   // to the decimal fast path, or when that cannot decide to from_chars,
   // which reads exactly that form; either stops at the first character that
@@ -33,6 +34,9 @@ const char* scan_plain_number(const char* p, const char* end, bool end_of_input,
   if (p < end && *p == '+') first = ++p;  // from_chars takes no plus sign
   else if (p < end && *p == '-') ++first;
   if (first == end || !(is_digit(*first) || *first == '.')) return nullptr;
+  if (const char* next = fixed_form_decimal(p, readable_end, v); next != nullptr && next <= end) {
+    if (next == end ? end_of_input : ends_entry(*next)) return next;
+  }
   if (const char* next = fast_decimal(p, end, v)) {
     return (next == end ? end_of_input : ends_entry(*next)) ? next : nullptr;
   }

@@ -22,8 +22,10 @@ inline bool ends_entry(char c) {
 // lying whole in [p, end).  Returns the end of the entry with its value in v,
 // or nullptr when it cannot decide (another form, an entry running past end,
 // a value out of range); the careful path then reads the entry again.
-// end_of_input says that end ends the entry too.
-const char* scan_plain_number(const char* p, const char* end, bool end_of_input, double& v);
+// end_of_input says that end ends the entry too.  Bytes up to readable_end
+// (at or after end) may be looked at, though the entry lies before end.
+const char* scan_plain_number(const char* p, const char* end, const char* readable_end,
+                              bool end_of_input, double& v);
 
 enum class EntryStatus { Ok, SyntaxError, ConversionError };
 
