@@ -1,10 +1,12 @@
 // interpgen2d and the regridding plan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <random>
 #include <stdexcept>
 
 #include "driver/fpmode.h"
@@ -34,6 +36,90 @@ FieldArray field(const CoordArray& x, const CoordArray& z, F f) {
 }
 
 bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// The rules node by node, exactly as stated, without any planning: the
+// sweep must give the same bits on any grids, however odd.
+FieldArray reference_interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArray& z,
+                                 const CoordArray& x2, const CoordArray& z2) {
+  FieldArray r(x2.size(), z2.size());
+  const int nx = f.ni(), nz = f.nk();
+  int kz = 2;
+  for (int k = 1; k <= z2.size(); ++k) {
+    const double zt = z2(k);
+    if (zt > z(nz)) break;
+    int ix = 2;
+    for (int i = 1; i <= x2.size(); ++i) {
+      const double xt = x2(i);
+      if (xt > x(nx) || xt < x(1)) break;
+      if (xt > x(ix)) ++ix;
+      if (zt > z(kz)) ++kz;
+      const double xl = x(ix - 1), xh = x(ix), zl = z(kz - 1), zh = z(kz);
+      const double f11 = f(ix - 1, kz - 1), f21 = f(ix, kz - 1), f12 = f(ix - 1, kz), f22 = f(ix, kz);
+      double v;
+      if (xt == xl && zt == zl) v = f11;
+      else if (xt == xh && zt == zl) v = f21;
+      else if (xt == xh && zt == zh) v = f22;
+      else if (xt == xl && zt == zh) v = f12;
+      else if (xt == xl || xt == xh) {
+        const double a = (zh - zt) / (zh - zl), b = (zt - zl) / (zh - zl);
+        v = xt == xl ? a * f11 + b * f12 : a * f21 + b * f22;
+      } else if (zt == zl || zt == zh) {
+        const double c = (xh - xt) / (xh - xl), d = (xt - xl) / (xh - xl);
+        v = zt == zl ? c * f11 + d * f21 : c * f12 + d * f22;
+      } else {
+        const double D = (xh - xl) * (zh - zl);
+        const double w11 = ((xh - xt) * (zh - zt)) / D, w21 = ((xt - xl) * (zh - zt)) / D;
+        const double w22 = ((xt - xl) * (zt - zl)) / D, w12 = ((xh - xt) * (zt - zl)) / D;
+        v = ((w11 * f11 + w21 * f21) + w22 * f22) + w12 * f12;
+      }
+      r(i, k) = v;
+    }
+  }
+  return r;
+}
+
+TEST(Interpgen2d, SameBitsAsTheRulesNodeByNode) {
+  std::mt19937_64 random(99);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Ascending coordinates with repeats, targets on source nodes, beyond
+  // both ends, finer and coarser steps, now and then a NaN or -0.0.
+  auto grid = [&](int n, const CoordArray* on) {
+    CoordArray c(n);
+    double at = u(random) - 0.5;
+    for (int i = 1; i <= n; ++i) {
+      const double r = u(random);
+      if (on != nullptr && r < 0.3) at = (*on)(1 + static_cast<int>(random() % on->size()));
+      else if (r < 0.35) {}  // a repeat
+      else at += u(random) * (r < 0.9 ? 0.3 : 2.0);
+      c(i) = at;
+      if (r > 0.995) c(i) = nan;
+      if (at == 0 && r > 0.5) c(i) = -0.0;
+    }
+    std::sort(c.data(), c.data() + n, [](double a, double b) { return a < b; });
+    return c;
+  };
+  for (int trial = 0; trial < 400; ++trial) {
+    const int nx = 2 + static_cast<int>(random() % 12), nz = 2 + static_cast<int>(random() % 12);
+    const CoordArray x = grid(nx, nullptr), z = grid(nz, nullptr);
+    const CoordArray x2 = grid(1 + static_cast<int>(random() % 40), &x);
+    const CoordArray z2 = grid(1 + static_cast<int>(random() % 40), &z);
+    FieldArray f(nx, nz);
+    for (std::size_t n = 0; n < f.size(); ++n) {
+      f.data()[n] = u(random) < 0.01 ? (random() & 1 ? nan : INFINITY) : u(random) * 200 - 100;
+    }
+    const FieldArray expected = reference_interpgen2d(f, x, z, x2, z2);
+    const FieldArray got = interpgen2d(f, x, z, x2, z2);
+    // Any NaN for a NaN: which of two NaN operands an operation passes on
+    // follows the operand order the compiler picks, and the fine files
+    // write every NaN alike.
+    for (std::size_t n = 0; n < got.size(); ++n) {
+      const double g = got.data()[n], e = expected.data()[n];
+      ASSERT_TRUE(std::isnan(e) ? std::isnan(g) : same_bits(g, e))
+          << "trial " << trial << " element " << n << ": " << got.data()[n] << " vs " << expected.data()[n];
+    }
+  }
+}
 
 TEST(Interpgen2d, ThreeByThreeSource) {
   const CoordArray x = coords({0, 1, 2}), z = coords({0, 1, 2});

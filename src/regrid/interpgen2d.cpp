@@ -1,37 +1,91 @@
 #include "regrid/interpgen2d.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "io/fail.h"
 
 namespace regrid2x {
 namespace {
 
-// The value at (xt, zt) from the bracket cell [xl, xh] x [zl, zh] with
-// corner values f11 = f(xl, zl), f21 = f(xh, zl), f12 = f(xl, zh),
-// f22 = f(xh, zh).  Every operation is a separate IEEE operation in the order
-// written; comparisons with a NaN are false.
-double cell_value(double xt, double zt, double xl, double xh, double zl, double zh, double f11,
-                  double f21, double f12, double f22) {
-  if (xt == xl && zt == zl) return f11;
-  if (xt == xh && zt == zl) return f21;
-  if (xt == xh && zt == zh) return f22;
-  if (xt == xl && zt == zh) return f12;
-  if (xt == xl || xt == xh) {
-    const double a = (zh - zt) / (zh - zl);
-    const double b = (zt - zl) / (zh - zl);
-    return xt == xl ? a * f11 + b * f12 : a * f21 + b * f22;
+// A target column's share of every node in it, the same in each row: the
+// bracket [xl, xh] = [x(ix - 1), x(ix)] that the sweep reaches there, whether
+// xt lies on either end, and the differences the weights are made of.
+struct ColumnPlan {
+  int ix;
+  bool at_low, at_high;  // xt == xl, xt == xh
+  double AC[2];          // xh - xt, xt - xl
+  double CA[2];          // the same in the other order
+  double DX;             // xh - xl
+  double c, d;           // AC[0] / DX, AC[1] / DX: the weights along a source row
+};
+
+// The same for the current bracket [zl, zh] = [z(kz - 1), z(kz)] of a row.
+struct RowPlan {
+  bool at_low, at_high;  // zt == zl, zt == zh
+  double B, E;           // zh - zt, zt - zl
+  double DZ;             // zh - zl
+  double a, b;           // B / DZ, E / DZ: the weights along a source column
+};
+
+RowPlan plan_row(double zt, double zl, double zh) {
+  RowPlan r{};
+  r.at_low = zt == zl;
+  r.at_high = zt == zh;
+  r.B = zh - zt;
+  r.E = zt - zl;
+  r.DZ = zh - zl;
+  r.a = r.B / r.DZ;
+  r.b = r.E / r.DZ;
+  return r;
+}
+
+// The value at a node from the corner values f11 = f(xl, zl), f21 = f(xh,
+// zl), f12 = f(xl, zh), f22 = f(xh, zh): the first rule that applies, each
+// operation a separate IEEE operation in the order written, so the result is
+// that of
+//   D = (xh - xl) * (zh - zl), w11 = ((xh - xt) * (zh - zt)) / D, ...,
+//   ((w11 * f11 + w21 * f21) + w22 * f22) + w12 * f12
+// in the interior, and of (zh - zt) / (zh - zl) and the like on the lines.
+// Comparisons with a NaN are false.
+double node_value(const ColumnPlan& col, const RowPlan& row, const double* low_row,
+                  const double* high_row) {
+  const double* const lo = low_row + (col.ix - 2);   // f11, f21
+  const double* const hi = high_row + (col.ix - 2);  // f12, f22
+  if (!(col.at_low || col.at_high || row.at_low || row.at_high)) [[likely]] {
+#if defined(__SSE2__)
+    // Two weights per division, lane by lane the same operations.
+    const __m128d D = _mm_set1_pd(col.DX * row.DZ);
+    const __m128d w1 = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(col.AC), _mm_set1_pd(row.B)), D);   // w11, w21
+    const __m128d w2 = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(col.CA), _mm_set1_pd(row.E)), D);  // w22, w12
+    const __m128d f_hi = _mm_loadu_pd(hi);
+    const __m128d p1 = _mm_mul_pd(w1, _mm_loadu_pd(lo));                    // w11 f11, w21 f21
+    const __m128d p2 = _mm_mul_pd(w2, _mm_shuffle_pd(f_hi, f_hi, 1));       // w22 f22, w12 f12
+    double sum = _mm_cvtsd_f64(p1) + _mm_cvtsd_f64(_mm_unpackhi_pd(p1, p1));
+    sum = sum + _mm_cvtsd_f64(p2);
+    return sum + _mm_cvtsd_f64(_mm_unpackhi_pd(p2, p2));
+#else
+    const double D = col.DX * row.DZ;
+    const double w11 = (col.AC[0] * row.B) / D;
+    const double w21 = (col.AC[1] * row.B) / D;
+    const double w22 = (col.AC[1] * row.E) / D;
+    const double w12 = (col.AC[0] * row.E) / D;
+    return ((w11 * lo[0] + w21 * lo[1]) + w22 * hi[1]) + w12 * hi[0];
+#endif
   }
-  if (zt == zl || zt == zh) {
-    const double c = (xh - xt) / (xh - xl);
-    const double d = (xt - xl) / (xh - xl);
-    return zt == zl ? c * f11 + d * f21 : c * f12 + d * f22;
-  }
-  const double D = (xh - xl) * (zh - zl);
-  const double w11 = ((xh - xt) * (zh - zt)) / D;
-  const double w21 = ((xt - xl) * (zh - zt)) / D;
-  const double w22 = ((xt - xl) * (zt - zl)) / D;
-  const double w12 = ((xh - xt) * (zt - zl)) / D;
-  return ((w11 * f11 + w21 * f21) + w22 * f22) + w12 * f12;
+  const double f11 = lo[0], f21 = lo[1], f12 = hi[0], f22 = hi[1];
+  if (col.at_low && row.at_low) return f11;
+  if (col.at_high && row.at_low) return f21;
+  if (col.at_high && row.at_high) return f22;
+  if (col.at_low && row.at_high) return f12;
+  if (col.at_low || col.at_high) return col.at_low ? row.a * f11 + row.b * f12 : row.a * f21 + row.b * f22;
+  return row.at_low ? col.c * f11 + col.d * f21 : col.c * f12 + col.d * f22;
 }
 
 }  // namespace
@@ -52,25 +106,45 @@ void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x,
   if (result.ni() != n2x || result.nk() != n2z) {
     throw std::invalid_argument("interpgen2d: the result must be shaped by the targets");
   }
+  // The x bracket starts again at ix = 2 in every row and moves with x2
+  // alone, as does the end of the row, so the sweep along x is the same in
+  // every row: planned once.
+  std::unique_ptr<ColumnPlan[]> columns(new (std::nothrow) ColumnPlan[n2x > 0 ? n2x : 1]);
+  if (!columns) fail(Error::NoMemory);
+  int reach = 0;  // nodes of each row the sweep reaches
+  for (int ix = 2; reach < n2x; ++reach) {
+    const double xt = x2(reach + 1);
+    if (xt > x(nx) || xt < x(1)) break;
+    if (xt > x(ix)) ++ix;
+    const double xl = x(ix - 1), xh = x(ix);
+    ColumnPlan& c = columns[reach];
+    c.ix = ix;
+    c.at_low = xt == xl;
+    c.at_high = xt == xh;
+    c.AC[0] = c.CA[1] = xh - xt;
+    c.AC[1] = c.CA[0] = xt - xl;
+    c.DX = xh - xl;
+    c.c = c.AC[0] / c.DX;
+    c.d = c.AC[1] / c.DX;
+  }
   // Each element is written once, in storage order: by the sweep where it
-  // reaches, with +0.0 where it does not.
+  // reaches, with +0.0 where it does not.  The z bracket is carried from row
+  // to row and tested at every node.
   int kz = 2;
   int k = 1;
   for (; k <= n2z; ++k) {
     const double zt = z2(k);
     if (zt > z(nz)) break;
-    double* row = result.column(k);
-    int ix = 2;
-    int i = 1;
-    for (; i <= n2x; ++i) {
-      const double xt = x2(i);
-      if (xt > x(nx) || xt < x(1)) break;
-      if (xt > x(ix)) ++ix;
-      if (zt > z(kz)) ++kz;
-      row[i - 1] = cell_value(xt, zt, x(ix - 1), x(ix), z(kz - 1), z(kz), f(ix - 1, kz - 1),
-                              f(ix, kz - 1), f(ix - 1, kz), f(ix, kz));
+    double* out = result.column(k);
+    RowPlan row = plan_row(zt, z(kz - 1), z(kz));
+    for (int i = 0; i < reach; ++i) {
+      if (zt > z(kz)) [[unlikely]] {
+        ++kz;
+        row = plan_row(zt, z(kz - 1), z(kz));
+      }
+      out[i] = node_value(columns[i], row, f.column(kz - 1), f.column(kz));
     }
-    std::fill(row + (i - 1), row + n2x, 0.0);
+    std::fill(out + reach, out + n2x, 0.0);
   }
   if (k <= n2z) std::fill(result.column(k), result.data() + result.size(), 0.0);
 }
