@@ -161,7 +161,8 @@ const char* fixed_form_decimal(const char* p, const char* readable_end, double& 
   // Seventeen or eighteen digits with the point after the first one, two
   // or three.  Which of these forms a value has is data, so the forms are
   // told apart by selection rather than by branches.
-  const int point = p[1] == '.' ? 1 : p[2] == '.' ? 2 : 3;
+  const unsigned not_first = p[1] != '.' ? 1 : 0, not_second = p[2] != '.' ? 1 : 0;
+  const int point = static_cast<int>(1 + not_first + (not_first & not_second));
   if (p[point] != '.') return nullptr;
   // The digits without the point: the first eight from two loads, one
   // byte apart, merged at the point; the next eight lie past it.
@@ -172,20 +173,26 @@ const char* fixed_form_decimal(const char* p, const char* readable_end, double& 
   if (!eight_digits(first) || !eight_digits(second) || seventeenth > 9) return nullptr;
   std::uint64_t w = eight_digit_value(first) * std::uint64_t{1000000000} +
                     eight_digit_value(second) * std::uint64_t{10} + seventeenth;
+  // Masks and bitwise operations, not conditions, so that the compiler
+  // keeps these selections free of branches.
   const auto eighteenth = static_cast<unsigned char>(p[18] - '0');
-  const bool eighteen = eighteenth < 10;
-  w = eighteen ? w * 10 + eighteenth : w;
-  const int fraction_digits = (eighteen ? 18 : 17) - point;
-  p += eighteen ? 19 : 18;
+  const unsigned eighteen = eighteenth < 10 ? 1 : 0;
+  w += (9 * w + eighteenth) & (std::uint64_t{0} - eighteen);  // w * 10 + eighteenth, or w
+  const int fraction_digits = 17 + static_cast<int>(eighteen) - point;
+  p += 18 + eighteen;
   // E, a sign and three digits, or none of them.
-  const bool marked = (p[0] | 0x20) == 'e';
+  const unsigned marked = (p[0] | 0x20) == 'e' ? 1 : 0;
   const auto e0 = static_cast<unsigned char>(p[2] - '0'), e1 = static_cast<unsigned char>(p[3] - '0'),
              e2 = static_cast<unsigned char>(p[4] - '0');
-  const bool exponent_form = (p[1] == '+' || p[1] == '-') && e0 < 10 && e1 < 10 && e2 < 10 && !is_digit(p[5]);
-  if (marked ? !exponent_form : is_digit(p[0])) return nullptr;
+  // '+' and '-' are 43 and 45: 44 - c is the sign, and c - 43 is 0 or 2.
+  const int sign = 44 - p[1];
+  const unsigned exponent_form = ((static_cast<unsigned char>(p[1] - 43) & ~2u) == 0 ? 1u : 0u) & (e0 < 10 ? 1u : 0u) &
+                                 (e1 < 10 ? 1u : 0u) & (e2 < 10 ? 1u : 0u) & (is_digit(p[5]) ? 0u : 1u);
+  const unsigned digit_follows = is_digit(p[0]) ? 1 : 0;
+  if ((marked & (exponent_form ^ 1)) | ((marked ^ 1) & digit_follows)) return nullptr;
   const int magnitude = 100 * e0 + 10 * e1 + e2;
-  const int exponent = !marked ? 0 : p[1] == '-' ? -magnitude : magnitude;
-  p += marked ? 5 : 0;
+  const int exponent = (magnitude * sign) & -static_cast<int>(marked);
+  p += 5 & -static_cast<int>(marked);
   return to_double(w, exponent - fraction_digits, negative, v) ? p : nullptr;
 }
 
