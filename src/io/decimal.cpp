@@ -101,7 +101,7 @@ bool eisel_lemire(std::uint64_t w, int q, std::uint64_t& bits) {
 
 // w * 10^q with its sign, for w < 2^64; false when the exact conversion
 // must decide.
-bool to_double(std::uint64_t w, int q, bool negative, double& v) {
+[[gnu::always_inline]] inline bool to_double(std::uint64_t w, int q, bool negative, double& v) {
   if (w == 0 || q < pow5::smallest) {  // zero, or below half the smallest double
     v = negative ? -0.0 : 0.0;
     return true;
@@ -180,18 +180,22 @@ const char* fixed_form_decimal(const char* p, const char* readable_end, double& 
   w += (9 * w + eighteenth) & (std::uint64_t{0} - eighteen);  // w * 10 + eighteenth, or w
   const int fraction_digits = 17 + static_cast<int>(eighteen) - point;
   p += 18 + eighteen;
-  // E, a sign and three digits, or none of them.
-  const unsigned marked = (p[0] | 0x20) == 'e' ? 1 : 0;
-  const auto e0 = static_cast<unsigned char>(p[2] - '0'), e1 = static_cast<unsigned char>(p[3] - '0'),
-             e2 = static_cast<unsigned char>(p[4] - '0');
+  // E, a sign and three digits, or none of them: the six bytes from p in one word.
+  const std::uint64_t tail = load8(p);
+  const unsigned marked = ((tail | 0x20) & 0xFF) == 'e' ? 1 : 0;
+  const auto sign_char = static_cast<unsigned>(tail >> 8) & 0xFF;
+  const auto exponent_digits = static_cast<std::uint32_t>(tail >> 16) & 0xFFFFFF;
+  const unsigned three_digits =
+      (((exponent_digits + 0x464646) | (exponent_digits - 0x303030)) & 0x808080) == 0 ? 1 : 0;
+  const unsigned digit_after = (static_cast<unsigned>(tail >> 40) & 0xFF) - '0' < 10 ? 1 : 0;
   // '+' and '-' are 43 and 45: 44 - c is the sign, and c - 43 is 0 or 2.
-  const int sign = 44 - p[1];
-  const unsigned exponent_form = ((static_cast<unsigned char>(p[1] - 43) & ~2u) == 0 ? 1u : 0u) & (e0 < 10 ? 1u : 0u) &
-                                 (e1 < 10 ? 1u : 0u) & (e2 < 10 ? 1u : 0u) & (is_digit(p[5]) ? 0u : 1u);
-  const unsigned digit_follows = is_digit(p[0]) ? 1 : 0;
+  const unsigned signed_ = ((sign_char - 43) & ~2u) == 0 ? 1 : 0;
+  const unsigned exponent_form = signed_ & three_digits & (digit_after ^ 1);
+  const unsigned digit_follows = (static_cast<unsigned>(tail) & 0xFF) - '0' < 10 ? 1 : 0;
   if ((marked & (exponent_form ^ 1)) | ((marked ^ 1) & digit_follows)) return nullptr;
-  const int magnitude = 100 * e0 + 10 * e1 + e2;
-  const int exponent = (magnitude * sign) & -static_cast<int>(marked);
+  const std::uint32_t e = exponent_digits - 0x303030;
+  const auto magnitude = static_cast<int>(100 * (e & 0xFF) + 10 * ((e >> 8) & 0xFF) + (e >> 16));
+  const int exponent = (magnitude * (44 - static_cast<int>(sign_char))) & -static_cast<int>(marked);
   p += 5 & -static_cast<int>(marked);
   return to_double(w, exponent - fraction_digits, negative, v) ? p : nullptr;
 }

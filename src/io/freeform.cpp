@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
+#include "io/decimal.h"
 #include "io/fail.h"
 #include "io/numscan.h"
 
@@ -31,20 +33,11 @@ const char* pass_blank_runs(const char* p, const char* end) {
   return p;
 }
 
-// The first character at or after p that is no blank or tab; end if none.
-const char* skip_blanks(const char* p, const char* end) {
-  for (;;) {
-    p = pass_blank_runs(p, end);
-    if (p == end || (*p != ' ' && *p != '\t')) return p;
-    ++p;
-  }
-}
-
 }  // namespace
 
 FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t capacity)
     : fd_(fd), unit_(unit), file_(std::move(file)), capacity_(capacity > 0 ? capacity : 1) {
-  buffer_.reset(new (std::nothrow) char[capacity_]);
+  buffer_.reset(new (std::nothrow) char[capacity_ + slack]());
   if (!buffer_) fail(Error::NoMemory);
   p_ = end_ = buffer_.get();
 }
@@ -99,25 +92,52 @@ int FreeFormReader::next_nonblank() {
   }
 }
 
+namespace {
+
+// Passes blanks and tabs 16 at a time; the first other byte, or a place at
+// or past end when there is none before it.  Reads up to 15 bytes past end.
+const char* pass_separators(const char* p, const char* end) {
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  for (; p < end; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i separators = _mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, tab));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(separators)) & 0xFFFF;
+    if (other != 0) return p + std::countr_zero(other);
+  }
+  return p;
+}
+
+}  // namespace
+
 // The common record: plain numbers separated by blanks or tabs, all on the
 // current line, which lies whole in the buffer.  Takes them and moves to the
 // next line, or leaves everything as it was and returns false for the
-// general rules.
+// general rules.  The buffer's slack lets the scanners look past its end;
+// what they find there is never taken.
 bool FreeFormReader::read_plain_line(std::span<double> held) {
   constexpr std::size_t most = 8;
-  if (held.size() > most) return false;
-  const auto* lf = static_cast<const char*>(std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_)));
-  if (lf == nullptr) return false;
+  const std::size_t n = held.size();
+  if (n > most) return false;
   double values[most];
   const char* p = p_;
-  for (std::size_t n = 0; n < held.size(); ++n) {
-    p = skip_blanks(p, lf);
+  for (std::size_t j = 0; j < n; ++j) {
+    p = pass_separators(p, end_);
     // The line feed ends the entry; a record that goes on to the next
     // line, or any other entry, is for the general rules.
-    if (p == lf || (p = scan_plain_number(p, lf, end_, true, values[n])) == nullptr) return false;
+    if (p >= end_ || *p == '\n') return false;
+    const char* next = fixed_form_decimal(p, end_ + slack, values[j]);
+    if (next == nullptr || next >= end_ || !ends_entry(*next)) {
+      next = scan_plain_number(p, end_, end_ + slack, eof_, values[j]);
+      if (next == nullptr) return false;
+    }
+    p = next;
   }
-  std::copy(values, values + held.size(), held.begin());
   // The rest of the line is never read: the next record starts after it.
+  p = pass_separators(p, end_);
+  if (p >= end_) return false;
+  const auto* lf = *p == '\n' ? p : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end_ - p)));
+  if (lf == nullptr) return false;
+  std::copy(values, values + n, held.begin());
   p_ = lf + 1;
   at_line_start_ = true;
   return true;
@@ -149,7 +169,7 @@ void FreeFormReader::readrecord(std::span<double> held) {
 
 void FreeFormReader::read_entry(std::span<double> held, std::size_t& count) {
   double v;
-  if (const char* next = scan_plain_number(p_, end_, end_, eof_, v)) {
+  if (const char* next = scan_plain_number(p_, end_, end_ + slack, eof_, v)) {
     p_ = next;
     held[count++] = v;
     return;

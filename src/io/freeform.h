@@ -20,6 +20,9 @@ namespace regrid2x {
 class FreeFormReader {
  public:
   static constexpr std::size_t default_capacity = std::size_t{1} << 17;
+  // Bytes past the end of what was read that may be looked at: some
+  // scanners look ahead by whole words.
+  static constexpr std::size_t slack = 64;
 
   // Reads from fd, which stays owned by the caller.  unit and file name the
   // input in diagnostics.
