@@ -113,12 +113,11 @@ const char* pass_separators(const char* p, const char* end) {
 // current line, which lies whole in the buffer.  Takes them and moves to the
 // next line, or leaves everything as it was and returns false for the
 // general rules.  The buffer's slack lets the scanners look past its end;
-// what they find there is never taken.
+// what they find there is never taken.  Values go straight to their holding
+// places: the general rules, reading the line again, take the same ones.
 bool FreeFormReader::read_plain_line(std::span<double> held) {
-  constexpr std::size_t most = 8;
   const std::size_t n = held.size();
-  if (n > most) return false;
-  double values[most];
+  double* const values = held.data();
   const char* p = p_;
   for (std::size_t j = 0; j < n; ++j) {
     p = pass_separators(p, end_);
@@ -137,7 +136,6 @@ bool FreeFormReader::read_plain_line(std::span<double> held) {
   if (p >= end_) return false;
   const auto* lf = *p == '\n' ? p : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end_ - p)));
   if (lf == nullptr) return false;
-  std::copy(values, values + n, held.begin());
   p_ = lf + 1;
   at_line_start_ = true;
   return true;
