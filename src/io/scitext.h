@@ -30,6 +30,52 @@ extern const std::array<Binade, 2048> binades;  // by biased exponent
 // The text of any double, exactly; the path for what the fast one leaves.
 void exact_text(double v, char* out);
 
+// The text of two digits, the tens in the first byte of memory.
+consteval std::array<std::uint16_t, 100> make_pair_text() {
+  std::array<std::uint16_t, 100> t{};
+  for (int i = 0; i < 100; ++i) {
+    const auto tens = static_cast<std::uint16_t>('0' + i / 10), units = static_cast<std::uint16_t>('0' + i % 10);
+    t[static_cast<std::size_t>(i)] = std::endian::native == std::endian::little
+                                         ? static_cast<std::uint16_t>(tens | units << 8)
+                                         : static_cast<std::uint16_t>(tens << 8 | units);
+  }
+  return t;
+}
+inline constexpr std::array<std::uint16_t, 100> pair_text = make_pair_text();
+
+// n / 10^4 as a fixed-point number with 32 fraction bits, from one
+// multiplication: its whole part is the leading digit of n, and each
+// fraction times 100 gives the next two digits.  Exact for every n of five
+// digits, as the check below the function shows.
+struct LeadAndDigits {
+  std::uint32_t lead;
+  std::uint32_t digits;  // the text of the four digits after it, in memory order
+};
+constexpr LeadAndDigits digit_text(std::uint32_t n) {
+  std::uint64_t y = n * std::uint64_t{429497};
+  const auto lead = static_cast<std::uint32_t>(y >> 32);
+  y = (y & 0xFFFFFFFF) * 100;
+  const auto first = static_cast<std::uint32_t>(y >> 32);
+  y = (y & 0xFFFFFFFF) * 100;
+  const auto second = static_cast<std::uint32_t>(y >> 32);
+  const std::uint32_t a = pair_text[first], b = pair_text[second];
+  return {lead, std::endian::native == std::endian::little ? a | b << 16 : a << 16 | b};
+}
+
+constexpr std::uint32_t digit_text_reference(std::uint32_t r) {
+  const std::uint32_t a = pair_text[r / 100], b = pair_text[r % 100];
+  return std::endian::native == std::endian::little ? a | b << 16 : a << 16 | b;
+}
+
+consteval bool digit_text_is_exact() {
+  for (std::uint32_t n = 10000; n < 100000; ++n) {
+    const LeadAndDigits d = digit_text(n);
+    if (d.lead != n / 10000 || d.digits != digit_text_reference(n % 10000)) return false;
+  }
+  return true;
+}
+static_assert(digit_text_is_exact());
+
 // The text of a normal v, or false when it cannot decide.  The scale is
 // within 2^-57 of 10^(4-e) * 2^(q+64+35) (a 64-bit rounding of a power
 // within 2^-63), so the high word h of the product lies within t * 2^35 *
@@ -51,14 +97,7 @@ inline bool fast_text(double v, char* out) {
   const std::uint64_t N = rounded >> fast_shift;
   if (below_boundary - 2 > (std::uint64_t{1} << fast_shift) - 5 || N - 10000 >= 90000) return false;
 
-  const auto n = static_cast<std::uint32_t>(N);
-  const std::uint32_t lead = n / 10000, rest = n % 10000;
-  // The four digits after the point in the bytes of one word: two 16-bit
-  // lanes of two digits each, split into tens and units (x * 103 >> 10 is
-  // x / 10 for x < 100).
-  const std::uint32_t pairs = rest / 100 | (rest % 100) << 16;
-  const std::uint32_t tens = (pairs * 103 >> 10) & 0x000F000F;
-  const std::uint32_t digits = (tens | (pairs - 10 * tens) << 8) | 0x30303030;
+  const auto [lead, digits] = digit_text(static_cast<std::uint32_t>(N));
   const char sign = (bits >> 63) != 0 ? '-' : ' ';
   if constexpr (std::endian::native == std::endian::little) {
     const std::uint64_t word = static_cast<std::uint64_t>(static_cast<unsigned char>(sign)) |
@@ -69,7 +108,7 @@ inline bool fast_text(double v, char* out) {
     out[0] = sign;
     out[1] = static_cast<char>('0' + lead);
     out[2] = '.';
-    for (int c = 0; c < 4; ++c) out[3 + c] = static_cast<char>(digits >> (8 * c));
+    std::memcpy(out + 3, &digits, 4);
   }
   std::memcpy(out + 7, b.exponent[up], 4);
   return true;
