@@ -14,8 +14,11 @@ inline constexpr int fine_cells_x = 2 * coarse_cells_x;
 inline constexpr int fine_cells_z = 2 * coarse_cells_z;
 
 namespace detail {
+// Gives a block back the way zeroed_block obtained it.
 struct FreeDoubles {
-  void operator()(double* p) const { std::free(p); }
+  void* mapping = nullptr;  // a mapping of its own, or none (malloc)
+  std::size_t mapped = 0;
+  void operator()(double* p) const;
 };
 // A block of n doubles, all +0.0; a block that cannot be obtained ends the
 // run with "insufficient virtual memory".
