@@ -136,14 +136,17 @@ void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x,
     const double zt = z2(k);
     if (zt > z(nz)) break;
     double* out = result.column(k);
-    RowPlan row = plan_row(zt, z(kz - 1), z(kz));
-    for (int i = 0; i < reach; ++i) {
-      if (zt > z(kz)) [[unlikely]] {
-        ++kz;
-        row = plan_row(zt, z(kz - 1), z(kz));
-      }
-      out[i] = node_value(columns[i], row, f.column(kz - 1), f.column(kz));
+    int i = 0;
+    // Once zt <= z(kz) the test at each further node fails alike: the rest
+    // of the row keeps its bracket.
+    for (; i < reach && zt > z(kz); ++i) {
+      ++kz;
+      out[i] = node_value(columns[i], plan_row(zt, z(kz - 1), z(kz)), f.column(kz - 1), f.column(kz));
     }
+    const RowPlan row = plan_row(zt, z(kz - 1), z(kz));
+    const double* const low_row = f.column(kz - 1);
+    const double* const high_row = f.column(kz);
+    for (; i < reach; ++i) out[i] = node_value(columns[i], row, low_row, high_row);
     std::fill(out + reach, out + n2x, 0.0);
   }
   if (k <= n2z) std::fill(result.column(k), result.data() + result.size(), 0.0);
