@@ -104,6 +104,17 @@ TEST(SciText, ExactPathAloneAndFastPathDeclinesTies) {
   }
 }
 
+TEST(SciText, DigitsOfEveryFiveDigitNumber) {
+  for (std::uint32_t n = 10000; n < 100000; ++n) {
+    const auto d = regrid2x::scitext_detail::digit_text(n);
+    char text[4];
+    std::memcpy(text, &d.digits, 4);
+    const std::string expected = std::to_string(n).substr(1);
+    ASSERT_EQ(d.lead, n / 10000) << n;
+    ASSERT_EQ(std::string(text, 4), expected) << n;
+  }
+}
+
 // Exact ties and their neighbours around rounding boundaries at every
 // decimal exponent: values N.5 * 10^(e-4) that are doubles, the doubles
 // next to them, and the powers of ten and their neighbours.

@@ -46,7 +46,7 @@ inline constexpr std::array<std::uint16_t, 100> pair_text = make_pair_text();
 // n / 10^4 as a fixed-point number with 32 fraction bits, from one
 // multiplication: its whole part is the leading digit of n, and each
 // fraction times 100 gives the next two digits.  Exact for every n of five
-// digits, as the check below the function shows.
+// digits, which a test checks one by one.
 struct LeadAndDigits {
   std::uint32_t lead;
   std::uint32_t digits;  // the text of the four digits after it, in memory order
@@ -62,19 +62,6 @@ constexpr LeadAndDigits digit_text(std::uint32_t n) {
   return {lead, std::endian::native == std::endian::little ? a | b << 16 : a << 16 | b};
 }
 
-constexpr std::uint32_t digit_text_reference(std::uint32_t r) {
-  const std::uint32_t a = pair_text[r / 100], b = pair_text[r % 100];
-  return std::endian::native == std::endian::little ? a | b << 16 : a << 16 | b;
-}
-
-consteval bool digit_text_is_exact() {
-  for (std::uint32_t n = 10000; n < 100000; ++n) {
-    const LeadAndDigits d = digit_text(n);
-    if (d.lead != n / 10000 || d.digits != digit_text_reference(n % 10000)) return false;
-  }
-  return true;
-}
-static_assert(digit_text_is_exact());
 
 // The text of a normal v, or false when it cannot decide.  The scale is
 // within 2^-57 of 10^(4-e) * 2^(q+64+35) (a 64-bit rounding of a power
