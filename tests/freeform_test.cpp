@@ -123,6 +123,14 @@ TEST(FreeFormRecords, SeparatorsAndLines) {
 TEST(FreeFormRecords, HoldingPlacesKeepThePreviousRecord) {
   EXPECT_EQ(records("1 2 3\n4 , , 6\n7/\n", {3, 3, 3}, 5),
             (std::vector<std::vector<double>>{{1, 2, 3}, {4, 2, 6}, {7, 2, 6}}));
+  // Entries that begin like numbers and are not (8* is eight nulls) must
+  // leave the holding place as it was, whatever the scanners tried first;
+  // found by fuzzing.
+  for (std::size_t cap : capacities) {
+    EXPECT_EQ(records(" 1,2 \n8*\n1.0000000000000000E+001 2.5\n3* 4\n", {1, 1, 2, 2}, cap),
+              (std::vector<std::vector<double>>{{1}, {1}, {10, 2.5}, {10, 2.5}}))
+        << "buffer " << cap;
+  }
 }
 
 struct Failure {

@@ -113,22 +113,25 @@ const char* pass_separators(const char* p, const char* end) {
 // current line, which lies whole in the buffer.  Takes them and moves to the
 // next line, or leaves everything as it was and returns false for the
 // general rules.  The buffer's slack lets the scanners look past its end;
-// what they find there is never taken.  Values go straight to their holding
-// places: the general rules, reading the line again, take the same ones.
+// what they find there is never taken.  Each value taken goes straight to
+// its holding place: the general rules, reading the line again, take the
+// same ones there; a scanner that gives up may have left a value of its
+// own, which never reaches a holding place.
 bool FreeFormReader::read_plain_line(std::span<double> held) {
   const std::size_t n = held.size();
-  double* const values = held.data();
   const char* p = p_;
   for (std::size_t j = 0; j < n; ++j) {
     p = pass_separators(p, end_);
     // The line feed ends the entry; a record that goes on to the next
     // line, or any other entry, is for the general rules.
     if (p >= end_ || *p == '\n') return false;
-    const char* next = fixed_form_decimal(p, end_ + slack, values[j]);
+    double v;
+    const char* next = fixed_form_decimal(p, end_ + slack, v);
     if (next == nullptr || next >= end_ || !ends_entry(*next)) {
-      next = scan_plain_number(p, end_, end_ + slack, eof_, values[j]);
+      next = scan_plain_number(p, end_, end_ + slack, eof_, v);
       if (next == nullptr) return false;
     }
+    held[j] = v;
     p = next;
   }
   // The rest of the line is never read: the next record starts after it.
