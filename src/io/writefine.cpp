@@ -37,22 +37,27 @@ void write_file(const NameField& name, const CoordArray& x, const CoordArray& z,
   const std::vector<SciText> z_text = texts(z);
   const auto lines_per_column = static_cast<std::size_t>(k_last - k_first + 1);
   static_assert(columns_per_pass * 258 * line_length <= FineFile::block);
+  const SciText* const xt = x_text.data();
   FineFile file(name.filename());
   for (int i0 = i_first; i0 <= i_last; i0 += columns_per_pass) {
     const int columns = std::min(columns_per_pass, i_last - i0 + 1);
     const std::size_t pass_length = static_cast<std::size_t>(columns) * lines_per_column * line_length;
     char* const pass = file.room(pass_length);
     for (int k = k_first; k <= k_last; ++k) {
-      const SciText& zt = z_text[static_cast<std::size_t>(k - 1)];
+      // Every byte stored into the block could alias a field's bookkeeping,
+      // so what the inner loop reads is taken into locals first.
+      const double* rows[N];
+      for (std::size_t n = 0; n < N; ++n) rows[n] = fields[n]->column(k) + (i0 - 1);
+      const char* const zt = z_text[static_cast<std::size_t>(k - 1)].data();
       char* line = pass + static_cast<std::size_t>(k - k_first) * line_length;
-      for (int i = i0; i < i0 + columns; ++i, line += lines_per_column * line_length) {
-        std::memcpy(line, x_text[static_cast<std::size_t>(i - 1)].data(), field_width);
+      for (int c = 0; c < columns; ++c, line += lines_per_column * line_length) {
+        std::memcpy(line, xt[i0 - 1 + c].data(), field_width);
         line[field_width] = ' ';
-        std::memcpy(line + field_width + 1, zt.data(), field_width);
+        std::memcpy(line + field_width + 1, zt, field_width);
         char* at = line + 2 * (field_width + 1);
-        for (const FieldArray* f : fields) {
+        for (std::size_t n = 0; n < N; ++n) {
           at[-1] = ' ';
-          scitext((*f)(i, k), at);
+          scitext(rows[n][c], at);
           at += field_width + 1;
         }
         at[-1] = '\n';
