@@ -28,11 +28,11 @@ class Collector : public benchmark::ConsoleReporter {
 }  // namespace
 
 int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios) {
-  // Medians of five repetitions, the benchmarks interleaved at random so that
+  // Medians of nine repetitions, the benchmarks interleaved at random so that
   // drift hits subject and baseline alike, unless asked otherwise: the
   // machines are shared.
   std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5";
+  std::string repetitions = "--benchmark_repetitions=9";
   std::string interleaving = "--benchmark_enable_random_interleaving=true";
   bool given = false;
   for (int a = 1; a < argc; ++a) given = given || std::string(argv[a]).starts_with("--benchmark_repetitions");
