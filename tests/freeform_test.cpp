@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ using regrid2x::FreeFormReader;
 // Reads records of the given sizes from text, with a buffer of capacity
 // bytes; the holding places start at -1 so that kept values show.
 std::vector<std::vector<double>> records(const std::string& text, const std::vector<int>& sizes,
-                                         std::size_t capacity) {
+                                         std::size_t capacity, std::uint32_t unused = 0) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe");
   // Small texts fit the pipe's buffer whole.
@@ -32,7 +33,7 @@ std::vector<std::vector<double>> records(const std::string& text, const std::vec
   std::vector<double> held;
   for (int n : sizes) {
     held.resize(static_cast<std::size_t>(n), -1.0);
-    in.readrecord(held);
+    in.readrecord(held, unused);
     out.push_back(held);
   }
   ::close(fds[0]);
@@ -147,11 +148,14 @@ TEST_P(FreeFormFailures, EndTheRun) {
                                          "list-directed I/O syntax error",
                                          "input conversion error"};
   const char* message = c.status == 24 ? messages[1] : c.status == 59 ? messages[2] : messages[3];
-  for (std::size_t cap : {FreeFormReader::default_capacity, std::size_t{2}}) {
-    EXPECT_EXIT(records(c.text, {3}, cap), ::testing::ExitedWithCode(c.status),
-                std::string("^regrid2x: severe \\(") + std::to_string(c.status) + "\\): " + message +
-                    ", unit 1, file /scratch/f123\n$")
-        << c.why;
+  // Values marked unused are checked all the same.
+  for (std::uint32_t unused : {0u, 0b111u}) {
+    for (std::size_t cap : {FreeFormReader::default_capacity, std::size_t{2}}) {
+      EXPECT_EXIT(records(c.text, {3}, cap, unused), ::testing::ExitedWithCode(c.status),
+                  std::string("^regrid2x: severe \\(") + std::to_string(c.status) + "\\): " + message +
+                      ", unit 1, file /scratch/f123\n$")
+          << c.why << ", unused " << unused;
+    }
   }
 }
 
@@ -168,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"1 2 e5\n", 59, "an exponent letter before any digit"},
         Failure{"1 2 .\n", 59, "a point alone"},
         Failure{"1 2 3\r\n", 59, "a carriage return directly after a value"},
+        Failure{"1.0000000000000000E+309 2 3\n", 64, "the simulation's form beyond the range"},
+        Failure{"-9.9999999999999999E+308 2 3\n", 64, "the same, just beyond"},
+        Failure{"1.0000000000000000E+003\r 2 3\n", 59, "the simulation's form, then a carriage return"},
+        Failure{"1.0000000000000000E+3090 2 3\n", 64, "a fourth exponent digit, beyond the range"},
         Failure{"1 2 3\f\n", 59, "another control character"},
         Failure{"1 2 T\n", 59, "a logical entry"}, Failure{"1 2 .false.\n", 59, "a logical entry"},
         Failure{"1 2 0*5\n", 59, "a zero repeat count"},

@@ -127,19 +127,19 @@ inline bool to_double(std::uint64_t w, int q, bool negative, double& v) {
   return true;
 }
 
-}  // namespace decimal_detail
+// A number of the simulation's own form (see fixed_form_decimal below),
+// taken apart: its end, and its value as w * 10^q.
+struct FixedForm {
+  const char* end;
+  std::uint64_t w;
+  int q;
+  bool negative;
+};
 
-// The form the simulation's own writer gives every value: a minus sign or
-// none, seventeen or eighteen digits with a point after the first, second or
-// third, then (E|e)(+|-)ddd or nothing; read without a branch on which of
-// these it is.  p may be read up to readable_end, which must lie 32 bytes
-// or more past p (else nullptr); the number itself stops at the first
-// character that does not continue it.  Returns its end with its value in
-// v, or nullptr for any other form (the caller then tries fast_decimal) or
-// when the exact conversion must decide.
-inline const char* fixed_form_decimal(const char* p, const char* readable_end, double& v) {
-  using namespace decimal_detail;
-  if (readable_end - p < 32) return nullptr;
+// Parses the form; false for any other text.  Inlined, so that a caller that
+// needs no value loses the digits' arithmetic.
+[[gnu::always_inline]] inline bool parse_fixed_form(const char* p, const char* readable_end, FixedForm& f) {
+  if (readable_end - p < 32) return false;
   const bool negative = *p == '-';
   p += negative ? 1 : 0;
   // Seventeen or eighteen digits with the point after the first one, two
@@ -147,7 +147,7 @@ inline const char* fixed_form_decimal(const char* p, const char* readable_end, d
   // told apart by selection rather than by branches.
   const unsigned not_first = p[1] != '.' ? 1 : 0, not_second = p[2] != '.' ? 1 : 0;
   const int point = static_cast<int>(1 + not_first + (not_first & not_second));
-  if (p[point] != '.') return nullptr;
+  if (p[point] != '.') return false;
   // The digits without the point: the first eight from two loads, one
   // byte apart, merged at the point; the next eight lie past it.
   const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
@@ -155,7 +155,7 @@ inline const char* fixed_form_decimal(const char* p, const char* readable_end, d
   const std::uint64_t second = load8(p + 9);
   const auto seventeenth = static_cast<unsigned char>(p[17] - '0');
   std::uint64_t w;
-  if (!sixteen_digit_value(first, second, w) || seventeenth > 9) return nullptr;
+  if (!sixteen_digit_value(first, second, w) || seventeenth > 9) return false;
   w = w * 10 + seventeenth;
   // Masks and bitwise operations, not conditions, so that the compiler
   // keeps these selections free of branches.
@@ -176,22 +176,48 @@ inline const char* fixed_form_decimal(const char* p, const char* readable_end, d
   const unsigned signed_ = ((sign_char - 43) & ~2u) == 0 ? 1 : 0;
   const unsigned exponent_form = signed_ & three_digits & (digit_after ^ 1);
   const unsigned digit_follows = (static_cast<unsigned>(tail) & 0xFF) - '0' < 10 ? 1 : 0;  // never with E
-  if (digit_follows | (marked & (exponent_form ^ 1))) return nullptr;
+  if (digit_follows | (marked & (exponent_form ^ 1))) return false;
   const std::uint32_t e = exponent_digits - 0x303030;
   const auto magnitude = static_cast<int>(100 * (e & 0xFF) + 10 * ((e >> 8) & 0xFF) + (e >> 16));
   const int exponent = (magnitude * (44 - static_cast<int>(sign_char))) & -static_cast<int>(marked);
   p += 5 & -static_cast<int>(marked);
+  f = {p, w, exponent - fraction_digits, negative};
+  return true;
+}
+
+}  // namespace decimal_detail
+
+// The form the simulation's own writer gives every value: a minus sign or
+// none, seventeen or eighteen digits with a point after the first, second or
+// third, then (E|e)(+|-)ddd or nothing; read without a branch on which of
+// these it is.  p may be read up to readable_end, which must lie 32 bytes
+// or more past p (else nullptr); the number itself stops at the first
+// character that does not continue it.  Returns its end with its value in
+// v, or nullptr for any other form (the caller then tries fast_decimal) or
+// when the exact conversion must decide.
+inline const char* fixed_form_decimal(const char* p, const char* readable_end, double& v) {
+  using namespace decimal_detail;
+  FixedForm f;
+  if (!parse_fixed_form(p, readable_end, f)) return nullptr;
   // At least sixteen significant digits, or zero: never a case for the
   // single exact operation.
-  const int q = exponent - fraction_digits;
-  if (w == 0 || q < pow5::smallest) {
-    v = negative ? -0.0 : 0.0;
-    return p;
+  if (f.w == 0 || f.q < pow5::smallest) {
+    v = f.negative ? -0.0 : 0.0;
+    return f.end;
   }
   std::uint64_t bits;
-  if (q > pow5::largest || !eisel_lemire(w, q, bits)) return nullptr;
-  v = std::bit_cast<double>(bits | (negative ? std::uint64_t{1} << 63 : 0));
-  return p;
+  if (f.q > pow5::largest || !eisel_lemire(f.w, f.q, bits)) return nullptr;
+  v = std::bit_cast<double>(bits | (f.negative ? std::uint64_t{1} << 63 : 0));
+  return f.end;
+}
+
+// The end of a number of the same form whose value is certainly within the
+// range of a double (below 10^18 * 10^290), so that reading it cannot fail;
+// nullptr otherwise.  For entries whose value is not used.
+inline const char* fixed_form_in_range(const char* p, const char* readable_end) {
+  decimal_detail::FixedForm f;
+  if (!decimal_detail::parse_fixed_form(p, readable_end, f) || f.q > 290) return nullptr;
+  return f.end;
 }
 
 }  // namespace regrid2x

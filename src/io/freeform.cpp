@@ -117,7 +117,7 @@ const char* pass_separators(const char* p, const char* end) {
 // its holding place: the general rules, reading the line again, take the
 // same ones there; a scanner that gives up may have left a value of its
 // own, which never reaches a holding place.
-bool FreeFormReader::read_plain_line(std::span<double> held) {
+bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unused) {
   const std::size_t n = held.size();
   const char* p = p_;
   for (std::size_t j = 0; j < n; ++j) {
@@ -125,6 +125,15 @@ bool FreeFormReader::read_plain_line(std::span<double> held) {
     // The line feed ends the entry; a record that goes on to the next
     // line, or any other entry, is for the general rules.
     if (p >= end_ || *p == '\n') return false;
+    // An entry whose value is never used needs only its form checked, and
+    // the assurance that it converts.
+    if ((unused >> j) & 1) {
+      const char* const next = fixed_form_in_range(p, end_ + slack);
+      if (next != nullptr && next < end_ && ends_entry(*next)) {
+        p = next;
+        continue;
+      }
+    }
     double v;
     const char* next = fixed_form_decimal(p, end_ + slack, v);
     if (next == nullptr || next >= end_ || !ends_entry(*next)) {
@@ -144,10 +153,10 @@ bool FreeFormReader::read_plain_line(std::span<double> held) {
   return true;
 }
 
-void FreeFormReader::readrecord(std::span<double> held) {
+void FreeFormReader::readrecord(std::span<double> held, std::uint32_t unused) {
   if (!at_line_start_ && !skip_line()) fail_with(Error::EndOfFile);
   at_line_start_ = false;
-  if (read_plain_line(held)) return;
+  if (read_plain_line(held, unused)) return;
   std::size_t count = 0;
   bool after_value = false;  // a comma now would only separate
   while (count < held.size()) {

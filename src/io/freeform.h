@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -31,11 +32,13 @@ class FreeFormReader {
 
   // Moves to the start of the next line and reads held.size() values into
   // held.  Ends the run on end of file, a syntax error or a value that does
-  // not convert.
-  void readrecord(std::span<double> held);
+  // not convert.  Bit j of unused marks a value the caller never looks at:
+  // its entry is checked as strictly as any, but held[j] may be left as it
+  // was.
+  void readrecord(std::span<double> held, std::uint32_t unused = 0);
 
  private:
-  bool read_plain_line(std::span<double> held);
+  bool read_plain_line(std::span<double> held, std::uint32_t unused);
   bool refill();
   bool skip_line();
   int next_nonblank();
