@@ -10,8 +10,6 @@ namespace {
 
 using namespace decimal_detail;
 
-bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
 // Takes the run of digits at p into w, leading zeros left out while w is
 // still zero.  Returns the end of the run with its length in count, or
 // nullptr beyond 19 significant digits.

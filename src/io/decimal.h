@@ -24,6 +24,8 @@ namespace decimal_detail {
 
 __extension__ typedef unsigned __int128 u128;
 
+inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
 inline std::uint64_t load8(const char* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);

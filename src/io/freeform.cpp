@@ -18,19 +18,18 @@
 namespace regrid2x {
 namespace {
 
-// Runs of blanks pad the values of a saved state: passes them 16 at a time
-// while 16 bytes remain.  Returns the first character that is no blank, or
-// where fewer than 16 bytes remain.
-const char* pass_blank_runs(const char* p, const char* end) {
-  const __m128i blanks = _mm_set1_epi8(' ');
-  while (end - p >= 16) {
+// Runs of blanks pad the values of a saved state: passes blanks and tabs 16
+// at a time.  Returns the first other byte before end, or end when there is
+// none.  Reads up to 15 bytes past end, which the buffer's slack allows.
+const char* pass_separators(const char* p, const char* end) {
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  for (; p < end; p += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned not_blank =
-        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, blanks))) & 0xFFFF;
-    if (not_blank != 0) return p + std::countr_zero(not_blank);
-    p += 16;
+    const __m128i separators = _mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, tab));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(separators)) & 0xFFFF;
+    if (other != 0) return std::min(p + std::countr_zero(other), end);
   }
-  return p;
+  return end;
 }
 
 }  // namespace
@@ -82,7 +81,7 @@ bool FreeFormReader::skip_line() {
 int FreeFormReader::next_nonblank() {
   for (;;) {
     while (p_ < end_) {
-      p_ = pass_blank_runs(p_, end_);
+      p_ = pass_separators(p_, end_);
       if (p_ == end_) break;
       const char c = *p_;
       if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return static_cast<unsigned char>(c);
@@ -91,23 +90,6 @@ int FreeFormReader::next_nonblank() {
     if (!refill()) return -1;
   }
 }
-
-namespace {
-
-// Passes blanks and tabs 16 at a time; the first other byte, or a place at
-// or past end when there is none before it.  Reads up to 15 bytes past end.
-const char* pass_separators(const char* p, const char* end) {
-  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
-  for (; p < end; p += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i separators = _mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, tab));
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(separators)) & 0xFFFF;
-    if (other != 0) return p + std::countr_zero(other);
-  }
-  return p;
-}
-
-}  // namespace
 
 // The common record: plain numbers separated by blanks or tabs, all on the
 // current line, which lies whole in the buffer.  Takes them and moves to the

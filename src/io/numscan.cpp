@@ -11,7 +11,7 @@
 namespace regrid2x {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using decimal_detail::is_digit;
 bool is_sign(char c) { return c == '+' || c == '-'; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_exponent_letter(char c) {

@@ -270,13 +270,6 @@ Digits five_digits(Binary b) {
   return {N, e};
 }
 
-constexpr char two_digits[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-void put_two(char* out, std::uint32_t n) { std::memcpy(out, two_digits + 2 * n, 2); }
-
 // The fast path's table, one entry per biased exponent E of the normal
 // values (q = E - 1075, binade b = q + 52, e0 = floor(b log10 2)): for the
 // exponents e0 and e0 + 1, the scale round(10^(4-e) * 2^(q+64+fast_shift))
@@ -332,12 +325,11 @@ void exact_text(double v, char* out) {
 
   // Written straight to out: a text assembled on the stack and copied would
   // make every load of it wait for its byte stores.
+  const LeadAndDigits text = digit_text(d.N);
   out[0] = negative ? '-' : ' ';
-  out[1] = static_cast<char>('0' + d.N / 10000);
+  out[1] = static_cast<char>('0' + text.lead);
   out[2] = '.';
-  const std::uint32_t rest = d.N % 10000;
-  put_two(&out[3], rest / 100);
-  put_two(&out[5], rest % 100);
+  std::memcpy(&out[3], &text.digits, 4);
   std::memcpy(&out[7], exponent_text[d.e - exponent_min].data(), 4);
 }
 

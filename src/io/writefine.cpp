@@ -36,7 +36,7 @@ void write_file(const NameField& name, const CoordArray& x, const CoordArray& z,
   const std::vector<SciText> x_text = texts(x);
   const std::vector<SciText> z_text = texts(z);
   const auto lines_per_column = static_cast<std::size_t>(k_last - k_first + 1);
-  static_assert(columns_per_pass * 258 * line_length <= FineFile::block);
+  static_assert(columns_per_pass * (fine_cells_z + 2) * line_length <= FineFile::block);
   const SciText* const xt = x_text.data();
   FineFile file(name.filename());
   for (int i0 = i_first; i0 <= i_last; i0 += columns_per_pass) {
