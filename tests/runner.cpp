@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,7 +67,7 @@ void write_file(const fs::path& p, const std::string& content) {
 }
 
 Outcome run_in(const fs::path& dir, const std::vector<std::string>& argv,
-               const std::optional<std::string>& input) {
+               const std::optional<std::string>& input, const Launch& how) {
   Scratch capture;
   const fs::path in_path = capture / "stdin", out_path = capture / "stdout",
                  err_path = capture / "stderr";
@@ -81,6 +82,16 @@ Outcome run_in(const fs::path& dir, const std::vector<std::string>& argv,
         ::dup2(err, 2) < 0 || ::chdir(dir.c_str()) != 0) {
       ::_exit(127);
     }
+    for (const int fd : {in, out, err}) {
+      if (fd > 2) ::close(fd);
+    }
+    for (const int fd : how.closed) ::close(fd);
+    if (how.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(how.file_size_limit), static_cast<rlim_t>(how.file_size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
+    // The pending alarm survives exec and kills a program that hangs.
+    if (how.timeout_seconds > 0) ::alarm(how.timeout_seconds);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -97,8 +108,9 @@ Outcome run_in(const fs::path& dir, const std::vector<std::string>& argv,
   return o;
 }
 
-Outcome run_tool(const fs::path& dir, const std::optional<std::string>& input) {
-  return run_in(dir, {REGRID2X_EXE}, input);
+Outcome run_tool(const fs::path& dir, const std::optional<std::string>& input,
+                 const Launch& how) {
+  return run_in(dir, {REGRID2X_EXE}, input, how);
 }
 
 Outcome run_tool_unprivileged(const fs::path& dir, const std::optional<std::string>& input) {

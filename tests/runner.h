@@ -33,13 +33,21 @@ struct Outcome {
   std::string err;
 };
 
+// How a hostile environment starts a program.
+struct Launch {
+  std::vector<int> closed;             // standard descriptors closed at the start
+  long file_size_limit = -1;           // bytes, as ulimit -f sets it; -1: none
+  unsigned timeout_seconds = 0;        // killed by SIGALRM after this; 0: never
+};
+
 // Runs argv[0] (a path) with the given standard input (none: /dev/null) in
 // folder dir.
 Outcome run_in(const fs::path& dir, const std::vector<std::string>& argv,
-               const std::optional<std::string>& input);
+               const std::optional<std::string>& input, const Launch& how = {});
 
 // The tool, run in dir with the given standard input.
-Outcome run_tool(const fs::path& dir, const std::optional<std::string>& input);
+Outcome run_tool(const fs::path& dir, const std::optional<std::string>& input,
+                 const Launch& how = {});
 
 // The tool run in dir by an unprivileged user when the tests run as root: a
 // copy of the executable in dir, started through setpriv.

@@ -8,11 +8,13 @@
 #include "driver/askdigit.h"
 #include "driver/fpmode.h"
 #include "driver/makename.h"
+#include "driver/stdstreams.h"
 #include "fields/fields.h"
 #include "grid/fillbounds.h"
 #include "grid/makegrids.h"
 #include "io/fail.h"
 #include "io/freeform.h"
+#include "io/notinput.h"
 #include "io/readcoarse.h"
 #include "io/writefine.h"
 #include "regrid/interpfields.h"
@@ -21,8 +23,11 @@ namespace regrid2x {
 
 int run() {
   set_flush_to_zero();
-  // A prompt written to a closed pipe must not kill the run.
+  open_closed_standard_descriptors();
+  // A prompt written to a closed pipe must not kill the run, nor a file-size
+  // limit: the write then fails and is reported like a full disk.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   FreeFormReader terminal(STDIN_FILENO, stdin_unit, "stdin", 4096);
   const std::int32_t N1 = askdigit(terminal, 1);
@@ -44,6 +49,7 @@ int run() {
   const NameField DNAME = makename('f', N1, N2, N3, "hr");
   const NameField UNAME = makename('u', N1, N2, N3, "hr");
   const NameField WNAME = makename('w', N1, N2, N3, "hr");
+  refuse_inputs_as_outputs(INIT_F, INIT_U, INIT_W, DNAME, UNAME, WNAME);
   writefine(DNAME, UNAME, WNAME, a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2,
             a.U2, a.W2);
 

@@ -34,13 +34,12 @@ const char* severity(Error e) {
 // Diagnostics bypass every buffer so that nothing is lost when the process
 // exits at once, and are built on the stack so that a failed allocation can
 // still be reported.  A failing standard error leaves nothing better to do.
-void emit(Error e, const char* where) {
-  char line[8192];
-  int len = std::snprintf(line, sizeof line, "regrid2x: %s (%d): %s%s\n",
-                          severity(e), static_cast<int>(e), message(e), where);
+constexpr std::size_t line_capacity = 8192;
+
+void emit_line(char* line, int len) {
   if (len < 0) return;
-  if (static_cast<size_t>(len) >= sizeof line) {
-    len = sizeof line - 1;
+  if (static_cast<size_t>(len) >= line_capacity) {
+    len = static_cast<int>(line_capacity) - 1;
     line[len - 1] = '\n';
   }
   const char* p = line;
@@ -54,11 +53,25 @@ void emit(Error e, const char* where) {
   }
 }
 
+void emit(Error e, const char* where) {
+  char line[line_capacity];
+  const int len = std::snprintf(line, sizeof line, "regrid2x: %s (%d): %s%s\n",
+                                severity(e), static_cast<int>(e), message(e), where);
+  emit_line(line, len);
+}
+
 void emit(Error e, int unit, std::string_view file) {
   char where[8000];
   std::snprintf(where, sizeof where, ", unit %d, file %.*s", unit,
                 static_cast<int>(std::min<size_t>(file.size(), 7900)), file.data());
   emit(e, where);
+}
+
+void emit_detail(std::string_view detail) {
+  char line[line_capacity];
+  const int len = std::snprintf(line, sizeof line, "regrid2x: %.*s\n",
+                                static_cast<int>(std::min<size_t>(detail.size(), 7900)), detail.data());
+  emit_line(line, len);
 }
 
 FailureHook failure_hook = nullptr;
@@ -82,6 +95,13 @@ void set_failure_hook(FailureHook hook) { failure_hook = hook; }
 void fail(Error e, int unit, std::string_view file) {
   if (failure_hook != nullptr) failure_hook(e);
   emit(e, unit, file);
+  std::_Exit(static_cast<int>(e));
+}
+
+void fail(Error e, int unit, std::string_view file, std::string_view detail) {
+  if (failure_hook != nullptr) failure_hook(e);
+  emit(e, unit, file);
+  emit_detail(detail);
   std::_Exit(static_cast<int>(e));
 }
 

@@ -34,6 +34,8 @@ std::string describe_file(std::string_view name);
 // Its one line reads, e.g.
 // "regrid2x: severe (24): end-of-file during read, unit 1, file /data/f123".
 [[noreturn]] void fail(Error e, int unit, std::string_view file);
+// The same, with a second line that says more: "regrid2x: <detail>".
+[[noreturn]] void fail(Error e, int unit, std::string_view file, std::string_view detail);
 [[noreturn]] void fail(Error e);
 
 // For tests and fuzzers: a hook that sees each fatal failure before its

@@ -1,6 +1,7 @@
 #include "io/openfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,13 +20,20 @@ int open_retrying(const std::string& name, int flags) {
   }
 }
 
+bool is_special(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
-OpenFile openfile(std::string_view name, int unit) {
+OpenFile openfile(std::string_view name, int unit, OpenFor purpose) {
   const std::string path(name);
   OpenFile f;
   f.file = describe_file(name);
-  f.fd = open_retrying(path, O_RDWR | O_CREAT);
+  const bool reading_only = purpose == OpenFor::Input && is_special(path);
+  f.fd = open_retrying(path, reading_only ? O_RDONLY : O_RDWR | O_CREAT);
+  f.read_only = reading_only;
   if (f.fd >= 0) return f;
   int err = errno;
   if (refused_writing(err)) {

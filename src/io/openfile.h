@@ -14,9 +14,14 @@ struct OpenFile {
   std::string file;        // as diagnostics name it
 };
 
+// What the file is opened for.  An input that exists and is neither a
+// regular file nor a folder (a FIFO, a character device) is opened for
+// reading only: as a writer of its own FIFO the run would never see its end.
+enum class OpenFor { Output, Input };
+
 // Ends the run with "permission to access file denied" (9) or
 // "open failure" (30), naming unit and the file.
-OpenFile openfile(std::string_view name, int unit);
+OpenFile openfile(std::string_view name, int unit, OpenFor purpose = OpenFor::Output);
 
 // Closes it; false if the system reports a failure.
 bool closefile(OpenFile& f);

@@ -18,7 +18,7 @@ namespace {
 template <std::size_t N, class Store>
 void readfile(const NameField& name, std::uint32_t unused, int i_first, int i_last, int k_first,
               int k_last, Store store) {
-  OpenFile file = openfile(name.filename(), coarse_unit);
+  OpenFile file = openfile(name.filename(), coarse_unit, OpenFor::Input);
   FreeFormReader in(file.fd, coarse_unit, file.file);
   std::array<double, N> held{};
   for (int i = i_first; i <= i_last; ++i) {
