@@ -45,7 +45,7 @@ int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios) {
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
-  int missed = 0;
+  int missed = 0, compared = 0;
   std::printf("\n");
   for (const Ratio& r : ratios) {
     const auto s = collector.seconds.find(r.subject);
@@ -54,9 +54,11 @@ int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios) {
     const double ratio = r.at_most ? s->second / b->second : b->second / s->second;
     const bool met = r.at_most ? ratio <= r.target : ratio >= r.target;
     missed += met ? 0 : 1;
+    ++compared;
     std::printf("%-40s %6.2f x  (target %s %.2f x)  %s\n", r.label.c_str(), ratio,
                 r.at_most ? "<=" : ">=", r.target, met ? "met" : "MISSED");
   }
+  std::printf("%d of %d targets met%s\n", compared - missed, compared, missed > 0 ? ": some MISSED" : "");
   return 0;
 }
 

@@ -7,11 +7,7 @@
 #include <string>
 
 #include "driver/fpmode.h"
-#include "driver/makename.h"
-#include "grid/fillbounds.h"
-#include "grid/makegrids.h"
-#include "io/readcoarse.h"
-#include "regrid/interpfields.h"
+#include "driver/steps.h"
 
 namespace bench_support {
 
@@ -37,11 +33,8 @@ regrid2x::Fields& regridded_sample() {
     const fs::path here = fs::current_path();
     fs::current_path(sample_folder());
     const unsigned mode = set_flush_to_zero();
-    readcoarse(makename('f', 1, 2, 3, ""), makename('u', 1, 2, 3, ""), makename('w', 1, 2, 3, ""),
-               f.TEMP, f.ALPHA, f.PRESS, f.MU, f.U, f.W);
-    makegrids(f.X, f.Z, f.X_U, f.Z_W, f.X2, f.Z2, f.X_U2, f.Z_W2);
-    fillbounds(f.TEMP, f.U, f.W, f.ALPHA, f.PRESS, f.MU);
-    interpfields(f);
+    read_coarse_state(name_state(1, 2, 3, ""), f);
+    regrid_state(f);
     restore_fp_mode(mode);
     fs::current_path(here);
     return f;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "io/scitext.h"
+#include "numbers/scitext.h"
 #include "sample.h"
 
 namespace {

@@ -18,6 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace regrid2x;
 
+// The bytes of the three fine files: 262,144 lines of 72, 262,400 and
+// 263,168 lines of 36.
+constexpr std::int64_t fine_state_bytes = 262144 * 72 + 262400 * 36 + 263168 * 36;
+static_assert(fine_state_bytes == 37794816);
+
 const fs::path& out_folder() {
   static const fs::path p = [] {
     const fs::path d = bench_support::sample_folder() / "out";
@@ -39,7 +44,7 @@ void BM_WriteFine(benchmark::State& state) {
   fs::current_path(out_folder());
   for (auto _ : state) write_state();
   fs::current_path(here);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 37794816);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fine_state_bytes);
 }
 BENCHMARK(BM_WriteFine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -69,7 +74,7 @@ void BM_WritePreparedBaseline(benchmark::State& state) {
     }
   }
   fs::current_path(here);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 37794816);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fine_state_bytes);
 }
 BENCHMARK(BM_WritePreparedBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 

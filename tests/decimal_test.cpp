@@ -1,6 +1,6 @@
 // The decimal scanner's fast path against the standard library's exact
 // conversion.
-#include "io/decimal.h"
+#include "numbers/decimal.h"
 
 #include <gtest/gtest.h>
 

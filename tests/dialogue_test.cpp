@@ -27,6 +27,10 @@ struct NameCase {
   const char* why;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << escaped(c.input) << " names " << escaped(c.f_name) << ": " << c.why;
+}
+
 class InputNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(InputNames, FormTheFName) {

@@ -140,6 +140,10 @@ struct Failure {
   const char* why;
 };
 
+void PrintTo(const Failure& c, std::ostream* os) {
+  *os << testing_support::escaped(c.text) << " gives " << c.status << ": " << c.why;
+}
+
 class FreeFormFailures : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(FreeFormFailures, EndTheRun) {

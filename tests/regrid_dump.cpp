@@ -4,12 +4,8 @@
 #include <cstdio>
 
 #include "driver/fpmode.h"
-#include "driver/makename.h"
+#include "driver/steps.h"
 #include "fields/fields.h"
-#include "grid/fillbounds.h"
-#include "grid/makegrids.h"
-#include "io/readcoarse.h"
-#include "regrid/interpfields.h"
 
 int main(int argc, char** argv) {
   using namespace regrid2x;
@@ -17,11 +13,8 @@ int main(int argc, char** argv) {
   set_flush_to_zero();
   Fields a;
   allocfields(a);
-  readcoarse(makename('f', 1, 2, 3, ""), makename('u', 1, 2, 3, ""), makename('w', 1, 2, 3, ""),
-             a.TEMP, a.ALPHA, a.PRESS, a.MU, a.U, a.W);
-  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
-  fillbounds(a.TEMP, a.U, a.W, a.ALPHA, a.PRESS, a.MU);
-  interpfields(a);
+  read_coarse_state(name_state(1, 2, 3, ""), a);
+  regrid_state(a);
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) return 1;
   for (const FieldArray* f : {&a.TEMP2, &a.ALPHA2, &a.PRESS2, &a.MU2, &a.U2, &a.W2}) {

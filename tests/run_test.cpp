@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,21 @@ TEST(Run, FineFilesOfASampleState) {
   EXPECT_EQ(W[257].substr(0, 23), " 5.8594E-03  0.0000E+00");
   // The sample's temperature falls from 1 to 0 across the slab.
   EXPECT_EQ(F.front().substr(24, 8), " 9.9897E");
+}
+
+// The fine bytes of the sample state as every earlier build wrote them:
+// whatever the compiler (CI builds with GCC and Clang) or a change to the
+// code, a user comparing with an earlier run finds the same files.
+TEST(Run, SampleStateGivesTheRecordedBytes) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  ASSERT_EQ(run_tool(dir.path(), digits).status, 0);
+  const Outcome sums = run_in(dir.path(), {"sha256sum", "f123hr", "u123hr", "w123hr"}, std::nullopt);
+  ASSERT_EQ(sums.status, 0) << sums.err;
+  EXPECT_EQ(sums.out,
+            "5a8e8d9dd996f9fab7afc98ffb00c27f35d8518783ec6ed56a0c6b4fb47eb9c1  f123hr\n"
+            "e4fa6b4687fb3a471ff6a17777b7f563fddc5eeece5e7ed14fd43ed6c3b5d354  u123hr\n"
+            "19f5e04c25dd069f36d533251630efda9a9473e0e01fb6afd5e374ecc9a87cde  w123hr\n");
 }
 
 // The run works with results below the normal range flushed to zero: tiny
@@ -162,54 +178,77 @@ TEST(Run, MissingUFile) {
   EXPECT_FALSE(fs::exists(dir / "w123")) << "never opened";
 }
 
-TEST(Run, CoarseFileFailures) {
-  {
+// Each failure of a file: what the folder holds, who runs the tool, and the
+// diagnostic that ends the run.
+TEST(Run, FileFailures) {
+  using Setup = std::function<void(const fs::path&)>;
+  const auto nothing_more = [](const fs::path&) {};
+  const auto all_may_write = [](const fs::path& d) {
+    for (const char* f : {"f123", "u123", "w123"}) fs::permissions(d / f, fs::perms::all);
+  };
+  const auto folder_not_writable = [](const fs::path& d) {
+    fs::permissions(d, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  };
+  const struct {
+    const char* why;
+    Setup setup;
+    bool unprivileged;
+    int status;
+    const char* message;
+    int unit;
+    const char* file;
+    Setup after;
+  } cases[] = {
+      {"a folder named like the F file",
+       [](const fs::path& d) { fs::remove(d / "f123"); fs::create_directory(d / "f123"); }, false, 30,
+       "open failure", 1, "f123", nothing_more},
+      {"a W file nobody may read", [](const fs::path& d) { fs::permissions(d / "w123", fs::perms::none); },
+       true, 9, "permission to access file denied", 1, "w123", nothing_more},
+      {"a missing F file in a folder nobody may write to",
+       [&](const fs::path& d) { fs::remove(d / "f123"); folder_not_writable(d); }, true, 9,
+       "permission to access file denied", 1, "f123", nothing_more},
+      {"a W file cut short",
+       [](const fs::path& d) {
+         std::string w = read_file(d / "w123");
+         w.resize(w.size() / 2);
+         write_file(d / "w123", w);
+       },
+       false, 24, "end-of-file during read", 1, "w123",
+       [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "f123hr")); }},
+      {"a full disk under the fine W file",
+       [](const fs::path& d) { fs::create_symlink("/dev/full", d / "w123hr"); }, false, 38,
+       "error during write", 10, "w123hr",
+       [](const fs::path& d) { EXPECT_EQ(fs::file_size(d / "u123hr"), 9446400u); }},
+      {"a folder named like the fine F file",
+       [](const fs::path& d) { fs::create_directory(d / "f123hr"); }, false, 30, "open failure", 10,
+       "f123hr", [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "u123hr")); }},
+      {"fine files in a folder nobody may write to",
+       [&](const fs::path& d) { all_may_write(d); folder_not_writable(d); }, true, 9,
+       "permission to access file denied", 10, "f123hr", nothing_more},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
     Scratch dir;
     copy_sample_state(dir.path());
-    fs::remove(dir / "f123");
-    fs::create_directory(dir / "f123");
-    const Outcome o = run_tool(dir.path(), digits);
-    EXPECT_EQ(o.status, 30);
-    EXPECT_EQ(o.err, diagnostic(30, "open failure", 1, dir / "f123"));
+    c.setup(dir.path());
+    const Outcome o = c.unprivileged ? run_tool_unprivileged(dir.path(), digits) : run_tool(dir.path(), digits);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.err, diagnostic(c.status, c.message, c.unit, dir / c.file));
+    c.after(dir.path());
   }
-  {
-    Scratch dir;
-    copy_sample_state(dir.path());
-    fs::permissions(dir / "w123", fs::perms::none);
-    const Outcome o = run_tool_unprivileged(dir.path(), digits);
-    EXPECT_EQ(o.status, 9);
-    EXPECT_EQ(o.err, diagnostic(9, "permission to access file denied", 1, dir / "w123"));
+}
+
+TEST(Run, ReadOnlyCoarseFilesAreReadAllTheSame) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  const std::string before = read_file(dir / "f123");
+  for (const char* f : {"f123", "u123", "w123"}) {
+    fs::permissions(dir / f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   }
-  {
-    Scratch dir;  // read-only coarse files are read all the same, and stay as they were
-    copy_sample_state(dir.path());
-    const std::string before = read_file(dir / "f123");
-    for (const char* f : {"f123", "u123", "w123"}) {
-      fs::permissions(dir / f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    }
-    const Outcome o = run_tool_unprivileged(dir.path(), digits);
-    EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(read_file(dir / "f123"), before);
-    EXPECT_EQ(fs::file_size(dir / "w123hr"), 9474048u);
-  }
-  {
-    Scratch dir;  // a missing file in a folder nobody may write to
-    copy_sample_state(dir.path());
-    fs::remove(dir / "f123");
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    const Outcome o = run_tool_unprivileged(dir.path(), digits);
-    EXPECT_EQ(o.status, 9);
-    EXPECT_EQ(o.err, diagnostic(9, "permission to access file denied", 1, dir / "f123"));
-  }
-  {
-    Scratch dir;
-    copy_sample_state(dir.path());
-    std::string w = read_file(dir / "w123");
-    w.resize(w.size() / 2);
-    write_file(dir / "w123", w);
-    EXPECT_EQ(run_tool(dir.path(), digits).status, 24) << "a W file cut short";
-    EXPECT_FALSE(fs::exists(dir / "f123hr"));
-  }
+  const Outcome o = run_tool_unprivileged(dir.path(), digits);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(read_file(dir / "f123") == before);
+  EXPECT_EQ(fs::file_size(dir / "w123hr"), 9474048u);
 }
 
 TEST(Run, ReadOnlyFineUFile) {
@@ -224,36 +263,6 @@ TEST(Run, ReadOnlyFineUFile) {
   EXPECT_EQ(fs::file_size(dir / "f123hr"), 18874368u) << "the fine F file is complete";
   EXPECT_EQ(read_file(dir / "u123hr"), "old content\n");
   EXPECT_FALSE(fs::exists(dir / "w123hr"));
-}
-
-TEST(Run, FineFileFailures) {
-  {
-    Scratch dir;
-    copy_sample_state(dir.path());
-    fs::create_symlink("/dev/full", dir / "w123hr");
-    const Outcome o = run_tool(dir.path(), digits);
-    EXPECT_EQ(o.status, 38);
-    EXPECT_EQ(o.err, diagnostic(38, "error during write", 10, dir / "w123hr"));
-    EXPECT_EQ(fs::file_size(dir / "u123hr"), 9446400u);
-  }
-  {
-    Scratch dir;
-    copy_sample_state(dir.path());
-    fs::create_directory(dir / "f123hr");
-    const Outcome o = run_tool(dir.path(), digits);
-    EXPECT_EQ(o.status, 30);
-    EXPECT_EQ(o.err, diagnostic(30, "open failure", 10, dir / "f123hr"));
-    EXPECT_FALSE(fs::exists(dir / "u123hr"));
-  }
-  {
-    Scratch dir;  // the folder may not be written to
-    copy_sample_state(dir.path());
-    for (const char* f : {"f123", "u123", "w123"}) fs::permissions(dir / f, fs::perms::all);
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    const Outcome o = run_tool_unprivileged(dir.path(), digits);
-    EXPECT_EQ(o.status, 9);
-    EXPECT_EQ(o.err, diagnostic(9, "permission to access file denied", 10, dir / "f123hr"));
-  }
 }
 
 }  // namespace

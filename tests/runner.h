@@ -61,5 +61,7 @@ std::string read_file(const fs::path& p);
 // A test name from a description: its letters and digits, and the index.
 std::string test_name(const std::string& why, std::size_t index);
 void write_file(const fs::path& p, const std::string& content);
+// Text as a C string literal would show it: control characters escaped.
+std::string escaped(const std::string& text);
 
 }  // namespace testing_support

@@ -1,5 +1,5 @@
 // The scientific number text, against its table and the exact conversion.
-#include "io/scitext.h"
+#include "numbers/scitext.h"
 
 #include "scitext_oracle.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "io/fail.h"
+#include "base/fail.h"
 
 namespace regrid2x {
 namespace {

@@ -1,6 +1,6 @@
 #include "driver/makename.h"
 
-#include "io/fail.h"
+#include "base/fail.h"
 
 namespace regrid2x {
 

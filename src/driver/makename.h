@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/namefield.h"
+#include "base/namefield.h"
 
 namespace regrid2x {
 

@@ -5,19 +5,14 @@
 #include <csignal>
 #include <cstdint>
 
+#include "base/fail.h"
 #include "driver/askdigit.h"
 #include "driver/fpmode.h"
-#include "driver/makename.h"
 #include "driver/stdstreams.h"
+#include "driver/steps.h"
 #include "fields/fields.h"
-#include "grid/fillbounds.h"
-#include "grid/makegrids.h"
-#include "io/fail.h"
 #include "io/freeform.h"
 #include "io/notinput.h"
-#include "io/readcoarse.h"
-#include "io/writefine.h"
-#include "regrid/interpfields.h"
 
 namespace regrid2x {
 
@@ -37,21 +32,13 @@ int run() {
   Fields a;
   allocfields(a);
 
-  const NameField INIT_F = makename('f', N1, N2, N3, "");
-  const NameField INIT_U = makename('u', N1, N2, N3, "");
-  const NameField INIT_W = makename('w', N1, N2, N3, "");
-  readcoarse(INIT_F, INIT_U, INIT_W, a.TEMP, a.ALPHA, a.PRESS, a.MU, a.U, a.W);
+  const StateNames coarse = name_state(N1, N2, N3, "");
+  read_coarse_state(coarse, a);
+  regrid_state(a);
 
-  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
-  fillbounds(a.TEMP, a.U, a.W, a.ALPHA, a.PRESS, a.MU);
-  interpfields(a);
-
-  const NameField DNAME = makename('f', N1, N2, N3, "hr");
-  const NameField UNAME = makename('u', N1, N2, N3, "hr");
-  const NameField WNAME = makename('w', N1, N2, N3, "hr");
-  refuse_inputs_as_outputs(INIT_F, INIT_U, INIT_W, DNAME, UNAME, WNAME);
-  writefine(DNAME, UNAME, WNAME, a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2,
-            a.U2, a.W2);
+  const StateNames fine = name_state(N1, N2, N3, "hr");
+  refuse_inputs_as_outputs(coarse.F, coarse.U, coarse.W, fine.F, fine.U, fine.W);
+  write_fine_state(fine, a);
 
   freefields(a);
   return 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "io/fail.h"
+#include "base/fail.h"
 
 namespace regrid2x {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <new>
 
-#include "io/fail.h"
+#include "base/fail.h"
 
 namespace regrid2x {
 

@@ -6,24 +6,23 @@
 #include <string_view>
 
 #include "io/openfile.h"
+#include "io/textsink.h"
 
 namespace regrid2x {
 
-class FineFile {
+class FineFile final : public TextSink {
  public:
-  static constexpr std::size_t block = std::size_t{1} << 18;
-
   // Opens the file for unit 10; ends the run if it cannot.
   explicit FineFile(std::string_view name);
   FineFile(const FineFile&) = delete;
   FineFile& operator=(const FineFile&) = delete;
 
   // Room for n <= block more bytes, to be filled and then passed to advance.
-  char* room(std::size_t n) {
+  char* room(std::size_t n) override {
     if (static_cast<std::size_t>(limit_ - next_) < n) flush();
     return next_;
   }
-  void advance(std::size_t n) { next_ += n; }
+  void advance(std::size_t n) override { next_ += n; }
 
   // Writes what is left and closes the file; ends the run on a failure.
   void close();

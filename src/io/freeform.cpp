@@ -11,9 +11,9 @@
 #include <cstring>
 #include <new>
 
-#include "io/decimal.h"
-#include "io/fail.h"
-#include "io/numscan.h"
+#include "numbers/decimal.h"
+#include "base/fail.h"
+#include "numbers/numscan.h"
 
 namespace regrid2x {
 namespace {

@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "io/fail.h"
+#include "base/fail.h"
 
 namespace regrid2x {
 

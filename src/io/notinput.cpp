@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "io/fail.h"
+#include "base/fail.h"
 
 namespace regrid2x {
 namespace {

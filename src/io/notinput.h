@@ -1,7 +1,7 @@
 // The guard that keeps the fine writers off the coarse files.
 #pragma once
 
-#include "io/namefield.h"
+#include "base/namefield.h"
 
 namespace regrid2x {
 

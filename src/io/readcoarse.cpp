@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "io/fail.h"
+#include "base/fail.h"
 #include "io/freeform.h"
 #include "io/openfile.h"
 

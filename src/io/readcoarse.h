@@ -2,7 +2,7 @@
 // interiors of the coarse fields.
 #pragma once
 
-#include "io/namefield.h"
+#include "base/namefield.h"
 #include "fields/fields.h"
 
 namespace regrid2x {

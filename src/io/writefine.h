@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fields/fields.h"
-#include "io/namefield.h"
+#include "base/namefield.h"
 
 namespace regrid2x {
 

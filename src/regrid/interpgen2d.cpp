@@ -5,11 +5,9 @@
 #include <new>
 #include <stdexcept>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <emmintrin.h>  // SSE2 is part of every x86-64 processor
 
-#include "io/fail.h"
+#include "base/fail.h"
 
 namespace regrid2x {
 namespace {
@@ -59,7 +57,6 @@ double node_value(const ColumnPlan& col, const RowPlan& row, const double* low_r
   const double* const lo = low_row + (col.ix - 2);   // f11, f21
   const double* const hi = high_row + (col.ix - 2);  // f12, f22
   if (!(col.at_low || col.at_high || row.at_low || row.at_high)) [[likely]] {
-#if defined(__SSE2__)
     // Two weights per division, lane by lane the same operations.
     const __m128d D = _mm_set1_pd(col.DX * row.DZ);
     const __m128d w1 = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(col.AC), _mm_set1_pd(row.B)), D);   // w11, w21
@@ -70,14 +67,6 @@ double node_value(const ColumnPlan& col, const RowPlan& row, const double* low_r
     double sum = _mm_cvtsd_f64(p1) + _mm_cvtsd_f64(_mm_unpackhi_pd(p1, p1));
     sum = sum + _mm_cvtsd_f64(p2);
     return sum + _mm_cvtsd_f64(_mm_unpackhi_pd(p2, p2));
-#else
-    const double D = col.DX * row.DZ;
-    const double w11 = (col.AC[0] * row.B) / D;
-    const double w21 = (col.AC[1] * row.B) / D;
-    const double w22 = (col.AC[1] * row.E) / D;
-    const double w12 = (col.AC[0] * row.E) / D;
-    return ((w11 * lo[0] + w21 * lo[1]) + w22 * hi[1]) + w12 * hi[0];
-#endif
   }
   const double f11 = lo[0], f21 = lo[1], f12 = hi[0], f22 = hi[1];
   if (col.at_low && row.at_low) return f11;

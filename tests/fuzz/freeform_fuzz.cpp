@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "io/fail.h"
+#include "base/fail.h"
 #include "io/freeform.h"
 
 namespace {

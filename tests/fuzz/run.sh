@@ -13,9 +13,9 @@ out=$root/build-fuzz
 mkdir -p "$out"
 flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -ffp-contract=off -I$root/src"
 clang++ $flags -o "$out/freeform_fuzz" "$root/tests/fuzz/freeform_fuzz.cpp" \
-  "$root/src/io/freeform.cpp" "$root/src/io/numscan.cpp" "$root/src/io/decimal.cpp" \
-  "$root/src/io/fail.cpp"
-clang++ $flags -I"$root/tests" -o "$out/scitext_fuzz" "$root/tests/fuzz/scitext_fuzz.cpp" "$root/src/io/scitext.cpp"
+  "$root/src/io/freeform.cpp" "$root/src/numbers/numscan.cpp" "$root/src/numbers/decimal.cpp" \
+  "$root/src/base/fail.cpp"
+clang++ $flags -I"$root/tests" -o "$out/scitext_fuzz" "$root/tests/fuzz/scitext_fuzz.cpp" "$root/src/numbers/scitext.cpp"
 for target in $targets; do
   corpus=$out/corpus/$target
   found=$root/tests/fuzz/regressions/$target

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "io/scitext.h"
+#include "numbers/scitext.h"
 #include "scitext_oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/pow5_table.h"
+#include "numbers/pow5_table.h"
 
 namespace regrid2x {
 

@@ -1,4 +1,4 @@
-#include "io/scitext.h"
+#include "numbers/scitext.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "io/decimal.h"
+#include "numbers/decimal.h"
 
 #include <bit>
 #include <cstdint>

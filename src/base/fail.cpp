@@ -1,4 +1,4 @@
-#include "io/fail.h"
+#include "base/fail.h"
 
 #include <unistd.h>
 

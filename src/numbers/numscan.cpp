@@ -1,6 +1,6 @@
-#include "io/numscan.h"
+#include "numbers/numscan.h"
 
-#include "io/decimal.h"
+#include "numbers/decimal.h"
 
 #include <charconv>
 #include <cstring>

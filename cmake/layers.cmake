@@ -1,0 +1,63 @@
+# The layers of regrid2x, bottom up, each a library that links only the
+# layers below it.  A layer's headers are reachable as "<folder>/<name>.h"
+# only by the layers that link it: each folder is exposed through a folder
+# of its own in the build tree, so an include of a higher layer does not
+# build.
+#
+#   base     failures and their diagnostics, name fields
+#   fields   grid dimensions and the twenty arrays            (base)
+#   numbers  number kernels: pure functions on bytes and doubles
+#   io       files: free-form reader, coarse readers, fine text and writers
+#                                                             (base fields numbers)
+#   grid     coordinates and boundary layers                  (fields)
+#   regrid   interpgen2d and the plan                         (base fields)
+#   driver   the steps of a run, the prompts, names, the run  (all of them)
+
+set(REGRID2X_LAYER_SOURCES_base fail.cpp)
+set(REGRID2X_LAYER_SOURCES_fields fields.cpp)
+set(REGRID2X_LAYER_SOURCES_numbers decimal.cpp numscan.cpp scitext.cpp)
+set(REGRID2X_LAYER_SOURCES_io finefile.cpp finetext.cpp freeform.cpp notinput.cpp openfile.cpp
+    readcoarse.cpp writefine.cpp)
+set(REGRID2X_LAYER_SOURCES_grid fillbounds.cpp makegrids.cpp)
+set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
+set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp fpmode.cpp makename.cpp run.cpp stdstreams.cpp
+    steps.cpp)
+
+set(REGRID2X_LAYER_USES_base "")
+set(REGRID2X_LAYER_USES_fields base)
+set(REGRID2X_LAYER_USES_numbers "")
+set(REGRID2X_LAYER_USES_io base fields numbers)
+set(REGRID2X_LAYER_USES_grid fields)
+set(REGRID2X_LAYER_USES_regrid base fields)
+set(REGRID2X_LAYER_USES_driver base fields numbers io grid regrid)
+
+set(REGRID2X_LAYERS base fields numbers io grid regrid driver)
+
+foreach(layer ${REGRID2X_LAYERS})
+  set(exposed "${PROJECT_BINARY_DIR}/layers/${layer}")
+  file(MAKE_DIRECTORY "${exposed}")
+  file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${layer}" "${exposed}/${layer}" SYMBOLIC)
+endforeach()
+
+# regrid2x_add_layers(<suffix> [options...]): the libraries regrid2x_<layer><suffix>,
+# compiled with the given extra options (the tests build them at -O0 and -O3).
+function(regrid2x_add_layers suffix)
+  foreach(layer ${REGRID2X_LAYERS})
+    set(target regrid2x_${layer}${suffix})
+    list(TRANSFORM REGRID2X_LAYER_SOURCES_${layer} PREPEND "${PROJECT_SOURCE_DIR}/src/${layer}/"
+         OUTPUT_VARIABLE sources)
+    if(suffix STREQUAL "")
+      add_library(${target} STATIC ${sources})
+    else()
+      add_library(${target} STATIC EXCLUDE_FROM_ALL ${sources})
+    endif()
+    target_include_directories(${target} PUBLIC "${PROJECT_BINARY_DIR}/layers/${layer}")
+    target_link_libraries(${target} PUBLIC regrid2x_flags)
+    foreach(used ${REGRID2X_LAYER_USES_${layer}})
+      target_link_libraries(${target} PUBLIC regrid2x_${used}${suffix})
+    endforeach()
+    if(ARGN)
+      target_compile_options(${target} PRIVATE ${ARGN})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,35 @@
+#include "driver/steps.h"
+
+#include "driver/makename.h"
+#include "grid/fillbounds.h"
+#include "grid/makegrids.h"
+#include "io/readcoarse.h"
+#include "io/writefine.h"
+#include "regrid/interpfields.h"
+
+namespace regrid2x {
+
+StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::string_view suffix) {
+  StateNames names;
+  names.F = makename('f', N1, N2, N3, suffix);
+  names.U = makename('u', N1, N2, N3, suffix);
+  names.W = makename('w', N1, N2, N3, suffix);
+  return names;
+}
+
+void read_coarse_state(const StateNames& coarse, Fields& a) {
+  readcoarse(coarse.F, coarse.U, coarse.W, a.TEMP, a.ALPHA, a.PRESS, a.MU, a.U, a.W);
+}
+
+void regrid_state(Fields& a) {
+  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
+  fillbounds(a.TEMP, a.U, a.W, a.ALPHA, a.PRESS, a.MU);
+  interpfields(a);
+}
+
+void write_fine_state(const StateNames& fine, const Fields& a) {
+  writefine(fine.F, fine.U, fine.W, a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2,
+            a.U2, a.W2);
+}
+
+}  // namespace regrid2x

@@ -1,0 +1,33 @@
+// The steps of a run, each callable on its own: regrid2x takes them in
+// order (run.cpp), and regrid2x-check, the benchmarks and the tests call the
+// same ones.  Every step expects the floating-point mode of a run
+// (set_flush_to_zero) and ends the process on a failure, as in a run.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/namefield.h"
+#include "fields/fields.h"
+
+namespace regrid2x {
+
+// The names of the three files of a state, F, U and W.
+struct StateNames {
+  NameField F, U, W;
+};
+
+// makename for f, u and w in that order (each warning as it is formed).
+StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::string_view suffix);
+
+// The coarse files into the interiors of the coarse fields.
+void read_coarse_state(const StateNames& coarse, Fields& a);
+
+// The fine fields from the coarse ones: the coordinates of both grids, the
+// boundary layer of the coarse fields, then each fine field by the plan.
+void regrid_state(Fields& a);
+
+// The three fine files from the fine fields.
+void write_fine_state(const StateNames& fine, const Fields& a);
+
+}  // namespace regrid2x

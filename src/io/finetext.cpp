@@ -1,0 +1,91 @@
+#include "io/finetext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "numbers/scitext.h"
+
+namespace regrid2x {
+namespace {
+
+constexpr std::size_t field_width = 11;
+
+// The texts of a coordinate array, index 1 first: each is written on many
+// lines and rendered once.
+std::vector<SciText> texts(const CoordArray& c) {
+  std::vector<SciText> t(static_cast<std::size_t>(c.size()));
+  for (int i = 1; i <= c.size(); ++i) t[static_cast<std::size_t>(i - 1)] = scitext(c(i));
+  return t;
+}
+
+// Columns rendered together: their values at one z level share a cache
+// line and a page, so the fields are read in memory order although the
+// lines run over z first.
+constexpr int columns_per_pass = 8;
+
+// Each pass fills the lines of a few columns in place in the sink's room.
+template <std::size_t N>
+void render(const FineLayout& l, TextSink& sink) {
+  constexpr std::size_t line_length = (2 + N) * (field_width + 1);  // line feed included
+  const std::vector<SciText> x_text = texts(*l.x);
+  const std::vector<SciText> z_text = texts(*l.z);
+  const auto lines_per_column = static_cast<std::size_t>(l.k_last - l.k_first + 1);
+  static_assert(columns_per_pass * (fine_cells_z + 2) * line_length <= TextSink::block);
+  const SciText* const xt = x_text.data();
+  for (int i0 = l.i_first; i0 <= l.i_last; i0 += columns_per_pass) {
+    const int columns = std::min(columns_per_pass, l.i_last - i0 + 1);
+    const std::size_t pass_length = static_cast<std::size_t>(columns) * lines_per_column * line_length;
+    char* const pass = sink.room(pass_length);
+    for (int k = l.k_first; k <= l.k_last; ++k) {
+      // Every byte stored into the block could alias a field's bookkeeping,
+      // so what the inner loop reads is taken into locals first.
+      const double* rows[N];
+      for (std::size_t n = 0; n < N; ++n) rows[n] = l.fields[n]->column(k) + (i0 - 1);
+      const char* const zt = z_text[static_cast<std::size_t>(k - 1)].data();
+      char* line = pass + static_cast<std::size_t>(k - l.k_first) * line_length;
+      for (int c = 0; c < columns; ++c, line += lines_per_column * line_length) {
+        std::memcpy(line, xt[i0 - 1 + c].data(), field_width);
+        line[field_width] = ' ';
+        std::memcpy(line + field_width + 1, zt, field_width);
+        char* at = line + 2 * (field_width + 1);
+        for (std::size_t n = 0; n < N; ++n) {
+          at[-1] = ' ';
+          scitext(rows[n][c], at);
+          at += field_width + 1;
+        }
+        at[-1] = '\n';
+      }
+    }
+    sink.advance(pass_length);
+  }
+}
+
+}  // namespace
+
+std::size_t FineLayout::line_length() const {
+  return static_cast<std::size_t>(2 + nfields) * (field_width + 1);
+}
+
+std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z2,
+                                       const CoordArray& X_U2, const CoordArray& Z_W2,
+                                       const FieldArray& TEMP2, const FieldArray& ALPHA2,
+                                       const FieldArray& PRESS2, const FieldArray& MU2,
+                                       const FieldArray& U2, const FieldArray& W2) {
+  constexpr int fx = fine_cells_x, fz = fine_cells_z;
+  return {{
+      {&X2, &Z2, {&TEMP2, &ALPHA2, &PRESS2, &MU2}, 4, 2, fx + 1, 2, fz + 1},
+      {&X_U2, &Z2, {&U2, nullptr, nullptr, nullptr}, 1, 1, fx + 1, 2, fz + 1},
+      {&X2, &Z_W2, {&W2, nullptr, nullptr, nullptr}, 1, 2, fx + 1, 1, fz + 1},
+  }};
+}
+
+void render_fine(const FineLayout& layout, TextSink& sink) {
+  if (layout.nfields == 4) {
+    render<4>(layout, sink);
+  } else {
+    render<1>(layout, sink);
+  }
+}
+
+}  // namespace regrid2x

@@ -1,0 +1,41 @@
+// The text of the three fine files, rendered into any sink.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "fields/fields.h"
+#include "io/textsink.h"
+
+namespace regrid2x {
+
+// One fine file: for i = i_first..i_last and, within it, k = k_first..k_last,
+// the line "x z v1 ... vn" of x(i), z(k) and every field at (i, k), each
+// value in scientific text, one blank between values, a line feed at the end.
+struct FineLayout {
+  const CoordArray* x;
+  const CoordArray* z;
+  std::array<const FieldArray*, 4> fields;
+  int nfields;
+  int i_first, i_last, k_first, k_last;
+
+  std::size_t lines() const {
+    return static_cast<std::size_t>(i_last - i_first + 1) * static_cast<std::size_t>(k_last - k_first + 1);
+  }
+  std::size_t line_length() const;  // line feed included
+};
+
+// The fine F, U and W files, in the order they are written:
+//  F: X2, Z2, TEMP2, ALPHA2, PRESS2, MU2 for i = 2..1025, k = 2..257;
+//  U: X_U2, Z2, U2 for i = 1..1025, k = 2..257;
+//  W: X2, Z_W2, W2 for i = 2..1025, k = 1..257.
+std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z2,
+                                       const CoordArray& X_U2, const CoordArray& Z_W2,
+                                       const FieldArray& TEMP2, const FieldArray& ALPHA2,
+                                       const FieldArray& PRESS2, const FieldArray& MU2,
+                                       const FieldArray& U2, const FieldArray& W2);
+
+// Every line of the file, in order, into sink.
+void render_fine(const FineLayout& layout, TextSink& sink);
+
+}  // namespace regrid2x
