@@ -35,6 +35,17 @@ void check(const std::string& s, std::uint64_t& decided) {
   ++decided;
 }
 
+// (q * log2_10_q16) >> 16 is floor(q log2(10)) for every power of the table:
+// q log2(10) is never within 10^-4 of an integer there, far more than the
+// error of the long double product.
+TEST(FastDecimal, BinaryExponentOfEveryPowerOfTen) {
+  using namespace regrid2x::decimal_detail;
+  for (int q = regrid2x::pow5::smallest; q <= regrid2x::pow5::largest; ++q) {
+    const long double exact = static_cast<long double>(q) * 3.32192809488736234787031942948939L;
+    EXPECT_EQ((q * log2_10_q16) >> 16, static_cast<int>(std::floor(exact))) << "q = " << q;
+  }
+}
+
 TEST(FastDecimal, AgreesWithTheExactConversion) {
   std::mt19937_64 random(42);
   std::uint64_t decided = 0;

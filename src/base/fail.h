@@ -1,3 +1,6 @@
+// Layer base: failures and their diagnostics, and the name fields; the
+// bottom of the build, it uses nothing of the project.
+//
 // The one place where a failure becomes its diagnostic and exit status.
 #pragma once
 

@@ -1,3 +1,6 @@
+// Layer driver: the steps of a run, the prompts and names, the run itself;
+// uses every layer below.
+//
 // The run: from the prompts to the last line of the fine W file.
 #pragma once
 

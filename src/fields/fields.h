@@ -1,3 +1,5 @@
+// Layer fields: the grid dimensions and the arrays of a run; uses base.
+//
 // The fixed grid dimensions and the twenty arrays of a run.
 #pragma once
 

@@ -1,3 +1,5 @@
+// Layer grid: coordinates and boundary layers; uses fields.
+//
 // Coordinates of the coarse and fine staggered grids.
 #pragma once
 

@@ -117,11 +117,8 @@ bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unuse
       }
     }
     double v;
-    const char* next = fixed_form_decimal(p, end_ + slack, v);
-    if (next == nullptr || next >= end_ || !ends_entry(*next)) {
-      next = scan_plain_number(p, end_, end_ + slack, eof_, v);
-      if (next == nullptr) return false;
-    }
+    const char* const next = scan_plain_number(p, end_, end_ + slack, eof_, v);
+    if (next == nullptr) return false;
     held[j] = v;
     p = next;
   }

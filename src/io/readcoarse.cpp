@@ -10,6 +10,13 @@
 namespace regrid2x {
 namespace {
 
+// Bit j marks value j of a record as one that is read and checked but never
+// stored: every record starts with x and z, and the W file's fourth value
+// follows W.
+constexpr std::uint32_t unused_value(int j) { return std::uint32_t{1} << j; }
+constexpr std::uint32_t x_and_z = unused_value(0) | unused_value(1);       // 0b11
+constexpr std::uint32_t w_file_unused = x_and_z | unused_value(3);         // 0b1011
+
 // Calls store(i, k, held) for every record of one file, i from i_first to
 // i_last and, within it, k from k_first to k_last.  The holding places start
 // at zero for each file and keep their value under a null or a slash; those
@@ -37,15 +44,14 @@ void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameFiel
                 FieldArray& TEMP, FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU,
                 FieldArray& U, FieldArray& W) {
   constexpr int cx = coarse_cells_x, cz = coarse_cells_z;
-  // x and z lead each record; the W file's fourth value follows W.
-  readfile<6>(INIT_F, 0b000011, 2, cx + 1, 2, cz + 1, [&](int i, int k, const auto& v) {
+  readfile<6>(INIT_F, x_and_z, 2, cx + 1, 2, cz + 1, [&](int i, int k, const auto& v) {
     TEMP(i, k) = v[2];
     ALPHA(i, k) = v[3];
     PRESS(i, k) = v[4];
     MU(i, k) = v[5];
   });
-  readfile<3>(INIT_U, 0b011, 1, cx + 1, 2, cz + 1, [&](int i, int k, const auto& v) { U(i, k) = v[2]; });
-  readfile<4>(INIT_W, 0b1011, 2, cx + 1, 1, cz + 1, [&](int i, int k, const auto& v) { W(i, k) = v[2]; });
+  readfile<3>(INIT_U, x_and_z, 1, cx + 1, 2, cz + 1, [&](int i, int k, const auto& v) { U(i, k) = v[2]; });
+  readfile<4>(INIT_W, w_file_unused, 2, cx + 1, 1, cz + 1, [&](int i, int k, const auto& v) { W(i, k) = v[2]; });
 }
 
 }  // namespace regrid2x

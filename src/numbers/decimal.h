@@ -32,16 +32,25 @@ inline std::uint64_t load8(const char* p) {
   return v;
 }
 
+// Eight ASCII digits in a word?  A byte above '9' (0x39) sets its top bit
+// when 0x46 is added (0x3A + 0x46 = 0x80), a byte below '0' (0x30) when 0x30
+// is taken away; no byte of either sum carries into the next for digits.
 inline bool eight_digits(std::uint64_t v) {
   return (((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080) == 0;
 }
 
+// Multipliers of eight_digit_value, each two 32-bit halves: the digit pairs
+// at bytes 0 and 4 weigh 10^6 and 10^2, those at bytes 2 and 6 weigh 10^4
+// and 1, and the sum of both products lands in the high half.
+inline constexpr std::uint64_t pairs_0_and_4 = (std::uint64_t{1000000} << 32) | 100;  // 0x000F424000000064
+inline constexpr std::uint64_t pairs_2_and_6 = (std::uint64_t{10000} << 32) | 1;      // 0x0000271000000001
+
 // The value of eight ASCII digits, the first one most significant.
 inline std::uint32_t eight_digit_value(std::uint64_t v) {
   v -= 0x3030303030303030;
-  v = (v * 10) + (v >> 8);
-  v = (((v & 0x000000FF000000FF) * 0x000F424000000064) +
-       (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >> 32;
+  v = (v * 10) + (v >> 8);  // byte 2j: the pair 10 d(2j) + d(2j+1)
+  v = (((v & 0x000000FF000000FF) * pairs_0_and_4) +
+       (((v >> 16) & 0x000000FF000000FF) * pairs_2_and_6)) >> 32;
   return static_cast<std::uint32_t>(v);
 }
 
@@ -53,7 +62,7 @@ inline bool sixteen_digit_value(std::uint64_t first, std::uint64_t second, std::
   const __m128i nine = _mm_set1_epi8(9);
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(d, nine), nine)) != 0xFFFF) return false;
   const __m128i zero = _mm_setzero_si128();
-  const __m128i ten_one = _mm_set1_epi32(0x0001000A);
+  const __m128i ten_one = _mm_set1_epi32(0x0001000A);  // 10, 1: pairs of digits
   const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, zero), ten_one),
                                         _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), ten_one));
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100, 1
@@ -67,6 +76,29 @@ inline bool sixteen_digit_value(std::uint64_t first, std::uint64_t second, std::
 inline constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The constants of the Eisel-Lemire method, for -342 <= q <= 308:
+//  - floor(q log2(10)) is (q * log2_10_q16) >> 16 with log2_10_q16 =
+//    floor(log2(10) * 2^16) = 217706; exact over the whole range of q, which
+//    a test checks value by value.
+//  - The product keeps 55 bits of the high word (52 of the mantissa, the
+//    hidden bit, a rounding bit and the one the top bit may shift in); the
+//    9 below them decide whether the truncation of 5^q can reach them: only
+//    when they are all ones does the next word of 5^q matter.
+//  - All-ones low bits after that are a possibly inexact product, except
+//    where 5^q is exact in the table's 128 bits (0 <= q <= 55: 5^55 < 2^128)
+//    or its reciprocal rounds so that they cannot arise (-27 <= q < 0:
+//    5^27 < 2^64), as Lemire's paper shows.
+//  - An exact tie w 10^q = (2m + 1) 2^(e-1) with 2m + 1 < 2^54 needs 5^q to
+//    divide 2m + 1 for q > 0 (5^q < 2^54: q <= 23) and 5^-q (2m + 1) <= w <
+//    2^64 for q < 0 (5^-q < 2^11: q >= -4).
+inline constexpr int log2_10_q16 = 217706;
+inline constexpr int kept_bits = 55;
+inline constexpr std::uint64_t bits_below_kept = (std::uint64_t{1} << (64 - kept_bits)) - 1;  // 0x1FF
+inline constexpr int exact_product_min_q = -27, exact_product_max_q = 55;
+inline constexpr int tie_min_q = -4, tie_max_q = 23;
+inline constexpr int mantissa_bits = 52;
+inline constexpr int infinite_biased_exponent = 0x7FF;
 
 // w * 10^q for w < 2^64, w != 0, -342 <= q <= 308, by the Eisel-Lemire
 // method: the top bits of w * 5^q from a 128-bit truncation of 5^q.  The
@@ -82,29 +114,32 @@ inline bool eisel_lemire(std::uint64_t w, int q, std::uint64_t& bits) {
   u128 first = static_cast<u128>(w) * p5[0];
   auto high = static_cast<std::uint64_t>(first >> 64);
   auto low = static_cast<std::uint64_t>(first);
-  if ((high & 0x1FF) == 0x1FF) {  // the low bits may matter: take the next word
+  if ((high & bits_below_kept) == bits_below_kept) {  // the low bits may matter: take the next word
     const auto second = static_cast<std::uint64_t>((static_cast<u128>(w) * p5[1]) >> 64);
     low += second;
     if (low < second) ++high;
   }
-  if (low == ~std::uint64_t{0} && (q < -27 || q > 55)) return false;
+  if (low == ~std::uint64_t{0} && (q < exact_product_min_q || q > exact_product_max_q)) return false;
   const int upper = static_cast<int>(high >> 63);
-  std::uint64_t mantissa = high >> (upper + 64 - 52 - 3);
-  int power2 = ((217706 * q) >> 16) + 63 + upper - lz + 1023;
+  // The mantissa, the hidden bit and one rounding bit: 54 bits.
+  const int drop = upper + 64 - mantissa_bits - 3;
+  std::uint64_t mantissa = high >> drop;
+  int power2 = ((log2_10_q16 * q) >> 16) + 63 + upper - lz + 1023;
   if (power2 <= 0) return false;  // below the normal range
   // An exact tie can only arise for small |q|; round it to even.
-  if (low <= 1 && q >= -4 && q <= 23 && (mantissa & 3) == 1 &&
-      (mantissa << (upper + 64 - 52 - 3)) == high) {
+  if (low <= 1 && q >= tie_min_q && q <= tie_max_q && (mantissa & 3) == 1 &&
+      (mantissa << drop) == high) {
     mantissa &= ~std::uint64_t{1};
   }
   mantissa += mantissa & 1;
   mantissa >>= 1;
-  if (mantissa >= (std::uint64_t{2} << 52)) {
-    mantissa = std::uint64_t{1} << 52;
+  if (mantissa >= (std::uint64_t{2} << mantissa_bits)) {  // rounded up to the next power of two
+    mantissa = std::uint64_t{1} << mantissa_bits;
     ++power2;
   }
-  if (power2 >= 0x7FF) return false;  // beyond the range of a double
-  bits = (mantissa & ~(std::uint64_t{1} << 52)) | (static_cast<std::uint64_t>(power2) << 52);
+  if (power2 >= infinite_biased_exponent) return false;  // beyond the range of a double
+  bits = (mantissa & ~(std::uint64_t{1} << mantissa_bits)) |
+         (static_cast<std::uint64_t>(power2) << mantissa_bits);
   return true;
 }
 

@@ -21,22 +21,14 @@ bool is_exponent_letter(char c) {
 
 }  // namespace
 
-const char* scan_plain_number(const char* p, const char* end, const char* readable_end,
-                              bool end_of_input, double& v) {
-  // The plain form of a number, [-]digits[.digits][(e|E)[sign]digits], goes
-  // to the decimal fast path, or when that cannot decide to from_chars,
-  // which reads exactly that form; either stops at the first character that
-  // does not continue it, and the entry is plain when that character ends
-  // the entry.  Anything else (a D, Q or sign-only exponent, a word, a
-  // repeat, an entry running past end, a value out of range) goes to the
-  // careful path.
+// Tiers 2 and 3.
+const char* scan_plain_number_general(const char* p, const char* end, bool end_of_input, double& v) {
   const char* first = p;
   if (p < end && *p == '+') first = ++p;  // from_chars takes no plus sign
   else if (p < end && *p == '-') ++first;
   if (first == end || !(is_digit(*first) || *first == '.')) return nullptr;
-  if (const char* next = fixed_form_decimal(p, readable_end, v); next != nullptr && next <= end) {
-    if (next == end ? end_of_input : ends_entry(*next)) return next;
-  }
+  // Either tier stops at the first character that does not continue the
+  // form, and the entry is plain when that character ends the entry.
   if (const char* next = fast_decimal(p, end, v)) {
     return (next == end ? end_of_input : ends_entry(*next)) ? next : nullptr;
   }

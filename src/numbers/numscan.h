@@ -1,3 +1,7 @@
+// Layer numbers: the number kernels (decimal scanner, power table, number
+// scanner, number text), pure functions on bytes and doubles with no system
+// calls; uses nothing of the project.
+//
 // The number scanner: one free-form entry (a number, a repeat entry r*c or
 // r*) from its characters.
 //
@@ -11,6 +15,8 @@
 
 #include <cstdint>
 
+#include "numbers/decimal.h"
+
 namespace regrid2x {
 
 // Characters that end an entry: blank, tab, comma, slash, line feed.
@@ -18,14 +24,36 @@ inline bool ends_entry(char c) {
   return c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\n';
 }
 
-// The common entry, a plain decimal number with an E exponent or none,
-// lying whole in [p, end).  Returns the end of the entry with its value in v,
-// or nullptr when it cannot decide (another form, an entry running past end,
-// a value out of range); the careful path then reads the entry again.
-// end_of_input says that end ends the entry too.  Bytes up to readable_end
-// (at or after end) may be looked at, though the entry lies before end.
-const char* scan_plain_number(const char* p, const char* end, const char* readable_end,
-                              bool end_of_input, double& v);
+// The tiers of a decimal conversion, in the order they are tried.  Each
+// takes the text of one entry and either gives its correctly rounded double
+// or declines; a tier that declines leaves the entry to the next.
+//  1. fixed_form_decimal (decimal.h): the simulation's own form, sixteen
+//     digits in SSE2 lanes, then Eisel-Lemire.  Declines every other form
+//     and an ambiguous product.
+//  2. fast_decimal (decimal.h): [-]digits[.digits][(e|E)[sign]digits] with
+//     at most 19 significant digits: one exact operation or Eisel-Lemire.
+//     Declines more digits, other forms, results below the normal range or
+//     beyond the range, and an ambiguous product.
+//  3. std::from_chars: the same form with any number of digits, up to 48
+//     characters; exact.  Declines other forms, longer entries and values
+//     out of range.
+//  4. EntryBuilder (below): any entry, however long, one character at a
+//     time; gives the value, the repeat, or a syntax or conversion error.
+// scan_plain_number chains the first three; when it declines, the
+// free-form reader gives the entry to the fourth.
+//
+// The entry lies whole in [p, end); bytes up to readable_end (at or after
+// end) may be looked at.  end_of_input says that end ends the entry too.
+// Returns the end of the entry with its value in v, or nullptr (another
+// form, an entry running past end, a value out of range).
+const char* scan_plain_number_general(const char* p, const char* end, bool end_of_input, double& v);
+
+inline const char* scan_plain_number(const char* p, const char* end, const char* readable_end,
+                                     bool end_of_input, double& v) {
+  const char* const next = fixed_form_decimal(p, readable_end, v);
+  if (next != nullptr && next <= end && (next == end ? end_of_input : ends_entry(*next))) return next;
+  return scan_plain_number_general(p, end, end_of_input, v);
+}
 
 enum class EntryStatus { Ok, SyntaxError, ConversionError };
 

@@ -81,7 +81,8 @@ consteval std::array<Pow10, pow10_count> make_pow10_table() {
 
 constexpr std::array<Pow10, pow10_count> pow10_table = make_pow10_table();
 
-// floor(b * log10(2)) for the binary exponents of all doubles.
+// floor(b * log10(2)) for the binary exponents of all doubles: 78913 =
+// floor(log10(2) * 2^18), checked over the whole range below.
 constexpr int floor_log10_pow2(int b) { return (b * 78913) >> 18; }
 
 consteval bool floor_log10_pow2_is_exact() {
@@ -309,7 +310,7 @@ void exact_text(double v, char* out) {
   const auto biased = static_cast<unsigned>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   Binary b{};
-  if (biased - 1 < 0x7FE) [[likely]] {  // normal
+  if (biased - 1 < 0x7FE) [[likely]] {  // normal: 1 <= biased <= 0x7FE, by unsigned wrap-around
     b = {fraction | (std::uint64_t{1} << 52), static_cast<int>(biased) - 1075};
   } else if (biased == 0x7FF) {
     std::memcpy(out, fraction != 0 ? "        NaN" : negative ? "  -Infinity" : "   Infinity", 11);

@@ -52,6 +52,9 @@ struct LeadAndDigits {
   std::uint32_t digits;  // the text of the four digits after it, in memory order
 };
 constexpr LeadAndDigits digit_text(std::uint32_t n) {
+  // 429497 = ceil(2^32 / 10^4): n 429497 / 2^32 exceeds n / 10^4 by
+  // n 0.2704 / 2^32 < 6.3e-6 for n < 10^5, and the two multiplications by
+  // 100 raise that to under 0.07 of a unit of the last pair: never a digit.
   std::uint64_t y = n * std::uint64_t{429497};
   const auto lead = static_cast<std::uint32_t>(y >> 32);
   y = (y & 0xFFFFFFFF) * 100;
@@ -74,6 +77,8 @@ inline bool fast_text(double v, char* out) {
   __extension__ typedef unsigned __int128 u128;
   const auto bits = std::bit_cast<std::uint64_t>(v);
   const auto biased = static_cast<unsigned>((bits >> 52) & 0x7FF);
+  // biased - 1 wraps around for biased 0: one unsigned comparison keeps
+  // 1 <= biased <= 0x7FE, the normal values.
   if (biased - 1 >= 0x7FE) return false;  // zero, subnormal, infinite, NaN
   const std::uint64_t mant = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const Binade& b = binades[biased];
@@ -82,6 +87,9 @@ inline bool fast_text(double v, char* out) {
   const std::uint64_t rounded = high + (std::uint64_t{1} << (fast_shift - 1));
   const std::uint64_t below_boundary = rounded & ((std::uint64_t{1} << fast_shift) - 1);
   const std::uint64_t N = rounded >> fast_shift;
+  // Unsigned wrap-around again: the first test keeps 2 <= below_boundary <=
+  // 2^fast_shift - 3 (more than two units from the boundary on either
+  // side), the second 10000 <= N < 100000 (five digits, no carry).
   if (below_boundary - 2 > (std::uint64_t{1} << fast_shift) - 5 || N - 10000 >= 90000) return false;
 
   const auto [lead, digits] = digit_text(static_cast<std::uint32_t>(N));

@@ -1,3 +1,5 @@
+// Layer regrid: interpgen2d and the plan; uses base and fields.
+//
 // Interpolation of a field from one rectilinear grid onto another.
 #pragma once
 
