@@ -61,11 +61,6 @@ Launch closing(std::vector<int> fds) {
   return how;
 }
 
-std::string diagnostic(int status, const char* message, int unit, const fs::path& file) {
-  return "regrid2x: severe (" + std::to_string(status) + "): " + message + ", unit " +
-         std::to_string(unit) + ", file " + file.string() + "\n";
-}
-
 // With standard error closed the first file opened would get descriptor 2,
 // and the diagnostic of a failing run would land in it.
 TEST(Hostile, ClosedStandardErrorNeverWritesIntoAnInput) {

@@ -161,11 +161,6 @@ TEST(Run, NewFilesGetTheUmaskPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-std::string diagnostic(int status, const char* message, int unit, const fs::path& file) {
-  return "regrid2x: severe (" + std::to_string(status) + "): " + message + ", unit " +
-         std::to_string(unit) + ", file " + file.string() + "\n";
-}
-
 TEST(Run, MissingUFile) {
   Scratch dir;
   copy_sample_state(dir.path());

@@ -39,6 +39,12 @@ std::vector<std::string> Scratch::entries() const {
   return names;
 }
 
+std::string diagnostic(int status, const char* message, int unit, const fs::path& file,
+                       const char* tool) {
+  return std::string(tool) + ": severe (" + std::to_string(status) + "): " + message + ", unit " +
+         std::to_string(unit) + ", file " + file.string() + "\n";
+}
+
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;

@@ -57,6 +57,11 @@ Outcome run_tool_unprivileged(const fs::path& dir, const std::optional<std::stri
 // per test program, copied into dir.
 void copy_sample_state(const fs::path& dir, const std::string& digits = "123");
 
+// The line of a fatal failure as the tools write it:
+// "<tool>: severe (<status>): <message>, unit <unit>, file <file>".
+std::string diagnostic(int status, const char* message, int unit, const fs::path& file,
+                       const char* tool = "regrid2x");
+
 std::string read_file(const fs::path& p);
 // A test name from a description: its letters and digits, and the index.
 std::string test_name(const std::string& why, std::size_t index);
