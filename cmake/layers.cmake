@@ -16,7 +16,7 @@
 set(REGRID2X_LAYER_SOURCES_base fail.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp)
 set(REGRID2X_LAYER_SOURCES_numbers decimal.cpp numscan.cpp scitext.cpp)
-set(REGRID2X_LAYER_SOURCES_io finefile.cpp finetext.cpp freeform.cpp notinput.cpp openfile.cpp
+set(REGRID2X_LAYER_SOURCES_io comparefine.cpp finefile.cpp finetext.cpp freeform.cpp notinput.cpp openfile.cpp
     readcoarse.cpp writefine.cpp)
 set(REGRID2X_LAYER_SOURCES_grid fillbounds.cpp makegrids.cpp)
 set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
@@ -33,10 +33,16 @@ set(REGRID2X_LAYER_USES_driver base fields numbers io grid regrid)
 
 set(REGRID2X_LAYERS base fields numbers io grid regrid driver)
 
-foreach(layer ${REGRID2X_LAYERS})
-  set(exposed "${PROJECT_BINARY_DIR}/layers/${layer}")
+# regrid2x_expose(<folder>): src/<folder> as "<folder>/..." under the include
+# folder layers/<folder> of the build, and nothing else.
+function(regrid2x_expose folder)
+  set(exposed "${PROJECT_BINARY_DIR}/layers/${folder}")
   file(MAKE_DIRECTORY "${exposed}")
-  file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${layer}" "${exposed}/${layer}" SYMBOLIC)
+  file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${folder}" "${exposed}/${folder}" SYMBOLIC)
+endfunction()
+
+foreach(layer ${REGRID2X_LAYERS})
+  regrid2x_expose(${layer})
 endforeach()
 
 # regrid2x_add_layers(<suffix> [options...]): the libraries regrid2x_<layer><suffix>,

@@ -36,6 +36,8 @@ const char* severity(Error e) {
 // still be reported.  A failing standard error leaves nothing better to do.
 constexpr std::size_t line_capacity = 8192;
 
+const char* program_name = "regrid2x";
+
 void emit_line(char* line, int len) {
   if (len < 0) return;
   if (static_cast<size_t>(len) >= line_capacity) {
@@ -55,8 +57,8 @@ void emit_line(char* line, int len) {
 
 void emit(Error e, const char* where) {
   char line[line_capacity];
-  const int len = std::snprintf(line, sizeof line, "regrid2x: %s (%d): %s%s\n",
-                                severity(e), static_cast<int>(e), message(e), where);
+  const int len = std::snprintf(line, sizeof line, "%s: %s (%d): %s%s\n",
+                                program_name, severity(e), static_cast<int>(e), message(e), where);
   emit_line(line, len);
 }
 
@@ -69,7 +71,7 @@ void emit(Error e, int unit, std::string_view file) {
 
 void emit_detail(std::string_view detail) {
   char line[line_capacity];
-  const int len = std::snprintf(line, sizeof line, "regrid2x: %.*s\n",
+  const int len = std::snprintf(line, sizeof line, "%s: %.*s\n", program_name,
                                 static_cast<int>(std::min<size_t>(detail.size(), 7900)), detail.data());
   emit_line(line, len);
 }
@@ -91,6 +93,8 @@ std::string describe_file(std::string_view name) {
 }
 
 void set_failure_hook(FailureHook hook) { failure_hook = hook; }
+
+void set_program_name(const char* name) { program_name = name; }
 
 void fail(Error e, int unit, std::string_view file) {
   if (failure_hook != nullptr) failure_hook(e);

@@ -41,6 +41,10 @@ std::string describe_file(std::string_view name);
 [[noreturn]] void fail(Error e, int unit, std::string_view file, std::string_view detail);
 [[noreturn]] void fail(Error e);
 
+// The name that leads every diagnostic line; "regrid2x" unless a companion
+// program sets its own (a string that lives to the end of the process).
+void set_program_name(const char* name);
+
 // For tests and fuzzers: a hook that sees each fatal failure before its
 // diagnostic is written; it may throw, and the process then goes on.
 using FailureHook = void (*)(Error e);

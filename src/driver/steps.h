@@ -9,6 +9,7 @@
 
 #include "base/namefield.h"
 #include "fields/fields.h"
+#include "io/openfile.h"
 
 namespace regrid2x {
 
@@ -20,8 +21,9 @@ struct StateNames {
 // makename for f, u and w in that order (each warning as it is formed).
 StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::string_view suffix);
 
-// The coarse files into the interiors of the coarse fields.
-void read_coarse_state(const StateNames& coarse, Fields& a);
+// The coarse files into the interiors of the coarse fields; opened as a run
+// opens them, or for inspection (nothing created, nothing written).
+void read_coarse_state(const StateNames& coarse, Fields& a, OpenFor purpose = OpenFor::Input);
 
 // The fine fields from the coarse ones: the coordinates of both grids, the
 // boundary layer of the coarse fields, then each fine field by the plan.

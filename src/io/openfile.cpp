@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "base/fail.h"
 
@@ -25,12 +26,26 @@ bool is_special(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
+OpenFile open_for_inspection(const std::string& path, int unit, OpenFile f) {
+  f.fd = open_retrying(path, O_RDONLY);
+  f.read_only = true;
+  if (f.fd < 0) {
+    if (errno == ENOENT) fail(Error::EndOfFile, unit, f.file);
+    if (refused_writing(errno)) fail(Error::PermissionDenied, unit, f.file);
+    fail(Error::OpenFailure, unit, f.file);
+  }
+  struct stat st;
+  if (::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) fail(Error::OpenFailure, unit, f.file);
+  return f;
+}
+
 }  // namespace
 
 OpenFile openfile(std::string_view name, int unit, OpenFor purpose) {
   const std::string path(name);
   OpenFile f;
   f.file = describe_file(name);
+  if (purpose == OpenFor::Inspection) return open_for_inspection(path, unit, std::move(f));
   const bool reading_only = purpose == OpenFor::Input && is_special(path);
   f.fd = open_retrying(path, reading_only ? O_RDONLY : O_RDWR | O_CREAT);
   f.read_only = reading_only;

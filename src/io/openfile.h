@@ -14,10 +14,16 @@ struct OpenFile {
   std::string file;        // as diagnostics name it
 };
 
-// What the file is opened for.  An input that exists and is neither a
-// regular file nor a folder (a FIFO, a character device) is opened for
-// reading only: as a writer of its own FIFO the run would never see its end.
-enum class OpenFor { Output, Input };
+// What the file is opened for.
+//  Output: reading and writing, created when missing.
+//  Input: the same, except that an input that exists and is neither a
+//    regular file nor a folder (a FIFO, a character device) is opened for
+//    reading only: as a writer of its own FIFO the run would never see its
+//    end.
+//  Inspection: reading only, and nothing is created: a missing file ends
+//    the run with "end-of-file during read" (24) as the empty file that
+//    Input would create does; a folder with "open failure" (30).
+enum class OpenFor { Output, Input, Inspection };
 
 // Ends the run with "permission to access file denied" (9) or
 // "open failure" (30), naming unit and the file.

@@ -7,6 +7,7 @@
 
 #include "base/namefield.h"
 #include "fields/fields.h"
+#include "io/openfile.h"
 
 namespace regrid2x {
 
@@ -14,9 +15,10 @@ namespace regrid2x {
 // k = 2..129), then the U file (x, z, U for i = 1..513, k = 2..129), then
 // the W file (x, z, W and one more value for i = 2..513, k = 1..129), one
 // record per point with k running fastest.  Positions in the files are read
-// and dropped.  Ends the run on any failure.
+// and dropped.  Ends the run on any failure.  A run opens the files as
+// inputs; a check that must create nothing opens them for inspection.
 void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W,
                 FieldArray& TEMP, FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU,
-                FieldArray& U, FieldArray& W);
+                FieldArray& U, FieldArray& W, OpenFor purpose = OpenFor::Input);
 
 }  // namespace regrid2x

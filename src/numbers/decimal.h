@@ -248,6 +248,45 @@ inline const char* fixed_form_decimal(const char* p, const char* readable_end, d
   return f.end;
 }
 
+// The form of the fine files' own number text: a minus sign or none, one
+// digit, a point, four digits, then E with a signed two-digit exponent or a
+// signed three-digit exponent alone.  Five significant digits w and an
+// exponent e give w * 10^(e - 4): one exact operation for |e - 4| <= 22,
+// else the Eisel-Lemire method.  p may be read up to readable_end, which
+// must lie 16 bytes or more past p (else nullptr).  Returns the end of the
+// number with its value in v, or nullptr for any other form or when the
+// exact conversion must decide.
+inline const char* fine_form_decimal(const char* p, const char* readable_end, double& v) {
+  using namespace decimal_detail;
+  if (readable_end - p < 16) return nullptr;
+  const bool negative = *p == '-';
+  p += negative ? 1 : 0;
+  if (!is_digit(p[0]) || p[1] != '.' || !is_digit(p[2]) || !is_digit(p[3]) || !is_digit(p[4]) ||
+      !is_digit(p[5])) {
+    return nullptr;
+  }
+  const int w = (p[0] - '0') * 10000 + (p[2] - '0') * 1000 + (p[3] - '0') * 100 + (p[4] - '0') * 10 +
+                (p[5] - '0');
+  const char* e = p + 6;
+  if (*e == 'E') ++e;
+  if (*e != '+' && *e != '-') return nullptr;
+  const bool exp_negative = *e == '-';
+  if (!is_digit(e[1]) || !is_digit(e[2])) return nullptr;
+  int exponent = (e[1] - '0') * 10 + (e[2] - '0');
+  const char* end = e + 3;
+  if (p[6] == 'E') {
+    if (is_digit(*end)) return nullptr;  // E and three digits: another form
+  } else {
+    if (!is_digit(*end)) return nullptr;  // a sign alone leads three digits
+    exponent = exponent * 10 + (*end - '0');
+    ++end;
+  }
+  if (is_digit(*end)) return nullptr;
+  return to_double(static_cast<std::uint64_t>(w), (exp_negative ? -exponent : exponent) - 4, negative, v)
+             ? end
+             : nullptr;
+}
+
 // The end of a number of the same form whose value is certainly within the
 // range of a double (below 10^18 * 10^290), so that reading it cannot fail;
 // nullptr otherwise.  For entries whose value is not used.

@@ -30,6 +30,9 @@ inline bool ends_entry(char c) {
 //  1. fixed_form_decimal (decimal.h): the simulation's own form, sixteen
 //     digits in SSE2 lanes, then Eisel-Lemire.  Declines every other form
 //     and an ambiguous product.
+//  1b. fine_form_decimal (decimal.h): the fine files' own 11-character
+//     text, five digits and an exponent.  Declines every other form, and
+//     what the exact conversion must decide.
 //  2. fast_decimal (decimal.h): [-]digits[.digits][(e|E)[sign]digits] with
 //     at most 19 significant digits: one exact operation or Eisel-Lemire.
 //     Declines more digits, other forms, results below the normal range or
@@ -39,7 +42,7 @@ inline bool ends_entry(char c) {
 //     out of range.
 //  4. EntryBuilder (below): any entry, however long, one character at a
 //     time; gives the value, the repeat, or a syntax or conversion error.
-// scan_plain_number chains the first three; when it declines, the
+// scan_plain_number chains tiers 1 to 3; when it declines, the
 // free-form reader gives the entry to the fourth.
 //
 // The entry lies whole in [p, end); bytes up to readable_end (at or after
@@ -50,8 +53,11 @@ const char* scan_plain_number_general(const char* p, const char* end, bool end_o
 
 inline const char* scan_plain_number(const char* p, const char* end, const char* readable_end,
                                      bool end_of_input, double& v) {
-  const char* const next = fixed_form_decimal(p, readable_end, v);
-  if (next != nullptr && next <= end && (next == end ? end_of_input : ends_entry(*next))) return next;
+  const auto taken = [&](const char* next) {
+    return next != nullptr && next <= end && (next == end ? end_of_input : ends_entry(*next));
+  };
+  if (const char* next = fixed_form_decimal(p, readable_end, v); taken(next)) return next;
+  if (const char* next = fine_form_decimal(p, readable_end, v); taken(next)) return next;
   return scan_plain_number_general(p, end, end_of_input, v);
 }
 

@@ -1,0 +1,160 @@
+#include "check/figures.h"
+
+#include <cmath>
+#include <limits>
+
+namespace regrid2x::check {
+namespace {
+
+enum class Staggering { Centre, U, W };
+
+// The points of a field that the state files hold, on a grid of nx x nz
+// cells: cell centres i = 2..nx+1, k = 2..nz+1; u-points from i = 1, w-points
+// from k = 1.
+struct Points {
+  Staggering s;
+  int nx, nz;
+  int i_first() const { return s == Staggering::U ? 1 : 2; }
+  int k_first() const { return s == Staggering::W ? 1 : 2; }
+  int i_last() const { return nx + 1; }
+  int k_last() const { return nz + 1; }
+};
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// The largest of the values seen, and NaN once a NaN is seen.
+class Largest {
+ public:
+  void see(double v) {
+    if (std::isnan(value_)) return;
+    if (std::isnan(v) || v > value_) value_ = v;
+  }
+  double value() const { return value_; }
+
+ private:
+  double value_ = 0.0;
+};
+
+// A ratio of two figures that are 0 together for a perfect field.
+double ratio(double num, double den) {
+  if (num == 0.0 && den == 0.0) return 0.0;
+  return num / den;
+}
+
+Extremes extremes(const FieldArray& f, const Points& p) {
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  bool any_nan = false;
+  long double sum = 0.0L, weights = 0.0L;
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    const bool wall = p.s == Staggering::W && (k == 1 || k == p.nz + 1);
+    for (int i = p.i_first(); i <= p.i_last(); ++i) {
+      const double v = f(i, k);
+      if (std::isnan(v)) any_nan = true;
+      if (v < lo) lo = v;
+      if (v > hi) hi = v;
+      if (p.s == Staggering::U && i == p.nx + 1) continue;  // the copy of x = 0
+      const long double w = wall ? 0.5L : 1.0L;
+      sum += w * v;
+      weights += w;
+    }
+  }
+  if (any_nan) return {nan, nan, nan};
+  return {lo, hi, static_cast<double>(sum / weights)};
+}
+
+double seam(const FieldArray& f, const Points& p) {
+  // Cell-centred fields and W: the last interior column beside the first.
+  // U: the first and the last column, which stand for the same face.
+  const int first = p.i_first(), last = p.i_last();
+  Largest across, inside;
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    across.see(std::fabs(f(last, k) - f(first, k)));
+    for (int i = first; i < last; ++i) inside.see(std::fabs(f(i + 1, k) - f(i, k)));
+  }
+  return ratio(across.value(), inside.value());
+}
+
+// The fine values averaged onto each coarse point: the 2 x 2 fine cells of
+// a coarse cell, or the two fine values on a coarse face.
+FieldArray round_trip_difference(const FieldArray& coarse, const FieldArray& fine, const Points& p) {
+  FieldArray d(coarse.ni(), coarse.nk());
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    for (int i = p.i_first(); i <= p.i_last(); ++i) {
+      double averaged = 0.0;
+      switch (p.s) {
+        case Staggering::Centre:
+          averaged = (fine(2 * i - 2, 2 * k - 2) + fine(2 * i - 1, 2 * k - 2) + fine(2 * i - 2, 2 * k - 1) +
+                      fine(2 * i - 1, 2 * k - 1)) / 4;
+          break;
+        case Staggering::U:
+          averaged = (fine(2 * i - 1, 2 * k - 2) + fine(2 * i - 1, 2 * k - 1)) / 2;
+          break;
+        case Staggering::W:
+          averaged = (fine(2 * i - 2, 2 * k - 1) + fine(2 * i - 1, 2 * k - 1)) / 2;
+          break;
+      }
+      d(i, k) = averaged - coarse(i, k);
+    }
+  }
+  return d;
+}
+
+double largest_magnitude(const FieldArray& d, const Points& p) {
+  Largest m;
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    for (int i = p.i_first(); i <= p.i_last(); ++i) m.see(std::fabs(d(i, k)));
+  }
+  return m.value();
+}
+
+FieldFigures field_figures(const FieldArray& coarse, const FieldArray& fine, Staggering s) {
+  const Points cp{s, coarse_cells_x, coarse_cells_z}, fp{s, fine_cells_x, fine_cells_z};
+  FieldFigures f{extremes(coarse, cp), extremes(fine, fp), 0, 0, seam(coarse, cp), seam(fine, fp),
+                 round_trip_difference(coarse, fine, cp)};
+  const double range = f.coarse.max - f.coarse.min;
+  f.mean_drift = ratio(f.fine.mean - f.coarse.mean, std::fmax(std::fabs(f.coarse.mean), range));
+  const double worst = largest_magnitude(f.round_trip_difference, cp);
+  f.round_trip = range == 0.0 && !std::isnan(worst) ? 0.0 : worst / range;
+  return f;
+}
+
+Walls walls(const FieldArray& W, int nx, int nz) {
+  Largest bottom, top;
+  for (int i = 2; i <= nx + 1; ++i) {
+    bottom.see(std::fabs(W(i, 1)));
+    top.see(std::fabs(W(i, nz + 1)));
+  }
+  return {bottom.value(), top.value()};
+}
+
+Divergence divergence(const FieldArray& U, const FieldArray& W, int nx, int nz) {
+  const double h = 1.0 / nz;  // square cells: 4 / nx as well
+  Largest worst;
+  long double squares = 0.0L;
+  for (int k = 2; k <= nz + 1; ++k) {
+    for (int i = 2; i <= nx + 1; ++i) {
+      const double D = (U(i, k) - U(i - 1, k) + W(i, k) - W(i, k - 1)) / h;
+      worst.see(std::fabs(D));
+      squares += static_cast<long double>(D) * D;
+    }
+  }
+  const long double cells = static_cast<long double>(nx) * nz;
+  return {worst.value(), static_cast<double>(std::sqrt(squares / cells))};
+}
+
+}  // namespace
+
+Figures compute_figures(const Fields& a, const FineState& s) {
+  constexpr int cx = coarse_cells_x, cz = coarse_cells_z, fx = fine_cells_x, fz = fine_cells_z;
+  return {{field_figures(a.TEMP, s.TEMP, Staggering::Centre),
+           field_figures(a.ALPHA, s.ALPHA, Staggering::Centre),
+           field_figures(a.PRESS, s.PRESS, Staggering::Centre),
+           field_figures(a.MU, s.MU, Staggering::Centre), field_figures(a.U, s.U, Staggering::U),
+           field_figures(a.W, s.W, Staggering::W)},
+          walls(a.W, cx, cz),
+          walls(s.W, fx, fz),
+          divergence(a.U, a.W, cx, cz),
+          divergence(s.U, s.W, fx, fz)};
+}
+
+}  // namespace regrid2x::check

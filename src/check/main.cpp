@@ -1,0 +1,65 @@
+// regrid2x-check: whether a fine state is exactly regrid2x's output of its
+// coarse state, and what the regrid did, in figures.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "base/fail.h"
+#include "check/figures.h"
+#include "check/finestate.h"
+#include "check/options.h"
+#include "check/report.h"
+#include "check/verify.h"
+#include "driver/fpmode.h"
+#include "driver/stdstreams.h"
+#include "driver/steps.h"
+#include "fields/fields.h"
+
+namespace {
+
+using namespace regrid2x;
+using namespace regrid2x::check;
+
+// The digit characters of a name, trailing blanks dropped.
+std::string state_of(const NameField& name) {
+  std::string s(name.field().substr(1, 3));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+void print(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    fail(Error::WriteError, 6, "stdout");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  set_program_name("regrid2x-check");
+  const Options options = parse_options(argc, argv);
+  set_flush_to_zero();  // the regrid must be regrid2x's to the bit
+  open_closed_standard_descriptors();
+  std::signal(SIGPIPE, SIG_IGN);
+
+  Fields a;
+  allocfields(a);
+  const auto [N1, N2, N3] = options.digits;
+  const StateNames coarse = name_state(N1, N2, N3, "");
+  const StateNames fine = name_state(N1, N2, N3, "hr");
+  read_coarse_state(coarse, a, OpenFor::Inspection);
+  FineState found;
+  const FineFiles files = read_fine_state(fine, found);
+
+  regrid_state(a);
+  Report report;
+  report.state = state_of(coarse.F);
+  report.coarse = {coarse.F.filename(), coarse.U.filename(), coarse.W.filename()};
+  report.files = compare_fine_state(fine, files, a);
+  report.figures = compute_figures(a, found);
+
+  print(options.json ? json_text(report) : table_text(report));
+  return report.identical() ? 0 : 1;
+}

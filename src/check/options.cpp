@@ -1,0 +1,88 @@
+#include "check/options.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace regrid2x::check {
+namespace {
+
+constexpr const char* program = "regrid2x-check";
+
+constexpr const char* help_text =
+    "Usage: regrid2x-check [--json] [--png FILE] N1 N2 N3\n"
+    "Check a state that regrid2x carried onto the fine grid, in the current folder.\n"
+    "\n"
+    "Reads the coarse files fN1N2N3, uN1N2N3, wN1N2N3 and the fine files fN1N2N3hr,\n"
+    "uN1N2N3hr, wN1N2N3hr (each digit 0..9; 0 is a blank in the names, as in\n"
+    "regrid2x), regrids the coarse state afresh and prints, for each field, its\n"
+    "extremes and mean on both grids, the drift of the mean, the round trip onto\n"
+    "the coarse points and the seam at x = 0 = 4; then W at the walls, the\n"
+    "divergence of the velocity, and whether each fine file is byte for byte what\n"
+    "regrid2x writes.  Nothing in the folder is written.\n"
+    "\n"
+    "  --json       print the figures as one JSON object instead of the table\n"
+    "  --png FILE   also draw the coarse and fine fields and the round trip in FILE\n"
+    "  --help       display this help and exit\n"
+    "  --version    output version information and exit\n"
+    "\n"
+    "Exit status: 0 if the three fine files are identical to a fresh regrid, 1 if\n"
+    "any differs, 2 for a usage error, 3 if the picture cannot be written;\n"
+    "a file that is missing, unreadable or no valid state ends the run with the\n"
+    "diagnostic and status of regrid2x (24, 59, 64, 9, 30, 39...).\n";
+
+[[noreturn]] void usage_error(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, what.c_str(), program);
+  std::exit(2);
+}
+
+[[noreturn]] void print_and_exit(const char* text) {
+  std::fputs(text, stdout);
+  std::exit(std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2);
+}
+
+}  // namespace
+
+Options parse_options(int argc, char** argv) {
+  enum { json_option = 1, png_option, help_option, version_option };
+  static const option long_options[] = {{"json", no_argument, nullptr, json_option},
+                                        {"png", required_argument, nullptr, png_option},
+                                        {"help", no_argument, nullptr, help_option},
+                                        {"version", no_argument, nullptr, version_option},
+                                        {nullptr, 0, nullptr, 0}};
+  Options o;
+  opterr = 0;  // the messages below name the program as it is, not as it was started
+  for (;;) {
+    const int c = ::getopt_long(argc, argv, ":", long_options, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case json_option: o.json = true; break;
+      case png_option:
+        o.png = optarg;
+        if (o.png.empty()) usage_error("option '--png' needs a file name");
+        break;
+      case help_option: print_and_exit(help_text);
+      case version_option:
+        print_and_exit("regrid2x-check (regrid2x) " REGRID2X_VERSION "\n");
+      case ':': usage_error(std::string("option '") + argv[optind - 1] + "' requires an argument");
+      default:
+        usage_error(std::string("unrecognized option '") + (optind > 0 ? argv[optind - 1] : "") + "'");
+    }
+  }
+  const int operands = argc - optind;
+  if (operands != 3) {
+    usage_error(operands < 3 ? "missing digits: N1 N2 N3 name the state" : "too many operands: N1 N2 N3 name the state");
+  }
+  for (int d = 0; d < 3; ++d) {
+    const std::string_view arg = argv[optind + d];
+    if (arg.size() != 1 || arg[0] < '0' || arg[0] > '9') {
+      usage_error("invalid digit '" + std::string(arg) + "': each of N1 N2 N3 is one of 0..9");
+    }
+    o.digits[static_cast<std::size_t>(d)] = arg[0] - '0';
+  }
+  return o;
+}
+
+}  // namespace regrid2x::check

@@ -1,0 +1,29 @@
+// The report of a check: a table for a person, or one JSON object.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "check/figures.h"
+#include "check/verify.h"
+
+namespace regrid2x::check {
+
+struct Report {
+  std::string state;                   // the three digit characters, trailing blanks dropped
+  std::array<std::string, 3> coarse;   // the coarse file names
+  Figures figures;
+  std::array<FileVerdict, 3> files;
+  bool identical() const;
+};
+
+// Aligned columns, 5 significant digits, one line per field with coarse and
+// fine side by side, then the walls, the divergence, each file, and the
+// verdict line.
+std::string table_text(const Report& r);
+
+// Every figure with 17 significant digits at most (the shortest text that
+// reads back as the same double), NaN and infinities as null.
+std::string json_text(const Report& r);
+
+}  // namespace regrid2x::check
