@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes a sample coarse state into a fresh folder, regrids it with the
-# digits 1 2 3, and shows what was written.
+# digits 1 2 3, shows what was written, and checks it with regrid2x-check.
 set -eu
 dir=$1
 rm -rf "$dir"
@@ -17,3 +17,5 @@ for f in f123hr u123hr w123hr; do
   echo "== first lines of $f"
   head -n 3 "$f"
 done
+echo "== regrid2x-check 1 2 3"
+"$REGRID2X_CHECK" 1 2 3
