@@ -27,17 +27,20 @@ io_floor() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 run_check() { "$check" 1 2 3 > /dev/null; }
+run_picture() { "$check" --png state.png 1 2 3 > /dev/null; }
 
-run_tool; io_floor; run_check  # warm-up: files in the page cache, outputs in place
-tool_ns=(); floor_ns=(); check_ns=()
+run_tool; io_floor; run_check; run_picture  # warm-up: files in the page cache, outputs in place
+tool_ns=(); floor_ns=(); check_ns=(); picture_ns=()
 for ((r = 0; r < runs; ++r)); do  # interleaved, so that drift hits all alike
-  t0=$(now); run_tool; t1=$(now); io_floor; t2=$(now); run_check; t3=$(now)
-  tool_ns+=($((t1 - t0))); floor_ns+=($((t2 - t1))); check_ns+=($((t3 - t2)))
+  t0=$(now); run_tool; t1=$(now); io_floor; t2=$(now); run_check; t3=$(now); run_picture; t4=$(now)
+  tool_ns+=($((t1 - t0))); floor_ns+=($((t2 - t1))); check_ns+=($((t3 - t2))); picture_ns+=($((t4 - t3)))
 done
 tool_ms=$(printf '%s\n' "${tool_ns[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
 floor_ms=$(printf '%s\n' "${floor_ns[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
 check_ms=$(printf '%s\n' "${check_ns[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
 ratio=$(awk -v a="$tool_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a / b }')
+picture_ms=$(printf '%s\n' "${picture_ns[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
+drawing_s=$(awk -v a="$picture_ms" -v b="$check_ms" 'BEGIN { printf "%.2f", (a - b) / 1000 }')
 check_ratio=$(awk -v a="$check_ms" -v b="$tool_ms" 'BEGIN { printf "%.2f", a / b }')
 rss_kib=$(printf '1\n2\n3\n' | /usr/bin/time -f '%M' "$tool" 2>&1 >/dev/null | tail -n 1)
 rss_mib=$(awk -v k="$rss_kib" 'BEGIN { printf "%.1f", k / 1024 }')
@@ -52,3 +55,6 @@ printf 'peak resident memory      %8.1f MiB (target <= 24 MiB)  %s\n' "$rss_mib"
 printf 'regrid2x-check            %8.1f ms\n' "$check_ms"
 printf 'check / regrid2x          %8.2f x   (target <= 2.50 x)  %s\n' "$check_ratio" "$(verdict "$check_ratio" 2.50)"
 printf 'check peak memory         %8.1f MiB (target <= 48 MiB)  %s\n' "$check_mib" "$(verdict "$check_mib" 48)"
+printf 'check --png               %8.1f ms\n' "$picture_ms"
+printf 'drawing adds              %8.2f s   (target <= 0.50 s)  %s\n' "$drawing_s" "$(verdict "$drawing_s" 0.50)"
+printf 'picture                   %8.1f MB  (target < 4 MB)\n' "$(awk -v b="$(stat -c %s state.png)" 'BEGIN { printf "%.1f", b / 1e6 }')"

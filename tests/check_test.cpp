@@ -14,67 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "checkrun.h"
 #include "runner.h"
 
 namespace {
 
 using namespace testing_support;
 using json = nlohmann::json;
-using Field = std::function<double(double x, double z)>;
-
-constexpr int cx = 512, cz = 128;
-constexpr double h = 1.0 / cz;
-
-// A coarse state from functions of (x, z), each at its own points: cell
-// centres for the F file, u-points and w-points for the others.
-struct State {
-  Field TEMP = [](double, double z) { return 1 - z; };
-  Field ALPHA = [](double, double) { return 1.0; };
-  Field PRESS = [](double, double) { return 0.0; };
-  Field MU = [](double, double) { return 0.001; };
-  Field U = [](double, double) { return 0.0; };
-  Field W = [](double, double) { return 0.0; };
-};
-
-void write_state(const fs::path& dir, const State& s) {
-  std::string f, u, w;
-  char line[256];
-  for (int i = 2; i <= cx + 1; ++i) {
-    for (int k = 2; k <= cz + 1; ++k) {
-      const double x = (i - 1.5) * h, z = (k - 1.5) * h;
-      std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g %.17g %.17g\n", x, z, s.TEMP(x, z),
-                    s.ALPHA(x, z), s.PRESS(x, z), s.MU(x, z));
-      f += line;
-    }
-  }
-  for (int i = 1; i <= cx + 1; ++i) {
-    for (int k = 2; k <= cz + 1; ++k) {
-      const double x = (i - 1) * h, z = (k - 1.5) * h;
-      std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", x, z, s.U(x, z));
-      u += line;
-    }
-  }
-  for (int i = 2; i <= cx + 1; ++i) {
-    for (int k = 1; k <= cz + 1; ++k) {
-      const double x = (i - 1.5) * h, z = (k - 1) * h;
-      std::snprintf(line, sizeof line, "%.17g %.17g %.17g 0\n", x, z, s.W(x, z));
-      w += line;
-    }
-  }
-  write_file(dir / "f123", f);
-  write_file(dir / "u123", u);
-  write_file(dir / "w123", w);
-}
-
-void regrid(const fs::path& dir) {
-  const Outcome o = run_tool(dir, "1\n2\n3\n");
-  ASSERT_EQ(o.status, 0) << o.err;
-}
-
-Outcome check(const fs::path& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), REGRID2X_CHECK_EXE);
-  return run_in(dir, args, std::nullopt);
-}
+using namespace check_support;
 
 json check_json(const fs::path& dir, int status = 0) {
   const Outcome o = check(dir, {"--json", "1", "2", "3"});

@@ -1,5 +1,6 @@
 // regrid2x-check: whether a fine state is exactly regrid2x's output of its
 // coarse state, and what the regrid did, in figures.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include "check/figures.h"
 #include "check/finestate.h"
 #include "check/options.h"
+#include "check/picture.h"
 #include "check/report.h"
 #include "check/verify.h"
 #include "driver/fpmode.h"
@@ -27,6 +29,30 @@ std::string state_of(const NameField& name) {
   std::string s(name.field().substr(1, 3));
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
+}
+
+// The state's own file that path names (following links), if it names one:
+// a picture must never cost an input.
+std::string state_file_at(const std::string& path, const StateNames& coarse, const StateNames& fine) {
+  struct stat target;
+  if (::stat(path.c_str(), &target) != 0) return "";
+  for (const NameField* n : {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W}) {
+    struct stat st;
+    if (::stat(n->filename().c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+      return n->filename();
+    }
+  }
+  return "";
+}
+
+std::string title_of(const Report& r) {
+  std::string t = "regrid2x-check: state \"" + r.state + "\", ";
+  if (r.identical()) return t + "identical: the fine files are exactly what regrid2x makes of the coarse ones";
+  t += "DIFFERENT:";
+  for (const FileVerdict& f : r.files) {
+    if (f.difference) t += " " + f.name + " (from line " + std::to_string(f.difference->line) + ")";
+  }
+  return t + " not what regrid2x makes of the coarse files";
 }
 
 void print(const std::string& text) {
@@ -61,5 +87,15 @@ int main(int argc, char** argv) {
   report.figures = compute_figures(a, found);
 
   print(options.json ? json_text(report) : table_text(report));
+  if (!options.png.empty()) {
+    std::string problem = state_file_at(options.png, coarse, fine);
+    if (!problem.empty()) problem = "it is the state's file " + problem;
+    if (problem.empty()) problem = draw_picture(options.png, {a, found, report.figures, title_of(report)});
+    if (!problem.empty()) {
+      std::fprintf(stderr, "regrid2x-check: cannot write the picture %s: %s\n", options.png.c_str(),
+                   problem.c_str());
+      return 3;
+    }
+  }
   return report.identical() ? 0 : 1;
 }

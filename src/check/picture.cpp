@@ -1,0 +1,394 @@
+#include "check/picture.h"
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "check/colours.h"
+#include "check/pngfile.h"
+
+namespace regrid2x::check {
+namespace {
+
+// The layout, in pixels.  A main panel shows the domain 4 x 1 at 256 pixels
+// a unit: a coarse cell is 2 x 2 pixels, a fine cell 1 x 1.  Close-ups show
+// 16 x 16 coarse cells at 12 pixels a cell, 6 a fine cell.
+constexpr int unit = 256;
+constexpr int panel_width = 4 * unit, panel_height = unit;
+constexpr int close_cells = 16, close_size = 192;
+constexpr int margin = 24;
+constexpr int z_labels = 40;                 // left of a panel
+constexpr int bar_gap = 12, bar_width = 16, bar_labels = 88;
+constexpr int title_height = 64;
+constexpr int header_height = 30;            // a field's name, min and max
+constexpr int caption_height = 22;           // above a panel
+constexpr int x_labels = 24;                 // below a panel
+constexpr int line_height = caption_height + panel_height + x_labels;
+constexpr int field_gap = 18;
+constexpr int field_height = header_height + 2 * line_height + field_gap;
+constexpr int close_gap = 20;
+
+// Left edges of the columns: the coarse and difference panels, then the
+// fine panel and the close-ups.
+constexpr int column1 = margin + z_labels;
+constexpr int column2 = column1 + panel_width + bar_gap + bar_width + bar_labels + z_labels;
+constexpr int image_width = column2 + panel_width + bar_gap + bar_width + bar_labels + margin;
+constexpr int image_height = title_height + 6 * field_height + margin;
+
+constexpr double font_title = 26, font_header = 19, font_label = 14;
+
+// A scale of values onto [0, 1] (sequential) or [-1, 1] (diverging).
+struct Scale {
+  double lo, hi;
+  bool diverging;
+  double at(double v) const {
+    if (diverging) return hi == 0 ? 0.0 : v / hi;
+    return hi == lo ? 0.5 : (v - lo) / (hi - lo);
+  }
+  Pixel colour(double v) const { return diverging ? check::diverging(at(v)) : sequential(at(v)); }
+};
+
+// The stored values of one field along one axis: indices first..last at
+// the given coordinates.
+struct Axis {
+  const CoordArray* c;
+  int first, last;
+};
+
+// Indices of an axis whose coordinates lie in [a, b), in order.
+std::vector<int> indices_in(const Axis& axis, double a, double b) {
+  std::vector<int> v;
+  for (int i = axis.first; i <= axis.last; ++i) {
+    if ((*axis.c)(i) >= a && (*axis.c)(i) < b) v.push_back(i);
+  }
+  return v;
+}
+
+std::vector<int> all_indices(const Axis& axis) {
+  std::vector<int> v;
+  for (int i = axis.first; i <= axis.last; ++i) v.push_back(i);
+  return v;
+}
+
+class Canvas {
+ public:
+  Canvas()
+      : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, image_width, image_height)),
+        cr_(cairo_create(surface_)) {
+    cairo_set_source_rgb(cr_, 1, 1, 1);
+    cairo_paint(cr_);
+    // Plain outlines and no hinting: the same text on every run.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
+  }
+  ~Canvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  cairo_t* cr() { return cr_; }
+  cairo_surface_t* surface() { return surface_; }
+
+  // Text with its left end (align 0), centre (0.5) or right end (1) at x and
+  // its baseline at y.
+  void text(double x, double y, const std::string& s, double size, double align = 0, bool bold = false) {
+    cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr_, s.c_str(), &e);
+    cairo_set_source_rgb(cr_, 0.1, 0.1, 0.1);
+    cairo_move_to(cr_, std::round(x - align * e.x_advance), y);
+    cairo_show_text(cr_, s.c_str());
+  }
+
+  void line(double x0, double y0, double x1, double y1) {
+    cairo_set_source_rgb(cr_, 0.25, 0.25, 0.25);
+    cairo_set_line_width(cr_, 1);
+    cairo_move_to(cr_, x0, y0);
+    cairo_line_to(cr_, x1, y1);
+    cairo_stroke(cr_);
+  }
+
+  // The values f(cols[c], rows[r]) as blocks of bw x bh pixels, the first
+  // column's left edge at left and the last row's top edge at top (z
+  // upwards): one pixel a value, scaled up with the nearest value, so every
+  // block is one uniform colour.
+  void blocks(int left, int top, const FieldArray& f, const std::vector<int>& cols,
+              const std::vector<int>& rows, int bw, int bh, const Scale& scale) {
+    const int w = static_cast<int>(cols.size()), h = static_cast<int>(rows.size());
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_flush(img);
+    unsigned char* data = cairo_image_surface_get_data(img);
+    const int stride = cairo_image_surface_get_stride(img);
+    for (int r = 0; r < h; ++r) {
+      auto* row = reinterpret_cast<Pixel*>(data + static_cast<std::ptrdiff_t>(r) * stride);
+      const int k = rows[static_cast<std::size_t>(h - 1 - r)];
+      for (int c = 0; c < w; ++c) row[c] = scale.colour(f(cols[static_cast<std::size_t>(c)], k));
+    }
+    cairo_surface_mark_dirty(img);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, left, top, w * bw, h * bh);
+    cairo_clip(cr_);
+    cairo_translate(cr_, left, top);
+    cairo_scale(cr_, bw, bh);
+    cairo_set_source_surface(cr_, img, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(img);
+  }
+
+  // A colour bar of the scale beside a panel, with five labelled ticks.
+  void bar(int left, int top, int height, const Scale& scale) {
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, height);
+    cairo_surface_flush(img);
+    unsigned char* data = cairo_image_surface_get_data(img);
+    const int stride = cairo_image_surface_get_stride(img);
+    const double lo = scale.diverging ? -scale.hi : scale.lo;
+    for (int r = 0; r < height; ++r) {
+      const double v = lo + (scale.hi - lo) * (1 - (r + 0.5) / height);
+      *reinterpret_cast<Pixel*>(data + static_cast<std::ptrdiff_t>(r) * stride) = scale.colour(v);
+    }
+    cairo_surface_mark_dirty(img);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, left, top, bar_width, height);
+    cairo_clip(cr_);
+    cairo_translate(cr_, left, top);
+    cairo_scale(cr_, bar_width, 1);
+    cairo_set_source_surface(cr_, img, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(img);
+    for (int t = 0; t <= 4; ++t) {
+      const double y = top + height - t * (height - 1) / 4.0;
+      const double v = lo + (scale.hi - lo) * t / 4;
+      line(left + bar_width, std::round(y) + 0.5, left + bar_width + 5, std::round(y) + 0.5);
+      char label[32];
+      std::snprintf(label, sizeof label, "%.4g", v == 0 ? 0.0 : v);
+      text(left + bar_width + 8, std::round(y) + 5, label, font_label);
+    }
+  }
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+};
+
+// One field as drawn: its values, the axes of its stored points on either
+// grid, and its colour scale.
+struct FieldView {
+  const char* name;
+  const FieldArray& coarse;
+  const FieldArray& fine;
+  const FieldArray& difference;
+  Axis cx, cz, fx, fz;
+};
+
+Scale shared_scale(const FieldView& v) {
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  const auto see = [&](const FieldArray& f, const Axis& x, const Axis& z) {
+    for (int k = z.first; k <= z.last; ++k) {
+      for (int i = x.first; i <= x.last; ++i) {
+        const double value = f(i, k);
+        if (std::isfinite(value)) {
+          lo = std::min(lo, value);
+          hi = std::max(hi, value);
+        }
+      }
+    }
+  };
+  see(v.coarse, v.cx, v.cz);
+  see(v.fine, v.fx, v.fz);
+  if (lo > hi) lo = hi = 0;  // nothing finite
+  return {lo, hi, false};
+}
+
+// One scale for the values of two windows, coarse and fine.
+Scale window_scale(const FieldArray& a, const std::vector<int>& a_cols, const std::vector<int>& a_rows,
+                   const FieldArray& b, const std::vector<int>& b_cols, const std::vector<int>& b_rows) {
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (const auto& [f, cols, rows] : {std::tie(a, a_cols, a_rows), std::tie(b, b_cols, b_rows)}) {
+    for (int k : rows) {
+      for (int i : cols) {
+        if (std::isfinite(f(i, k))) {
+          lo = std::min(lo, f(i, k));
+          hi = std::max(hi, f(i, k));
+        }
+      }
+    }
+  }
+  if (lo > hi) lo = hi = 0;
+  return {lo, hi, false};
+}
+
+Scale difference_scale(const FieldView& v) {
+  double m = 0;
+  for (int k = v.cz.first; k <= v.cz.last; ++k) {
+    for (int i = v.cx.first; i <= v.cx.last; ++i) {
+      const double d = std::fabs(v.difference(i, k));
+      if (std::isfinite(d)) m = std::max(m, d);
+    }
+  }
+  return {0, m, true};
+}
+
+// The pixel at which the left edge of a block centred on coordinate c falls,
+// for `scale` pixels a unit and blocks of `size` pixels: halves round up, so
+// the fine u-points and w-levels, which lie on pixel edges, take the pixel
+// after them.
+int block_edge(double origin, double c, double scale, int size) {
+  return static_cast<int>(std::floor(origin + c * scale - size / 2.0 + 0.5));
+}
+
+// A main panel: the domain's x = 0, z = 1 corner at (x0, y0).
+void main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const Axis& x, const Axis& z,
+                const Scale& scale, const std::string& caption) {
+  const int bw = static_cast<int>(std::lround(((*x.c)(x.first + 1) - (*x.c)(x.first)) * unit));
+  const int bh = static_cast<int>(std::lround(((*z.c)(z.first + 1) - (*z.c)(z.first)) * unit));
+  const int left = block_edge(x0, (*x.c)(x.first), unit, bw);
+  const int top = block_edge(y0, 1 - (*z.c)(z.last), unit, bh);
+  c.blocks(left, top, f, all_indices(x), all_indices(z), bw, bh, scale);
+  c.text(x0, y0 - 7, caption, font_label);
+  for (int t = 0; t <= 4; ++t) {
+    const double px = x0 + t * unit + 0.5;
+    c.line(px, y0 + panel_height + 2, px, y0 + panel_height + 7);
+    c.text(px, y0 + panel_height + 20, std::to_string(t), font_label, 0.5);
+  }
+  c.text(x0 - 8, y0 + panel_height + 5, "0", font_label, 1);
+  c.text(x0 - 8, y0 + 5, "1", font_label, 1);
+  c.text(x0 - 8, y0 + panel_height / 2 + 5, "z", font_label, 1);
+  c.text(x0 + panel_width + 14, y0 + panel_height + 20, "x", font_label);
+  c.bar(x0 + panel_width + bar_gap, y0, panel_height, scale);
+}
+
+// A close-up of the values at the given indices, blocks of `block` pixels.
+void close_up(Canvas& c, int left, int top, const FieldArray& f, const std::vector<int>& cols,
+              const std::vector<int>& rows, int block, const Scale& scale, const std::string& caption,
+              const std::string& below, int join) {
+  c.blocks(left, top, f, cols, rows, block, block, scale);
+  c.text(left, top - 7, caption, font_label);
+  c.text(left + close_size / 2.0, top + close_size + 18, below, font_label, 0.5);
+  if (join > 0) {  // where x = 4 meets x = 0
+    const double px = left + join * block + 0.5;
+    c.line(px, top - 4, px, top);
+    c.line(px, top + close_size, px, top + close_size + 4);
+  }
+}
+
+void field_rows(Canvas& c, const FieldView& v, int top) {
+  const Scale scale = shared_scale(v);
+  const Scale diff = difference_scale(v);
+  char header[160];
+  std::snprintf(header, sizeof header, "%s    min %.5g    max %.5g", v.name, scale.lo, scale.hi);
+  c.text(margin, top + 21, header, font_header, 0, true);
+  const int line_a = top + header_height + caption_height;
+  const int line_b = line_a + line_height;
+  const std::string name = v.name;
+  main_panel(c, column1, line_a, v.coarse, v.cx, v.cz, scale, name + " coarse, 512 x 128 (from the coarse files)");
+  main_panel(c, column2, line_a, v.fine, v.fx, v.fz, scale, name + " fine, 1024 x 256 (from the fine files)");
+  main_panel(c, column1, line_b, v.difference, v.cx, v.cz, diff,
+             name + " round trip: fine averaged onto the coarse points, minus coarse");
+
+  // Close-ups, 16 coarse cells square: the seam (8 cells left of x = 4
+  // beside 8 right of x = 0, around z = 1/2) and the corner at x = 0, z = 0,
+  // coarse beside fine on a scale of their own, so that single cells show.
+  // A coordinate window [a, b) shifted by an eighth of a coarse cell holds
+  // the same cells whatever the staggering.
+  const double h = 1.0 / coarse_cells_z, e = h / 8;
+  const int close_top = line_b + (panel_height - close_size) / 2;
+  int left = column2;
+  for (const bool seam : {true, false}) {
+    struct Window {
+      std::vector<int> cols, rows;
+      int join = 0;
+    } windows[2];
+    for (const bool fine : {false, true}) {
+      const Axis& x = fine ? v.fx : v.cx;
+      const Axis& z = fine ? v.fz : v.cz;
+      Window& w = windows[fine ? 1 : 0];
+      if (seam) {
+        w.cols = indices_in(x, 4 - close_cells / 2 * h + e, 4 + e);
+        w.join = static_cast<int>(w.cols.size());
+        const std::vector<int> after = indices_in(x, e, close_cells / 2 * h + e);
+        w.cols.insert(w.cols.end(), after.begin(), after.end());
+        w.rows = indices_in(z, 0.5 - close_cells / 2 * h + e, 0.5 + close_cells / 2 * h + e);
+      } else {
+        w.cols = indices_in(x, -e, close_cells * h - e);
+        w.rows = indices_in(z, -e, close_cells * h - e);
+      }
+    }
+    const Scale local = window_scale(v.coarse, windows[0].cols, windows[0].rows, v.fine, windows[1].cols,
+                                     windows[1].rows);
+    for (const bool fine : {false, true}) {
+      const Window& w = windows[fine ? 1 : 0];
+      const int block = close_size / static_cast<int>(w.cols.size());
+      close_up(c, left, close_top, fine ? v.fine : v.coarse, w.cols, w.rows, block, local,
+               std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"),
+               seam ? "x 3.94 .. 4 | 0 .. 0.06" : "x, z 0 .. 0.125", w.join);
+      left += close_size + close_gap;
+    }
+    c.bar(left - close_gap + bar_gap, close_top, close_size, local);
+    left += bar_gap + bar_width + bar_labels - close_gap;
+  }
+}
+
+}  // namespace
+
+std::string draw_picture(const std::string& path, const PictureInput& in) {
+  const Fields& a = in.coarse;
+  const FineState& s = in.fine;
+  const Figures& g = in.figures;
+  constexpr int cx = coarse_cells_x, cz = coarse_cells_z, fx = fine_cells_x, fz = fine_cells_z;
+  const Axis centre_cx{&a.X, 2, cx + 1}, centre_cz{&a.Z, 2, cz + 1};
+  const Axis centre_fx{&a.X2, 2, fx + 1}, centre_fz{&a.Z2, 2, fz + 1};
+  const Axis u_cx{&a.X_U, 1, cx + 1}, u_fx{&a.X_U2, 1, fx + 1};
+  const Axis w_cz{&a.Z_W, 1, cz + 1}, w_fz{&a.Z_W2, 1, fz + 1};
+  const FieldView views[] = {
+      {"TEMP", a.TEMP, s.TEMP, g.fields[0].round_trip_difference, centre_cx, centre_cz, centre_fx, centre_fz},
+      {"ALPHA", a.ALPHA, s.ALPHA, g.fields[1].round_trip_difference, centre_cx, centre_cz, centre_fx, centre_fz},
+      {"PRESS", a.PRESS, s.PRESS, g.fields[2].round_trip_difference, centre_cx, centre_cz, centre_fx, centre_fz},
+      {"MU", a.MU, s.MU, g.fields[3].round_trip_difference, centre_cx, centre_cz, centre_fx, centre_fz},
+      {"U", a.U, s.U, g.fields[4].round_trip_difference, u_cx, centre_cz, u_fx, centre_fz},
+      {"W", a.W, s.W, g.fields[5].round_trip_difference, centre_cx, w_cz, centre_fx, w_fz},
+  };
+  Canvas c;
+  c.text(margin, 42, in.title, font_title, 0, true);
+  int top = title_height;
+  for (const FieldView& v : views) {
+    field_rows(c, v, top);
+    top += field_height;
+  }
+  cairo_surface_flush(c.surface());
+  if (cairo_status(c.cr()) != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(cairo_status(c.cr()));
+
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::strerror(errno);
+  std::string problem = write_png(fd, cairo_image_surface_get_data(c.surface()), image_width,
+                                  image_height, cairo_image_surface_get_stride(c.surface()));
+  if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
+  return problem;
+}
+
+}  // namespace regrid2x::check

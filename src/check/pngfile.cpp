@@ -1,0 +1,78 @@
+#include "check/pngfile.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstring>
+
+namespace regrid2x::check {
+namespace {
+
+// libpng reports a failure by a long jump out of its calls; what failed is
+// kept here first.  Nothing with a destructor lives across the jump.
+struct Sink {
+  int fd;
+  int error;  // errno of a failed write, or 0
+};
+
+void write_data(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  while (length > 0) {
+    const ssize_t n = ::write(sink->fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      sink->error = n < 0 ? errno : ENOSPC;
+      png_error(png, "write failed");
+    }
+    data += n;
+    length -= static_cast<png_size_t>(n);
+  }
+}
+
+void flush_data(png_structp) {}
+
+// Returns true when the whole image was written.
+bool encode(png_structp png, png_infop info, const unsigned char* data, int width, int height,
+            int stride) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // The panels are runs of equal pixels (blocks of 2, 6 or 12), the rest
+  // white: plain deflate at level 3 without a filter finds those runs and
+  // gave the smallest file for the least time of every filter, strategy and
+  // level tried on the sample state (1.6 MB in about 0.15 s; the default
+  // search over every filter at level 6 takes four times as long).
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  // cairo's words in memory order, little-endian: blue, green, red, unused.
+  png_set_bgr(png);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  for (int r = 0; r < height; ++r) {
+    png_write_row(png, const_cast<png_bytep>(data + static_cast<std::ptrdiff_t>(r) * stride));
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+std::string write_png(int fd, const unsigned char* data, int width, int height, int stride) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return "out of memory";
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return "out of memory";
+  }
+  Sink sink{fd, 0};
+  png_set_write_fn(png, &sink, write_data, flush_data);
+  const bool done = encode(png, info, data, width, height, stride);
+  png_destroy_write_struct(&png, &info);
+  if (done) return "";
+  return sink.error != 0 ? std::strerror(sink.error) : "the PNG encoder failed";
+}
+
+}  // namespace regrid2x::check

@@ -1,0 +1,51 @@
+#include "checkrun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace check_support {
+
+using namespace testing_support;
+
+void write_state(const path& dir, const State& s) {
+  std::string f, u, w;
+  char line[256];
+  for (int i = 2; i <= cx + 1; ++i) {
+    for (int k = 2; k <= cz + 1; ++k) {
+      const double x = (i - 1.5) * h, z = (k - 1.5) * h;
+      std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g %.17g %.17g\n", x, z, s.TEMP(x, z),
+                    s.ALPHA(x, z), s.PRESS(x, z), s.MU(x, z));
+      f += line;
+    }
+  }
+  for (int i = 1; i <= cx + 1; ++i) {
+    for (int k = 2; k <= cz + 1; ++k) {
+      const double x = (i - 1) * h, z = (k - 1.5) * h;
+      std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", x, z, s.U(x, z));
+      u += line;
+    }
+  }
+  for (int i = 2; i <= cx + 1; ++i) {
+    for (int k = 1; k <= cz + 1; ++k) {
+      const double x = (i - 1.5) * h, z = (k - 1) * h;
+      std::snprintf(line, sizeof line, "%.17g %.17g %.17g 0\n", x, z, s.W(x, z));
+      w += line;
+    }
+  }
+  write_file(dir / "f123", f);
+  write_file(dir / "u123", u);
+  write_file(dir / "w123", w);
+}
+
+void regrid(const path& dir) {
+  const Outcome o = run_tool(dir, "1\n2\n3\n");
+  ASSERT_EQ(o.status, 0) << o.err;
+}
+
+Outcome check(const path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), REGRID2X_CHECK_EXE);
+  return run_in(dir, args, std::nullopt);
+}
+
+}  // namespace check_support

@@ -1,0 +1,175 @@
+// regrid2x-check --png: the picture decoded with cairo and looked at pixel
+// by pixel, on synthetic states whose colours are known.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "checkrun.h"
+#include "runner.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace check_support;
+
+// The layout as documented for the picture: 2408 x 4000 pixels; per field a
+// block of 652 rows from row 64, its main panels (the domain at 256 pixels
+// a unit) 52 rows into it, the difference panel 302 rows below them; the
+// coarse and difference panels from column 64, the fine panel from 1244.
+constexpr int width = 2408, height = 4000;
+constexpr int column1 = 64, column2 = 1244;
+int line_a(int field) { return 64 + 652 * field + 52; }
+int line_b(int field) { return line_a(field) + 302; }
+constexpr int alpha = 1;  // the row of ALPHA
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+void PrintTo(const Rgb& c, std::ostream* os) { *os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+// viridis's two ends and the diverging map's neutral middle.
+constexpr Rgb viridis_low{68, 1, 84}, viridis_high{253, 231, 37}, neutral{247, 247, 247};
+
+class Png {
+ public:
+  explicit Png(const fs::path& p) : s_(cairo_image_surface_create_from_png(p.c_str())) {}
+  ~Png() { cairo_surface_destroy(s_); }
+  Png(const Png&) = delete;
+  Png& operator=(const Png&) = delete;
+  bool ok() const { return cairo_surface_status(s_) == CAIRO_STATUS_SUCCESS; }
+  int width() const { return cairo_image_surface_get_width(s_); }
+  int height() const { return cairo_image_surface_get_height(s_); }
+  Rgb at(int x, int y) const {
+    const unsigned char* row = cairo_image_surface_get_data(s_) + static_cast<std::ptrdiff_t>(y) *
+                                                                      cairo_image_surface_get_stride(s_);
+    std::uint32_t v;
+    std::memcpy(&v, row + 4 * x, 4);
+    return {static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF), static_cast<int>(v & 0xFF)};
+  }
+
+ private:
+  cairo_surface_t* s_;
+};
+
+// The picture of a state, regridded and checked; the fine F file may be
+// edited between the two.
+fs::path picture(const Scratch& dir, const State& s, int status = 0,
+                 const std::function<void()>& edit = [] {}) {
+  write_state(dir.path(), s);
+  regrid(dir.path());
+  edit();
+  const Outcome o = check(dir.path(), {"--png", "state.png", "1", "2", "3"});
+  EXPECT_EQ(o.status, status) << o.err;
+  EXPECT_EQ(o.err, "");
+  return dir / "state.png";
+}
+
+TEST(Picture, SizeLayoutAndTheEndsOfTheMap) {
+  Scratch dir;
+  State s;
+  s.ALPHA = [](double, double z) { return z < 0.5 ? 0.0 : 1.0; };
+  const Png png(picture(dir, s));
+  ASSERT_TRUE(png.ok());
+  EXPECT_EQ(png.width(), width);
+  EXPECT_EQ(png.height(), height);
+  // Coarse and fine panels of ALPHA: 1 (the high end) in the upper half, 0
+  // (the low end) in the lower, z upwards; white around them.
+  for (const int left : {column1, column2}) {
+    SCOPED_TRACE(left == column1 ? "coarse" : "fine");
+    const int top = line_a(alpha);
+    for (const int x : {left, left + 300, left + 1023}) {
+      EXPECT_EQ(png.at(x, top), viridis_high);
+      EXPECT_EQ(png.at(x, top + 100), viridis_high);
+      EXPECT_EQ(png.at(x, top + 156), viridis_low);
+      EXPECT_EQ(png.at(x, top + 255), viridis_low);
+    }
+    EXPECT_EQ(png.at(left - 2, top + 50), (Rgb{255, 255, 255})) << "left of the panel";
+    EXPECT_EQ(png.at(left + 1026, top + 50), (Rgb{255, 255, 255})) << "between panel and bar";
+    EXPECT_EQ(png.at(left + 300, top - 2), (Rgb{255, 255, 255})) << "above the panel";
+  }
+  // The colour bar beside the coarse panel runs from the high end at its top
+  // to the low end at its foot.
+  EXPECT_EQ(png.at(column1 + 1024 + 12 + 8, line_a(alpha)), viridis_high);
+  EXPECT_EQ(png.at(column1 + 1024 + 12 + 8, line_a(alpha) + 255), viridis_low);
+}
+
+TEST(Picture, ConstantFieldDifferenceIsNeutralAndOneChangedValueShowsAtItsCell) {
+  Scratch dir;
+  State s;
+  s.ALPHA = [](double, double) { return 2.0; };
+  // Fine point (I, K) = (101, 51) lies in coarse cell (i, k) = (51, 26):
+  // I = 2i - 1, K = 2k - 1.  Its line in the fine F file is
+  // (I - 2) * 256 + (K - 1), ALPHA its fourth value.
+  const auto edit = [&] {
+    std::string f = read_file(dir / "f123hr");
+    const std::size_t line = (101 - 2) * 256 + (51 - 1);
+    const std::size_t at = (line - 1) * 72 + 36;
+    ASSERT_EQ(f.substr(at, 11), " 2.0000E+00");
+    f.replace(at, 11, " 3.0000E+00");
+    write_file(dir / "f123hr", f);
+  };
+  const Png png(picture(dir, s, 1, edit));
+  ASSERT_TRUE(png.ok());
+  // Coarse cell (51, 26) is the block of pixels 98..99 from the left and,
+  // z upwards, 206..207 from the top.
+  int changed = 0;
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 1024; ++x) {
+      const Rgb c = png.at(column1 + x, line_b(alpha) + y);
+      const bool in_cell = (x == 98 || x == 99) && (y == 206 || y == 207);
+      if (in_cell) {
+        EXPECT_NE(c, neutral) << "at the changed cell";
+        EXPECT_GT(c.r, c.b) << "a positive difference is red";
+      } else if (c != neutral) {
+        ++changed;
+      }
+    }
+  }
+  EXPECT_EQ(changed, 0) << "pixels away from the changed cell that are not neutral";
+  // Another constant field's difference panel is neutral everywhere.
+  for (int y = 0; y < 256; y += 5) {
+    for (int x = 0; x < 1024; x += 5) ASSERT_EQ(png.at(column1 + x, line_b(3) + y), neutral) << x << ", " << y;
+  }
+}
+
+TEST(Picture, SameInputSameBytes) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  regrid(dir.path());
+  for (const char* name : {"one.png", "two.png"}) {
+    const Outcome o = check(dir.path(), {"--png", name, "1", "2", "3"});
+    ASSERT_EQ(o.status, 0) << o.err;
+  }
+  const std::string one = read_file(dir / "one.png");
+  EXPECT_TRUE(one == read_file(dir / "two.png"));
+  EXPECT_LT(one.size(), 4u << 20);
+}
+
+TEST(Picture, UnwritablePathIsReportedAndTheReportStillRight) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  regrid(dir.path());
+  const Outcome plain = check(dir.path(), {"1", "2", "3"});
+  ASSERT_EQ(plain.status, 0);
+  const std::string u = read_file(dir / "u123hr");
+  const struct {
+    std::string path;
+    std::string why;
+  } cases[] = {{(dir / "no" / "such" / "folder.png").string(), "No such file or directory"},
+               {"u123hr", "it is the state's file u123hr"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Outcome o = check(dir.path(), {"--png", c.path, "1", "2", "3"});
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.out, plain.out) << "the report as without --png";
+    EXPECT_EQ(o.err, "regrid2x-check: cannot write the picture " + c.path + ": " + c.why + "\n");
+  }
+  EXPECT_TRUE(read_file(dir / "u123hr") == u) << "an input is never drawn over";
+}
+
+}  // namespace
