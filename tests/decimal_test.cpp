@@ -1,6 +1,7 @@
 // The decimal scanner's fast path against the standard library's exact
 // conversion.
 #include "numbers/decimal.h"
+#include "numbers/scitext.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -149,6 +151,51 @@ TEST(FastDecimal, FixedFormAgreesAndDecides) {
     std::uint64_t ignored = 0;
     check_fixed(s, ignored);
   }
+}
+
+// The fine files' own text, as the number text writes it: where the
+// fine-form path decides it must agree with from_chars (given the text
+// with an E before a sign-only exponent) on value and end, and it must
+// decide every normal value within the range.
+TEST(FastDecimal, FineFormAgreesAndDecides) {
+  std::mt19937_64 random(4711);
+  std::uint64_t decided = 0, offered = 0;
+  const std::string alphabet = "0123456789.E+- ";
+  for (int i = 0; i < 400000; ++i) {
+    const double v = std::bit_cast<double>(random());
+    if (!std::isfinite(v)) continue;
+    const regrid2x::SciText t = regrid2x::scitext(v);
+    std::string text(t.data(), t.size());
+    if (i % 4 == 3) text[1 + random() % 10] = alphabet[random() % alphabet.size()];  // near the form
+    const std::string entry = text.substr(text[0] == ' ' ? 1 : 0);
+    std::string standard = entry;
+    const std::size_t sign = entry.find_last_of("+-");
+    if (sign != std::string::npos && sign > 1 && entry[sign - 1] != 'E') {
+      standard = entry.substr(0, sign) + 'e';
+      standard += entry.substr(sign);
+    }
+    const std::string padded = entry + std::string(16, ' ');
+    double fine = 0, exact = 0;
+    const char* end = regrid2x::fine_form_decimal(padded.data(), padded.data() + padded.size(), fine);
+    const auto r = std::from_chars(standard.data(), standard.data() + standard.size(), exact);
+    const bool normal_in_range = r.ec == std::errc() && r.ptr == standard.data() + standard.size() &&
+                                 std::fabs(exact) >= std::numeric_limits<double>::min();
+    if (i % 4 != 3 && normal_in_range) {
+      ++offered;
+      ASSERT_NE(end, nullptr) << entry;
+    }
+    if (end == nullptr) continue;
+    ++decided;
+    if (r.ec == std::errc::result_out_of_range) {  // below the range: zero, as the reader reads it
+      ASSERT_EQ(fine, 0.0) << entry;
+      continue;
+    }
+    ASSERT_EQ(r.ec, std::errc()) << entry;
+    ASSERT_EQ(static_cast<std::size_t>(end - padded.data()), entry.size()) << entry;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(fine), std::bit_cast<std::uint64_t>(exact)) << entry;
+  }
+  EXPECT_GT(offered, 200000u);
+  EXPECT_GE(decided, offered);
 }
 
 }  // namespace
