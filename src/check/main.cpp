@@ -57,7 +57,7 @@ std::string title_of(const Report& r) {
 
 void print(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    fail(Error::WriteError, 6, "stdout");
+    fail(Error::WriteError, stdout_unit, "stdout");
   }
 }
 
