@@ -1,6 +1,5 @@
 // regrid2x-check: whether a fine state is exactly regrid2x's output of its
 // coarse state, and what the regrid did, in figures.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +17,7 @@
 #include "driver/stdstreams.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
+#include "io/notinput.h"
 
 namespace {
 
@@ -29,20 +29,6 @@ std::string state_of(const NameField& name) {
   std::string s(name.field().substr(1, 3));
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
-}
-
-// The state's own file that path names (following links), if it names one:
-// a picture must never cost an input.
-std::string state_file_at(const std::string& path, const StateNames& coarse, const StateNames& fine) {
-  struct stat target;
-  if (::stat(path.c_str(), &target) != 0) return "";
-  for (const NameField* n : {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W}) {
-    struct stat st;
-    if (::stat(n->filename().c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
-      return n->filename();
-    }
-  }
-  return "";
 }
 
 std::string title_of(const Report& r) {
@@ -91,9 +77,11 @@ int main(int argc, char** argv) {
 
   print(options.json ? json_text(report) : table_text(report));
   if (!options.png.empty()) {
-    std::string problem = state_file_at(options.png, coarse, fine);
-    if (!problem.empty()) problem = "it is the state's file " + problem;
-    if (problem.empty()) problem = draw_picture(options.png, {a, found, report.figures, title_of(report)});
+    // A picture must never cost an input.
+    const NameField* taken =
+        same_file_among(options.png, {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W});
+    const std::string problem = taken != nullptr ? "it is the state's file " + taken->filename()
+                                                 : draw_picture(options.png, {a, found, report.figures, title_of(report)});
     if (!problem.empty()) {
       std::fprintf(stderr, "regrid2x-check: cannot write the picture %s: %s\n", options.png.c_str(),
                    problem.c_str());

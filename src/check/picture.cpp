@@ -12,7 +12,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "check/colours.h"
@@ -143,17 +142,7 @@ class Canvas {
       const int k = rows[static_cast<std::size_t>(h - 1 - r)];
       for (int c = 0; c < w; ++c) row[c] = scale.colour(f(cols[static_cast<std::size_t>(c)], k));
     }
-    cairo_surface_mark_dirty(img);
-    cairo_save(cr_);
-    cairo_rectangle(cr_, left, top, w * bw, h * bh);
-    cairo_clip(cr_);
-    cairo_translate(cr_, left, top);
-    cairo_scale(cr_, bw, bh);
-    cairo_set_source_surface(cr_, img, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
-    cairo_surface_destroy(img);
+    paint_scaled(img, left, top, bw, bh);
   }
 
   // A colour bar of the scale beside a panel, with five labelled ticks.
@@ -167,17 +156,7 @@ class Canvas {
       const double v = lo + (scale.hi - lo) * (1 - (r + 0.5) / height);
       *reinterpret_cast<Pixel*>(data + static_cast<std::ptrdiff_t>(r) * stride) = scale.colour(v);
     }
-    cairo_surface_mark_dirty(img);
-    cairo_save(cr_);
-    cairo_rectangle(cr_, left, top, bar_width, height);
-    cairo_clip(cr_);
-    cairo_translate(cr_, left, top);
-    cairo_scale(cr_, bar_width, 1);
-    cairo_set_source_surface(cr_, img, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
-    cairo_surface_destroy(img);
+    paint_scaled(img, left, top, bar_width, 1);
     for (int t = 0; t <= 4; ++t) {
       const double y = top + height - t * (height - 1) / 4.0;
       const double v = lo + (scale.hi - lo) * t / 4;
@@ -189,6 +168,23 @@ class Canvas {
   }
 
  private:
+  // Paints img, one pixel a value, with its top left corner at (left, top),
+  // each pixel scaled up to a uniform block of sx x sy; takes img over.
+  void paint_scaled(cairo_surface_t* img, int left, int top, int sx, int sy) {
+    cairo_surface_mark_dirty(img);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, left, top, cairo_image_surface_get_width(img) * sx,
+                    cairo_image_surface_get_height(img) * sy);
+    cairo_clip(cr_);
+    cairo_translate(cr_, left, top);
+    cairo_scale(cr_, sx, sy);
+    cairo_set_source_surface(cr_, img, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(img);
+  }
+
   cairo_surface_t* surface_;
   cairo_t* cr_;
 };
@@ -203,52 +199,41 @@ struct FieldView {
   Axis cx, cz, fx, fz;
 };
 
-Scale shared_scale(const FieldView& v) {
-  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  const auto see = [&](const FieldArray& f, const Axis& x, const Axis& z) {
-    for (int k = z.first; k <= z.last; ++k) {
-      for (int i = x.first; i <= x.last; ++i) {
-        const double value = f(i, k);
-        if (std::isfinite(value)) {
-          lo = std::min(lo, value);
-          hi = std::max(hi, value);
-        }
-      }
-    }
-  };
-  see(v.coarse, v.cx, v.cz);
-  see(v.fine, v.fx, v.fz);
-  if (lo > hi) lo = hi = 0;  // nothing finite
-  return {lo, hi, false};
-}
-
-// One scale for the values of two windows, coarse and fine.
-Scale window_scale(const FieldArray& a, const std::vector<int>& a_cols, const std::vector<int>& a_rows,
-                   const FieldArray& b, const std::vector<int>& b_cols, const std::vector<int>& b_rows) {
-  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  for (const auto& [f, cols, rows] : {std::tie(a, a_cols, a_rows), std::tie(b, b_cols, b_rows)}) {
+// The least and greatest finite value of a field at the given indices,
+// over however many windows are seen; 0 and 0 when none is finite.
+class FiniteRange {
+ public:
+  void see(const FieldArray& f, const std::vector<int>& cols, const std::vector<int>& rows) {
     for (int k : rows) {
       for (int i : cols) {
-        if (std::isfinite(f(i, k))) {
-          lo = std::min(lo, f(i, k));
-          hi = std::max(hi, f(i, k));
-        }
+        const double value = f(i, k);
+        if (!std::isfinite(value)) continue;
+        lo_ = std::min(lo_, value);
+        hi_ = std::max(hi_, value);
       }
     }
   }
-  if (lo > hi) lo = hi = 0;
-  return {lo, hi, false};
+  double lo() const { return lo_ <= hi_ ? lo_ : 0; }
+  double hi() const { return lo_ <= hi_ ? hi_ : 0; }
+
+ private:
+  double lo_ = std::numeric_limits<double>::infinity();
+  double hi_ = -std::numeric_limits<double>::infinity();
+};
+
+// The scale of a field's coarse and fine panels, from both.
+Scale shared_scale(const FieldView& v) {
+  FiniteRange r;
+  r.see(v.coarse, all_indices(v.cx), all_indices(v.cz));
+  r.see(v.fine, all_indices(v.fx), all_indices(v.fz));
+  return {r.lo(), r.hi(), false};
 }
 
+// Symmetric around 0, out to the largest finite difference.
 Scale difference_scale(const FieldView& v) {
-  double m = 0;
-  for (int k = v.cz.first; k <= v.cz.last; ++k) {
-    for (int i = v.cx.first; i <= v.cx.last; ++i) {
-      const double d = std::fabs(v.difference(i, k));
-      if (std::isfinite(d)) m = std::max(m, d);
-    }
-  }
-  return {0, m, true};
+  FiniteRange r;
+  r.see(v.difference, all_indices(v.cx), all_indices(v.cz));
+  return {0, std::max(-r.lo(), r.hi()), true};
 }
 
 // The pixel at which the left edge of a block centred on coordinate c falls,
@@ -336,8 +321,10 @@ void field_rows(Canvas& c, const FieldView& v, int top) {
         w.rows = indices_in(z, -e, close_cells * h - e);
       }
     }
-    const Scale local = window_scale(v.coarse, windows[0].cols, windows[0].rows, v.fine, windows[1].cols,
-                                     windows[1].rows);
+    FiniteRange range;
+    range.see(v.coarse, windows[0].cols, windows[0].rows);
+    range.see(v.fine, windows[1].cols, windows[1].rows);
+    const Scale local{range.lo(), range.hi(), false};
     for (const bool fine : {false, true}) {
       const Window& w = windows[fine ? 1 : 0];
       const int block = close_size / static_cast<int>(w.cols.size());

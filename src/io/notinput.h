@@ -1,9 +1,17 @@
-// The guard that keeps the fine writers off the coarse files.
+// The guard that keeps outputs off the files of a state.
 #pragma once
+
+#include <initializer_list>
+#include <string>
 
 #include "base/namefield.h"
 
 namespace regrid2x {
+
+// The first of names that is, following symbolic links, the same file as
+// path (a symbolic or hard link, or the name itself), by device and inode;
+// nullptr when path does not exist or is none of them.
+const NameField* same_file_among(const std::string& path, std::initializer_list<const NameField*> names);
 
 // Before the first fine file is opened: a fine name that exists and is,
 // following symbolic links, the same file as one of the coarse files (a
