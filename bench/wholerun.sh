@@ -1,57 +1,85 @@
 #!/bin/bash
-# Whole runs of regrid2x on a realistic sample state, beside the I/O floor of
-# the job: reading the three coarse files and writing 37,794,816 bytes into
-# three files; then regrid2x-check of the same state beside regrid2x.
+# Whole runs of regrid2x on a realistic sample state, beside the floor of the
+# job: bench/movebytes, one process that moves the same bytes by the same
+# rules (the three coarse files read in 1 MiB reads, 37,794,816 bytes written
+# into three files in 1 MiB writes, each existing file cut right after its
+# first block) and computes nothing.  All run pinned to the same one core,
+# interleaved, after a warm-up: regrid2x, the floor, for comparison the older
+# floor of cat and head, and regrid2x-check beside regrid2x.
 # Prints the median wall times, their ratios and the peak resident memory.
-#   bench/wholerun.sh [build folder, default build] [runs, default 7]
+#   bench/wholerun.sh [build folder, default build] [runs, default 11] [core, default 1]
 # Expects a Release build (cmake --workflow --preset test, or --preset demo).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-runs=${2:-7}
+runs=${2:-11}
+core=${3:-1}
 tool=$build/regrid2x
 check=$build/regrid2x-check
-[ -x "$tool" ] && [ -x "$check" ] && [ -x "$build/makestate" ] || { echo "build $build first" >&2; exit 2; }
+movebytes=$build/bench/movebytes
+for exe in "$tool" "$check" "$build/makestate" "$movebytes"; do
+  [ -x "$exe" ] || { echo "build $build first (missing $exe)" >&2; exit 2; }
+done
+taskset -c "$core" true 2>/dev/null || { echo "cannot pin to core $core" >&2; exit 2; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/regrid2x-wholerun-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$build/makestate" 1 2 3
+printf '1\n2\n3\n' > answers
 
-now() { date +%s%N; }
-run_tool() { printf '1\n2\n3\n' | "$tool" > /dev/null; }
-io_floor() {
-  cat f123 u123 w123 > /dev/null
-  head -c 18874368 /dev/zero > floor_f
-  head -c 9446400 /dev/zero > floor_u
-  head -c 9474048 /dev/zero > floor_w
+# Wall time of a command in microseconds, from bash's own clock: no process
+# is started to read it.
+elapsed_us() {
+  local t0=$EPOCHREALTIME
+  "$@"
+  local t1=$EPOCHREALTIME
+  echo $(( (${t1/./} - ${t0/./}) ))
 }
+run_tool() { taskset -c "$core" "$tool" < answers > /dev/null; }
+run_floor() { taskset -c "$core" "$movebytes" f123 u123 w123 floor_f floor_u floor_w; }
+run_cat_head() {
+  cat f123 u123 w123 > /dev/null
+  head -c 18874368 /dev/zero > old_f
+  head -c 9446400 /dev/zero > old_u
+  head -c 9474048 /dev/zero > old_w
+}
+run_check() { taskset -c "$core" "$check" 1 2 3 > /dev/null; }
+run_picture() { taskset -c "$core" "$check" --png state.png 1 2 3 > /dev/null; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-run_check() { "$check" 1 2 3 > /dev/null; }
-run_picture() { "$check" --png state.png 1 2 3 > /dev/null; }
-
-run_tool; io_floor; run_check; run_picture  # warm-up: files in the page cache, outputs in place
-tool_ns=(); floor_ns=(); check_ns=(); picture_ns=()
-for ((r = 0; r < runs; ++r)); do  # interleaved, so that drift hits all alike
-  t0=$(now); run_tool; t1=$(now); io_floor; t2=$(now); run_check; t3=$(now); run_picture; t4=$(now)
-  tool_ns+=($((t1 - t0))); floor_ns+=($((t2 - t1))); check_ns+=($((t3 - t2))); picture_ns+=($((t4 - t3)))
-done
-tool_ms=$(printf '%s\n' "${tool_ns[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
-floor_ms=$(printf '%s\n' "${floor_ns[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
-check_ms=$(printf '%s\n' "${check_ns[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
-ratio=$(awk -v a="$tool_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a / b }')
-picture_ms=$(printf '%s\n' "${picture_ns[@]}" | median | awk '{ printf "%.1f", $1 / 1e6 }')
-drawing_s=$(awk -v a="$picture_ms" -v b="$check_ms" 'BEGIN { printf "%.2f", (a - b) / 1000 }')
-check_ratio=$(awk -v a="$check_ms" -v b="$tool_ms" 'BEGIN { printf "%.2f", a / b }')
-rss_kib=$(printf '1\n2\n3\n' | /usr/bin/time -f '%M' "$tool" 2>&1 >/dev/null | tail -n 1)
-rss_mib=$(awk -v k="$rss_kib" 'BEGIN { printf "%.1f", k / 1024 }')
-check_kib=$(/usr/bin/time -f '%M' "$check" 1 2 3 2>&1 >/dev/null | tail -n 1)
-check_mib=$(awk -v k="$check_kib" 'BEGIN { printf "%.1f", k / 1024 }')
+median_ms() { printf '%s\n' "$@" | median | awk '{ printf "%.1f", $1 / 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
-printf 'runs                      %d (after a warm-up), medians\n' "$runs"
+
+# Warm-up: the inputs in the page cache, every output in place, so that each
+# timed run replaces files of its own size.
+for ((r = 0; r < 2; ++r)); do run_tool; run_floor; run_cat_head; done
+run_check; run_picture
+tool_us=(); floor_us=(); cat_head_us=(); check_us=(); picture_us=()
+for ((r = 0; r < runs; ++r)); do  # interleaved, so that drift hits all alike
+  tool_us+=("$(elapsed_us run_tool)")
+  floor_us+=("$(elapsed_us run_floor)")
+  cat_head_us+=("$(elapsed_us run_cat_head)")
+  check_us+=("$(elapsed_us run_check)")
+  picture_us+=("$(elapsed_us run_picture)")
+done
+tool_ms=$(median_ms "${tool_us[@]}")
+floor_ms=$(median_ms "${floor_us[@]}")
+cat_head_ms=$(median_ms "${cat_head_us[@]}")
+check_ms=$(median_ms "${check_us[@]}")
+picture_ms=$(median_ms "${picture_us[@]}")
+floor_ratio=$(ratio "$tool_ms" "$floor_ms")
+cat_head_ratio=$(ratio "$tool_ms" "$cat_head_ms")
+check_ratio=$(ratio "$check_ms" "$tool_ms")
+drawing_s=$(awk -v a="$picture_ms" -v b="$check_ms" 'BEGIN { printf "%.2f", (a - b) / 1000 }')
+peak_mib() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null < answers | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'; }
+rss_mib=$(peak_mib taskset -c "$core" "$tool")
+check_mib=$(peak_mib taskset -c "$core" "$check" 1 2 3)
+
+printf 'runs                      %d (after a warm-up), medians; all on core %s\n' "$runs" "$core"
 printf 'regrid2x                  %8.1f ms\n' "$tool_ms"
-printf 'I/O floor (cat + head)    %8.1f ms\n' "$floor_ms"
-printf 'ratio                     %8.2f x   (target <= 1.30 x)  %s\n' "$ratio" "$(verdict "$ratio" 1.30)"
-printf 'peak resident memory      %8.1f MiB (target <= 24 MiB)  %s\n' "$rss_mib" "$(verdict "$rss_mib" 24)"
+printf 'floor (movebytes)         %8.1f ms\n' "$floor_ms"
+printf 'regrid2x / floor          %8.2f x   (target <= 3.00 x)  %s\n' "$floor_ratio" "$(verdict "$floor_ratio" 3.00)"
+printf 'peak resident memory      %8.1f MiB (target <= 19.7 MiB)  %s\n' "$rss_mib" "$(verdict "$rss_mib" 19.7)"
+printf 'old floor (cat + head)    %8.1f ms  regrid2x / old floor %.2f x (for comparison)\n' "$cat_head_ms" "$cat_head_ratio"
 printf 'regrid2x-check            %8.1f ms\n' "$check_ms"
 printf 'check / regrid2x          %8.2f x   (target <= 2.50 x)  %s\n' "$check_ratio" "$(verdict "$check_ratio" 2.50)"
 printf 'check peak memory         %8.1f MiB (target <= 48 MiB)  %s\n' "$check_mib" "$(verdict "$check_mib" 48)"
