@@ -23,6 +23,7 @@ std::vector<SciText> texts(const CoordArray& c) {
 // line and a page, so the fields are read in memory order although the
 // lines run over z first.
 constexpr int columns_per_pass = 8;
+constexpr int prefetch_levels = 8;
 
 // Each pass fills the lines of a few columns in place in the sink's room.
 template <std::size_t N>
@@ -37,11 +38,26 @@ void render(const FineLayout& l, TextSink& sink) {
     const int columns = std::min(columns_per_pass, l.i_last - i0 + 1);
     const std::size_t pass_length = static_cast<std::size_t>(columns) * lines_per_column * line_length;
     char* const pass = sink.room(pass_length);
+    // Each field's column k of this pass lies a fixed stride after its
+    // column k - 1.  The columns of one pass are a whole stride apart, which
+    // the processor does not foresee: each field's values eight levels on
+    // are asked for ahead of their turn, both cache lines they may span.
+    // Every byte stored into the block could alias a field's bookkeeping,
+    // so what the inner loop reads is kept in locals.
+    const double* rows[N];
+    std::size_t stride[N];
+    for (std::size_t n = 0; n < N; ++n) {
+      rows[n] = l.fields[n]->column(l.k_first) + (i0 - 1);
+      stride[n] = static_cast<std::size_t>(l.fields[n]->ni());
+    }
     for (int k = l.k_first; k <= l.k_last; ++k) {
-      // Every byte stored into the block could alias a field's bookkeeping,
-      // so what the inner loop reads is taken into locals first.
-      const double* rows[N];
-      for (std::size_t n = 0; n < N; ++n) rows[n] = l.fields[n]->column(k) + (i0 - 1);
+      if (k + prefetch_levels <= l.k_last) {
+        for (std::size_t n = 0; n < N; ++n) {
+          const double* const ahead = rows[n] + static_cast<std::size_t>(prefetch_levels) * stride[n];
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + columns_per_pass - 1);
+        }
+      }
       const char* const zt = z_text[static_cast<std::size_t>(k - 1)].data();
       char* line = pass + static_cast<std::size_t>(k - l.k_first) * line_length;
       for (int c = 0; c < columns; ++c, line += lines_per_column * line_length) {
@@ -56,6 +72,7 @@ void render(const FineLayout& l, TextSink& sink) {
         }
         at[-1] = '\n';
       }
+      for (std::size_t n = 0; n < N; ++n) rows[n] += stride[n];
     }
     sink.advance(pass_length);
   }

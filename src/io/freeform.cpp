@@ -91,6 +91,20 @@ int FreeFormReader::next_nonblank() {
   }
 }
 
+// Is the text at p, within the current line, the text of seen followed by
+// the end of the entry?  Reads 32 bytes from p, which the buffer's slack
+// allows.
+bool FreeFormReader::seen_before(const CheckedText& seen, const char* p) const {
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i* const text = reinterpret_cast<const __m128i*>(seen.text);
+  const auto equal = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, text[0]))) |
+                     static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, text[1]))) << 16;
+  const std::uint32_t within = (std::uint64_t{1} << seen.length) - 1;
+  return seen.length != 0 && (equal & within) == within && p + seen.length < end_ &&
+         ends_entry(p[seen.length]);
+}
+
 // The common record: plain numbers separated by blanks or tabs, all on the
 // current line, which lies whole in the buffer.  Takes them and moves to the
 // next line, or leaves everything as it was and returns false for the
@@ -110,8 +124,18 @@ bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unuse
     // An entry whose value is never used needs only its form checked, and
     // the assurance that it converts.
     if ((unused >> j) & 1) {
+      CheckedText& seen = checked_[j];
+      if (seen_before(seen, p)) {
+        p += seen.length;
+        continue;
+      }
       const char* const next = fixed_form_in_range(p, end_ + slack);
       if (next != nullptr && next < end_ && ends_entry(*next)) {
+        const auto length = static_cast<std::size_t>(next - p);
+        if (length <= sizeof seen.text) {
+          std::memcpy(seen.text, p, length);
+          seen.length = static_cast<std::uint32_t>(length);
+        }
         p = next;
         continue;
       }

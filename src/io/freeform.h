@@ -8,6 +8,7 @@
 // its holding place as it was.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,16 @@ class FreeFormReader {
   void read_entry(std::span<double> held, std::size_t& count);
   [[noreturn]] void fail_with(Error e) const;
 
+  // The text of the last unused value checked at one place of a record.
+  // The coordinates of a saved state repeat from line to line: a value
+  // spelled the same, and ended the same way, is the same value, so it
+  // needs no second check.
+  struct CheckedText {
+    alignas(16) char text[32];
+    std::uint32_t length = 0;  // 0: none yet
+  };
+  bool seen_before(const CheckedText& seen, const char* p) const;
+
   int fd_;
   int unit_;
   std::string file_;
@@ -54,6 +65,7 @@ class FreeFormReader {
   const char* end_ = nullptr;
   bool eof_ = false;
   bool at_line_start_ = true;
+  std::array<CheckedText, 32> checked_{};  // by place in the record
 };
 
 }  // namespace regrid2x

@@ -1,6 +1,8 @@
 #include "regrid/interpgen2d.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -51,49 +53,68 @@ RowPlan plan_row(double zt, double zl, double zh) {
 //   D = (xh - xl) * (zh - zl), w11 = ((xh - xt) * (zh - zt)) / D, ...,
 //   ((w11 * f11 + w21 * f21) + w22 * f22) + w12 * f12
 // in the interior, and of (zh - zt) / (zh - zl) and the like on the lines.
-// Comparisons with a NaN are false.
-double node_value(const ColumnPlan& col, const RowPlan& row, const double* low_row,
-                  const double* high_row) {
-  const double* const lo = low_row + (col.ix - 2);   // f11, f21
-  const double* const hi = high_row + (col.ix - 2);  // f12, f22
+// Comparisons with a NaN are false.  For N fields on the same grids at
+// once: the weights depend on the grids alone, so they are computed once
+// and applied to each field, which gives each the value it would get alone.
+template <std::size_t N>
+[[gnu::always_inline]] inline void node_values(const ColumnPlan& col, const RowPlan& row, const std::array<const double*, N>& low_rows,
+                 const std::array<const double*, N>& high_rows, const std::array<double*, N>& out,
+                 int i) {
+  const int at = col.ix - 2;
   if (!(col.at_low || col.at_high || row.at_low || row.at_high)) [[likely]] {
     // Two weights per division, lane by lane the same operations.
     const __m128d D = _mm_set1_pd(col.DX * row.DZ);
     const __m128d w1 = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(col.AC), _mm_set1_pd(row.B)), D);   // w11, w21
     const __m128d w2 = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(col.CA), _mm_set1_pd(row.E)), D);  // w22, w12
-    const __m128d f_hi = _mm_loadu_pd(hi);
-    const __m128d p1 = _mm_mul_pd(w1, _mm_loadu_pd(lo));                    // w11 f11, w21 f21
-    const __m128d p2 = _mm_mul_pd(w2, _mm_shuffle_pd(f_hi, f_hi, 1));       // w22 f22, w12 f12
-    double sum = _mm_cvtsd_f64(p1) + _mm_cvtsd_f64(_mm_unpackhi_pd(p1, p1));
-    sum = sum + _mm_cvtsd_f64(p2);
-    return sum + _mm_cvtsd_f64(_mm_unpackhi_pd(p2, p2));
+    for (std::size_t n = 0; n < N; ++n) {
+      const __m128d f_hi = _mm_loadu_pd(high_rows[n] + at);                   // f12, f22
+      const __m128d p1 = _mm_mul_pd(w1, _mm_loadu_pd(low_rows[n] + at));      // w11 f11, w21 f21
+      const __m128d p2 = _mm_mul_pd(w2, _mm_shuffle_pd(f_hi, f_hi, 1));       // w22 f22, w12 f12
+      double sum = _mm_cvtsd_f64(p1) + _mm_cvtsd_f64(_mm_unpackhi_pd(p1, p1));
+      sum = sum + _mm_cvtsd_f64(p2);
+      out[n][i] = sum + _mm_cvtsd_f64(_mm_unpackhi_pd(p2, p2));
+    }
+    return;
   }
-  const double f11 = lo[0], f21 = lo[1], f12 = hi[0], f22 = hi[1];
-  if (col.at_low && row.at_low) return f11;
-  if (col.at_high && row.at_low) return f21;
-  if (col.at_high && row.at_high) return f22;
-  if (col.at_low && row.at_high) return f12;
-  if (col.at_low || col.at_high) return col.at_low ? row.a * f11 + row.b * f12 : row.a * f21 + row.b * f22;
-  return row.at_low ? col.c * f11 + col.d * f21 : col.c * f12 + col.d * f22;
+  for (std::size_t n = 0; n < N; ++n) {
+    const double f11 = low_rows[n][at], f21 = low_rows[n][at + 1];
+    const double f12 = high_rows[n][at], f22 = high_rows[n][at + 1];
+    double v;
+    if (col.at_low && row.at_low) {
+      v = f11;
+    } else if (col.at_high && row.at_low) {
+      v = f21;
+    } else if (col.at_high && row.at_high) {
+      v = f22;
+    } else if (col.at_low && row.at_high) {
+      v = f12;
+    } else if (col.at_low || col.at_high) {
+      v = col.at_low ? row.a * f11 + row.b * f12 : row.a * f21 + row.b * f22;
+    } else {
+      v = row.at_low ? col.c * f11 + col.d * f21 : col.c * f12 + col.d * f22;
+    }
+    out[n][i] = v;
+  }
 }
 
-}  // namespace
-
-FieldArray interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArray& z,
-                       const CoordArray& x2, const CoordArray& z2) {
-  FieldArray result(x2.size(), z2.size());
-  interpgen2d(result, f, x, z, x2, z2);
-  return result;
-}
-
-void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x,
-                 const CoordArray& z, const CoordArray& x2, const CoordArray& z2) {
-  const int nx = f.ni(), nz = f.nk(), n2x = x2.size(), n2z = z2.size();
+// interpgen2d for N fields that share their source and target grids, in
+// one sweep.
+template <std::size_t N>
+void sweep(const std::array<FieldArray*, N>& results, const std::array<const FieldArray*, N>& fs,
+           const CoordArray& x, const CoordArray& z, const CoordArray& x2, const CoordArray& z2) {
+  const int nx = fs[0]->ni(), nz = fs[0]->nk(), n2x = x2.size(), n2z = z2.size();
+  for (std::size_t n = 0; n < N; ++n) {
+    if (fs[n]->ni() != nx || fs[n]->nk() != nz) {
+      throw std::invalid_argument("interpgen2d: fields on the same grids must have the same shape");
+    }
+  }
   if (nx < 2 || nz < 2 || x.size() < nx || z.size() < nz) {
     throw std::invalid_argument("interpgen2d: the source needs at least 2 x 2 nodes");
   }
-  if (result.ni() != n2x || result.nk() != n2z) {
-    throw std::invalid_argument("interpgen2d: the result must be shaped by the targets");
+  for (const FieldArray* result : results) {
+    if (result->ni() != n2x || result->nk() != n2z) {
+      throw std::invalid_argument("interpgen2d: the result must be shaped by the targets");
+    }
   }
   // The x bracket starts again at ix = 2 in every row and moves with x2
   // alone, as does the end of the row, so the sweep along x is the same in
@@ -116,6 +137,11 @@ void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x,
     c.c = c.AC[0] / c.DX;
     c.d = c.AC[1] / c.DX;
   }
+  const auto rows_at = [&](int kk) {
+    std::array<const double*, N> r;
+    for (std::size_t n = 0; n < N; ++n) r[n] = fs[n]->column(kk);
+    return r;
+  };
   // Each element is written once, in storage order: by the sweep where it
   // reaches, with +0.0 where it does not.  The z bracket is carried from row
   // to row and tested at every node.
@@ -124,21 +150,42 @@ void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x,
   for (; k <= n2z; ++k) {
     const double zt = z2(k);
     if (zt > z(nz)) break;
-    double* out = result.column(k);
+    std::array<double*, N> out;
+    for (std::size_t n = 0; n < N; ++n) out[n] = results[n]->column(k);
     int i = 0;
     // Once zt <= z(kz) the test at each further node fails alike: the rest
     // of the row keeps its bracket.
     for (; i < reach && zt > z(kz); ++i) {
       ++kz;
-      out[i] = node_value(columns[i], plan_row(zt, z(kz - 1), z(kz)), f.column(kz - 1), f.column(kz));
+      node_values<N>(columns[i], plan_row(zt, z(kz - 1), z(kz)), rows_at(kz - 1), rows_at(kz), out, i);
     }
     const RowPlan row = plan_row(zt, z(kz - 1), z(kz));
-    const double* const low_row = f.column(kz - 1);
-    const double* const high_row = f.column(kz);
-    for (; i < reach; ++i) out[i] = node_value(columns[i], row, low_row, high_row);
-    std::fill(out + reach, out + n2x, 0.0);
+    const std::array<const double*, N> low_rows = rows_at(kz - 1), high_rows = rows_at(kz);
+    for (; i < reach; ++i) node_values<N>(columns[i], row, low_rows, high_rows, out, i);
+    for (double* o : out) std::fill(o + reach, o + n2x, 0.0);
   }
-  if (k <= n2z) std::fill(result.column(k), result.data() + result.size(), 0.0);
+  if (k <= n2z) {
+    for (FieldArray* result : results) std::fill(result->column(k), result->data() + result->size(), 0.0);
+  }
+}
+
+}  // namespace
+
+FieldArray interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArray& z,
+                       const CoordArray& x2, const CoordArray& z2) {
+  FieldArray result(x2.size(), z2.size());
+  interpgen2d(result, f, x, z, x2, z2);
+  return result;
+}
+
+void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x,
+                 const CoordArray& z, const CoordArray& x2, const CoordArray& z2) {
+  sweep<1>({&result}, {&f}, x, z, x2, z2);
+}
+
+void interpgen2d(const std::array<FieldArray*, 4>& results, const std::array<const FieldArray*, 4>& fs,
+                 const CoordArray& x, const CoordArray& z, const CoordArray& x2, const CoordArray& z2) {
+  sweep<4>(results, fs, x, z, x2, z2);
 }
 
 }  // namespace regrid2x

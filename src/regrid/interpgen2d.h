@@ -3,6 +3,8 @@
 // Interpolation of a field from one rectilinear grid onto another.
 #pragma once
 
+#include <array>
+
 #include "fields/fields.h"
 
 namespace regrid2x {
@@ -27,5 +29,11 @@ FieldArray interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArra
 // The same into result, which must have the shape x2.size() x z2.size().
 void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x,
                  const CoordArray& z, const CoordArray& x2, const CoordArray& z2);
+
+// Four fields of one shape on the same grids, each into its result, in one
+// sweep: the same values as four calls, each weight computed once for the
+// four.
+void interpgen2d(const std::array<FieldArray*, 4>& results, const std::array<const FieldArray*, 4>& fs,
+                 const CoordArray& x, const CoordArray& z, const CoordArray& x2, const CoordArray& z2);
 
 }  // namespace regrid2x
