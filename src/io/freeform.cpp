@@ -37,7 +37,8 @@ const char* pass_separators(const char* p, const char* end) {
 FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t capacity)
     : fd_(fd), unit_(unit), file_(std::move(file)), capacity_(capacity > 0 ? capacity : 1) {
   buffer_.reset(new (std::nothrow) char[capacity_ + slack]());
-  if (!buffer_) fail(Error::NoMemory);
+  checked_.reset(new (std::nothrow) CheckedText[checked_slots]);
+  if (!buffer_ || !checked_) fail(Error::NoMemory);
   p_ = end_ = buffer_.get();
 }
 
@@ -91,6 +92,19 @@ int FreeFormReader::next_nonblank() {
   }
 }
 
+// The slot of the text at p: the top byte of a multiplicative hash of its
+// first sixteen bytes (some may lie past the text; the slot is then just
+// less likely to be found again).  Reads 16 bytes from p, which the
+// buffer's slack allows.
+FreeFormReader::CheckedText& FreeFormReader::checked_slot(const char* p) {
+  constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;  // 2^64 / the golden ratio, odd
+  std::uint64_t first, second;
+  std::memcpy(&first, p, 8);
+  std::memcpy(&second, p + 8, 8);
+  const std::uint64_t h = ((first * golden) ^ second) * golden;
+  return checked_[h >> (64 - checked_slot_bits)];
+}
+
 // Is the text at p, within the current line, the text of seen followed by
 // the end of the entry?  Reads 32 bytes from p, which the buffer's slack
 // allows.
@@ -124,7 +138,7 @@ bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unuse
     // An entry whose value is never used needs only its form checked, and
     // the assurance that it converts.
     if ((unused >> j) & 1) {
-      CheckedText& seen = checked_[j];
+      CheckedText& seen = checked_slot(p);
       if (seen_before(seen, p)) {
         p += seen.length;
         continue;

@@ -8,7 +8,6 @@
 // its holding place as it was.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,14 +45,20 @@ class FreeFormReader {
   void read_entry(std::span<double> held, std::size_t& count);
   [[noreturn]] void fail_with(Error e) const;
 
-  // The text of the last unused value checked at one place of a record.
-  // The coordinates of a saved state repeat from line to line: a value
-  // spelled the same, and ended the same way, is the same value, so it
-  // needs no second check.
+  // Texts of unused values already checked.  The coordinates of a saved
+  // state repeat from line to line (x) and from column to column (z): a
+  // value spelled the same, and ended the same way, is the same value, so it
+  // needs no second check.  Each text has one slot, picked by a hash of its
+  // first sixteen bytes; a text that finds its slot taken by another
+  // replaces it.  The hash only picks the slot: whether a text was seen is
+  // decided by comparing the text itself.
   struct CheckedText {
     alignas(16) char text[32];
     std::uint32_t length = 0;  // 0: none yet
   };
+  static constexpr int checked_slot_bits = 8;
+  static constexpr std::size_t checked_slots = std::size_t{1} << checked_slot_bits;
+  CheckedText& checked_slot(const char* p);
   bool seen_before(const CheckedText& seen, const char* p) const;
 
   int fd_;
@@ -65,7 +70,7 @@ class FreeFormReader {
   const char* end_ = nullptr;
   bool eof_ = false;
   bool at_line_start_ = true;
-  std::array<CheckedText, 32> checked_{};  // by place in the record
+  std::unique_ptr<CheckedText[]> checked_;  // checked_slots of them
 };
 
 }  // namespace regrid2x
