@@ -119,6 +119,11 @@ bool FreeFormReader::seen_before(const CheckedText& seen, const char* p) const {
          ends_entry(p[seen.length]);
 }
 
+// scan_plain_number on the buffer, kept out of the common record's loop.
+[[gnu::noinline]] const char* FreeFormReader::scan_number_out_of_line(const char* p, double& v) const {
+  return scan_plain_number(p, end_, end_ + slack, eof_, v);
+}
+
 // The common record: plain numbers separated by blanks or tabs, all on the
 // current line, which lies whole in the buffer.  Takes them and moves to the
 // next line, or leaves everything as it was and returns false for the
@@ -154,9 +159,14 @@ bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unuse
         continue;
       }
     }
+    // The simulation's own form first, inline; every other form through
+    // the whole chain of scanners, out of line.
     double v;
-    const char* const next = scan_plain_number(p, end_, end_ + slack, eof_, v);
-    if (next == nullptr) return false;
+    const char* next = fixed_form_decimal(p, end_ + slack, v);
+    if (next == nullptr || next >= end_ || !ends_entry(*next)) {
+      next = scan_number_out_of_line(p, v);
+      if (next == nullptr) return false;
+    }
     held[j] = v;
     p = next;
   }

@@ -173,8 +173,10 @@ struct FixedForm {
   bool negative;
 };
 
-// Parses the form; false for any other text.  Inlined, so that a caller that
-// needs no value loses the digits' arithmetic.
+// Parses the form; false for any other text.  The end it gives is that of
+// the digits and of an exponent if one is complete there: the caller checks
+// that the entry ends at it.  Inlined, so that a caller that needs no value
+// loses the digits' arithmetic.
 [[gnu::always_inline]] inline bool parse_fixed_form(const char* p, const char* readable_end, FixedForm& f) {
   if (readable_end - p < 32) return false;
   const bool negative = *p == '-';
@@ -201,23 +203,22 @@ struct FixedForm {
   w += (9 * w + eighteenth) & (std::uint64_t{0} - eighteen);  // w * 10 + eighteenth, or w
   const int fraction_digits = 17 + static_cast<int>(eighteen) - point;
   p += 18 + eighteen;
-  // E, a sign and three digits, or none of them: the six bytes from p in one word.
+  // E or e, a sign and three digits: all five taken, or none.  What
+  // follows is the caller's to judge (a digit, or an E that starts no
+  // exponent, ends no entry).
   const std::uint64_t tail = load8(p);
-  const unsigned marked = ((tail | 0x20) & 0xFF) == 'e' ? 1 : 0;
   const auto sign_char = static_cast<unsigned>(tail >> 8) & 0xFF;
   const auto exponent_digits = static_cast<std::uint32_t>(tail >> 16) & 0xFFFFFF;
-  const unsigned three_digits =
-      (((exponent_digits + 0x464646) | (exponent_digits - 0x303030)) & 0x808080) == 0 ? 1 : 0;
-  const unsigned digit_after = (static_cast<unsigned>(tail >> 40) & 0xFF) - '0' < 10 ? 1 : 0;
+  const unsigned marked = ((tail | 0x20) & 0xFF) == 'e' ? 1 : 0;
   // '+' and '-' are 43 and 45: 44 - c is the sign, and c - 43 is 0 or 2.
   const unsigned signed_ = ((sign_char - 43) & ~2u) == 0 ? 1 : 0;
-  const unsigned exponent_form = signed_ & three_digits & (digit_after ^ 1);
-  const unsigned digit_follows = (static_cast<unsigned>(tail) & 0xFF) - '0' < 10 ? 1 : 0;  // never with E
-  if (digit_follows | (marked & (exponent_form ^ 1))) return false;
+  const unsigned three_digits =
+      (((exponent_digits + 0x464646) | (exponent_digits - 0x303030)) & 0x808080) == 0 ? 1 : 0;
+  const unsigned exponent_form = marked & signed_ & three_digits;
   const std::uint32_t e = exponent_digits - 0x303030;
   const auto magnitude = static_cast<int>(100 * (e & 0xFF) + 10 * ((e >> 8) & 0xFF) + (e >> 16));
-  const int exponent = (magnitude * (44 - static_cast<int>(sign_char))) & -static_cast<int>(marked);
-  p += 5 & -static_cast<int>(marked);
+  const int exponent = (magnitude * (44 - static_cast<int>(sign_char))) & -static_cast<int>(exponent_form);
+  p += 5 & -static_cast<int>(exponent_form);
   f = {p, w, exponent - fraction_digits, negative};
   return true;
 }
@@ -228,10 +229,12 @@ struct FixedForm {
 // none, seventeen or eighteen digits with a point after the first, second or
 // third, then (E|e)(+|-)ddd or nothing; read without a branch on which of
 // these it is.  p may be read up to readable_end, which must lie 32 bytes
-// or more past p (else nullptr); the number itself stops at the first
-// character that does not continue it.  Returns its end with its value in
-// v, or nullptr for any other form (the caller then tries fast_decimal) or
-// when the exact conversion must decide.
+// or more past p (else nullptr).  Returns the end of the digits and of an
+// exponent complete after them, with the value in v; the entry has this
+// form only if it ends there, which is the caller's to check (a further
+// digit, or an E that starts no exponent, ends no entry).  nullptr for any
+// other form (the caller then tries fast_decimal) or when the exact
+// conversion must decide.
 inline const char* fixed_form_decimal(const char* p, const char* readable_end, double& v) {
   using namespace decimal_detail;
   FixedForm f;
@@ -288,8 +291,9 @@ inline const char* fine_form_decimal(const char* p, const char* readable_end, do
 }
 
 // The end of a number of the same form whose value is certainly within the
-// range of a double (below 10^18 * 10^290), so that reading it cannot fail;
-// nullptr otherwise.  For entries whose value is not used.
+// range of a double (below 10^18 * 10^290), so that reading it cannot fail
+// if the entry ends there (the caller's check, as above); nullptr
+// otherwise.  For entries whose value is not used.
 inline const char* fixed_form_in_range(const char* p, const char* readable_end) {
   decimal_detail::FixedForm f;
   if (!decimal_detail::parse_fixed_form(p, readable_end, f) || f.q > 290) return nullptr;
