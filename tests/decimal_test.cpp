@@ -1,6 +1,7 @@
 // The decimal scanner's fast path against the standard library's exact
 // conversion.
 #include "numbers/decimal.h"
+#include "numbers/numscan.h"
 #include "numbers/scitext.h"
 
 #include <gtest/gtest.h>
@@ -83,14 +84,15 @@ TEST(FastDecimal, AgreesWithTheExactConversion) {
   EXPECT_GT(decided, 800000u) << "the fast path decides the common cases";
 }
 
-// The simulation's own form.  Where the fixed-form path decides it must
-// agree with from_chars on value and end; on that form it must decide
-// nearly always; it may look 32 bytes ahead, so every text is padded.
+// The simulation's own form.  Where the fixed-form path decides, and the
+// entry ends where it says (as its callers check), it must agree with
+// from_chars on value and end; on that form it must decide nearly always;
+// it may look 32 bytes ahead, so every text is padded.
 void check_fixed(const std::string& s, std::uint64_t& decided) {
   std::string padded = s + std::string(40, ' ');
   double fixed = 0, exact = 0;
   const char* end = regrid2x::fixed_form_decimal(padded.data(), padded.data() + padded.size(), fixed);
-  if (end == nullptr) return;
+  if (end == nullptr || !regrid2x::ends_entry(*end)) return;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), exact);
   if (r.ec == std::errc::result_out_of_range) {
     ASSERT_EQ(fixed, 0.0) << s;
