@@ -32,6 +32,27 @@ const char* pass_separators(const char* p, const char* end) {
   return end;
 }
 
+// The blanks, and the line feeds, among the 64 bytes from p: bit i for
+// p[i].  Reads 64 bytes from p, which the buffer's slack allows.  (A tab
+// counts as no blank here: an entry that a tab ends, or one after a tab,
+// goes to the scanners out of line and on to the general rules.)
+struct Separators {
+  std::uint64_t blanks;
+  std::uint64_t line_feeds;
+};
+Separators separators_at(const char* p) {
+  const __m128i blank = _mm_set1_epi8(' '), line_feed = _mm_set1_epi8('\n');
+  Separators s{0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, blank)));
+    const auto line_feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feed)));
+    s.blanks |= std::uint64_t{blanks} << (16 * i);
+    s.line_feeds |= std::uint64_t{line_feeds} << (16 * i);
+  }
+  return s;
+}
+
 }  // namespace
 
 FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t capacity)
@@ -105,18 +126,16 @@ FreeFormReader::CheckedText& FreeFormReader::checked_slot(const char* p) {
   return checked_[h >> (64 - checked_slot_bits)];
 }
 
-// Is the text at p, within the current line, the text of seen followed by
-// the end of the entry?  Reads 32 bytes from p, which the buffer's slack
-// allows.
-bool FreeFormReader::seen_before(const CheckedText& seen, const char* p) const {
+// Is the entry of length bytes at p the text of seen?  Reads 32 bytes from
+// p, which the buffer's slack allows.
+bool FreeFormReader::seen_before(const CheckedText& seen, const char* p, int length) const {
   const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
   const __m128i* const text = reinterpret_cast<const __m128i*>(seen.text);
   const auto equal = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, text[0]))) |
                      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, text[1]))) << 16;
   const std::uint32_t within = (std::uint64_t{1} << seen.length) - 1;
-  return seen.length != 0 && (equal & within) == within && p + seen.length < end_ &&
-         ends_entry(p[seen.length]);
+  return seen.length == static_cast<std::uint32_t>(length) && length != 0 && (equal & within) == within;
 }
 
 // scan_plain_number on the buffer, kept out of the common record's loop.
@@ -132,27 +151,37 @@ bool FreeFormReader::seen_before(const CheckedText& seen, const char* p) const {
 // its holding place: the general rules, reading the line again, take the
 // same ones there; a scanner that gives up may have left a value of its
 // own, which never reaches a holding place.
+//
+// Where each entry ends, and where the next begins, is read off the bytes
+// alone (the first blank, tab or line feed; the first byte after it that is
+// no blank or tab), so that the next entry's work need not wait for this
+// one's number.  A number is taken only if its scanner ends it there.
 bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unused) {
   const std::size_t n = held.size();
-  const char* p = p_;
+  const char* p = pass_separators(p_, end_);
   for (std::size_t j = 0; j < n; ++j) {
-    p = pass_separators(p, end_);
-    // The line feed ends the entry; a record that goes on to the next
+    // The line feed ends the record; a record that goes on to the next
     // line, or any other entry, is for the general rules.
     if (p >= end_ || *p == '\n') return false;
+    const Separators s = separators_at(p);
+    const std::uint64_t enders = s.blanks | s.line_feeds;
+    if (enders == 0) return false;  // an entry of 64 bytes or more
+    const int length = std::countr_zero(enders);
+    const char* const entry_end = p + length;
+    if (entry_end >= end_) return false;
+    const std::uint64_t after = ~s.blanks >> length;
+    const char* const next = after != 0 ? entry_end + std::countr_zero(after) : pass_separators(p + 64, end_);
     // An entry whose value is never used needs only its form checked, and
     // the assurance that it converts.
     if ((unused >> j) & 1) {
       CheckedText& seen = checked_slot(p);
-      if (seen_before(seen, p)) {
-        p += seen.length;
+      if (seen_before(seen, p, length)) {
+        p = next;
         continue;
       }
-      const char* const next = fixed_form_in_range(p, end_ + slack);
-      if (next != nullptr && next < end_ && ends_entry(*next)) {
-        const auto length = static_cast<std::size_t>(next - p);
-        if (length <= sizeof seen.text) {
-          std::memcpy(seen.text, p, length);
+      if (fixed_form_in_range(p, end_ + slack) == entry_end) {
+        if (static_cast<std::size_t>(length) <= sizeof seen.text) {
+          std::memcpy(seen.text, p, static_cast<std::size_t>(length));
           seen.length = static_cast<std::uint32_t>(length);
         }
         p = next;
@@ -160,18 +189,19 @@ bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unuse
       }
     }
     // The simulation's own form first, inline; every other form through
-    // the whole chain of scanners, out of line.
+    // the whole chain of scanners, out of line.  Those may end the entry at
+    // a comma or a slash before the blank: the next round then takes it to
+    // the general rules.
     double v;
-    const char* next = fixed_form_decimal(p, end_ + slack, v);
-    if (next == nullptr || next >= end_ || !ends_entry(*next)) {
-      next = scan_number_out_of_line(p, v);
-      if (next == nullptr) return false;
+    const char* taken_to = fixed_form_decimal(p, end_ + slack, v);
+    if (taken_to != entry_end) {
+      taken_to = scan_number_out_of_line(p, v);
+      if (taken_to == nullptr) return false;
     }
     held[j] = v;
-    p = next;
+    p = taken_to == entry_end ? next : taken_to;
   }
   // The rest of the line is never read: the next record starts after it.
-  p = pass_separators(p, end_);
   if (p >= end_) return false;
   const auto* lf = *p == '\n' ? p : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end_ - p)));
   if (lf == nullptr) return false;

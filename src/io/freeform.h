@@ -60,7 +60,7 @@ class FreeFormReader {
   static constexpr int checked_slot_bits = 8;
   static constexpr std::size_t checked_slots = std::size_t{1} << checked_slot_bits;
   CheckedText& checked_slot(const char* p);
-  bool seen_before(const CheckedText& seen, const char* p) const;
+  bool seen_before(const CheckedText& seen, const char* p, int length) const;
 
   int fd_;
   int unit_;

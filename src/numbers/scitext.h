@@ -30,39 +30,35 @@ extern const std::array<Binade, 2048> binades;  // by biased exponent
 // The text of any double, exactly; the path for what the fast one leaves.
 void exact_text(double v, char* out);
 
-// The text of two digits, the tens in the first byte of memory.
-consteval std::array<std::uint16_t, 100> make_pair_text() {
-  std::array<std::uint16_t, 100> t{};
-  for (int i = 0; i < 100; ++i) {
-    const auto tens = static_cast<std::uint16_t>('0' + i / 10), units = static_cast<std::uint16_t>('0' + i % 10);
-    t[static_cast<std::size_t>(i)] = std::endian::native == std::endian::little
-                                         ? static_cast<std::uint16_t>(tens | units << 8)
-                                         : static_cast<std::uint16_t>(tens << 8 | units);
+// The text of every four digits 0000 to 9999, the first in the first byte
+// of memory: one load gives all four.
+consteval std::array<std::uint32_t, 10000> make_four_digit_text() {
+  std::array<std::uint32_t, 10000> t{};
+  for (std::uint32_t i = 0; i < 10000; ++i) {
+    const std::uint32_t d[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
+    std::uint32_t word = 0;
+    for (int c = 0; c < 4; ++c) {
+      const std::uint32_t byte = '0' + d[c];
+      word |= std::endian::native == std::endian::little ? byte << (8 * c) : byte << (8 * (3 - c));
+    }
+    t[i] = word;
   }
   return t;
 }
-inline constexpr std::array<std::uint16_t, 100> pair_text = make_pair_text();
+inline constexpr std::array<std::uint32_t, 10000> four_digit_text = make_four_digit_text();
 
-// n / 10^4 as a fixed-point number with 32 fraction bits, from one
-// multiplication: its whole part is the leading digit of n, and each
-// fraction times 100 gives the next two digits.  Exact for every n of five
-// digits, which a test checks one by one.
+// The leading digit of n, and the text of the four after it.
 struct LeadAndDigits {
   std::uint32_t lead;
   std::uint32_t digits;  // the text of the four digits after it, in memory order
 };
 constexpr LeadAndDigits digit_text(std::uint32_t n) {
-  // 429497 = ceil(2^32 / 10^4): n 429497 / 2^32 exceeds n / 10^4 by
-  // n 0.2704 / 2^32 < 6.3e-6 for n < 10^5, and the two multiplications by
-  // 100 raise that to under 0.07 of a unit of the last pair: never a digit.
-  std::uint64_t y = n * std::uint64_t{429497};
-  const auto lead = static_cast<std::uint32_t>(y >> 32);
-  y = (y & 0xFFFFFFFF) * 100;
-  const auto first = static_cast<std::uint32_t>(y >> 32);
-  y = (y & 0xFFFFFFFF) * 100;
-  const auto second = static_cast<std::uint32_t>(y >> 32);
-  const std::uint32_t a = pair_text[first], b = pair_text[second];
-  return {lead, std::endian::native == std::endian::little ? a | b << 16 : a << 16 | b};
+  // n / 10^4 from one multiplication, exact for every n of five digits
+  // (which a test checks one by one): 429497 = ceil(2^32 / 10^4), and n
+  // 429497 / 2^32 exceeds n / 10^4 by n 0.2704 / 2^32 < 6.3e-6 for n < 10^5,
+  // less than the 10^-4 that separates n / 10^4 from the next integer.
+  const auto lead = static_cast<std::uint32_t>((n * std::uint64_t{429497}) >> 32);
+  return {lead, four_digit_text[n - lead * 10000]};
 }
 
 
