@@ -32,26 +32,27 @@ const char* pass_separators(const char* p, const char* end) {
   return end;
 }
 
-// The blanks, and the line feeds, among the 64 bytes from p: bit i for
-// p[i].  Reads 64 bytes from p, which the buffer's slack allows.  (A tab
-// counts as no blank here: an entry that a tab ends, or one after a tab,
-// goes to the scanners out of line and on to the general rules.)
+// The blanks, and the line feeds, among the 32 bytes from p: bit i for
+// p[i].  Reads 32 bytes from p, which the buffer's slack allows.  A saved
+// state gives each value a field of 31 characters, so that a window this
+// wide holds an entry and the blanks after it.  (A tab counts as no blank
+// here: an entry that a tab ends, or one after a tab, goes to the scanners
+// out of line and on to the general rules.)
 struct Separators {
-  std::uint64_t blanks;
-  std::uint64_t line_feeds;
+  std::uint32_t blanks;
+  std::uint32_t line_feeds;
 };
 Separators separators_at(const char* p) {
   const __m128i blank = _mm_set1_epi8(' '), line_feed = _mm_set1_epi8('\n');
-  Separators s{0, 0};
-  for (int i = 0; i < 4; ++i) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, blank)));
-    const auto line_feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feed)));
-    s.blanks |= std::uint64_t{blanks} << (16 * i);
-    s.line_feeds |= std::uint64_t{line_feeds} << (16 * i);
-  }
-  return s;
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const auto bits = [](__m128i a, __m128i b, __m128i c) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, c))) |
+           static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, c))) << 16;
+  };
+  return {bits(first, second, blank), bits(first, second, line_feed)};
 }
+constexpr int separators_window = 32;
 
 }  // namespace
 
@@ -164,13 +165,14 @@ bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unuse
     // line, or any other entry, is for the general rules.
     if (p >= end_ || *p == '\n') return false;
     const Separators s = separators_at(p);
-    const std::uint64_t enders = s.blanks | s.line_feeds;
-    if (enders == 0) return false;  // an entry of 64 bytes or more
+    const std::uint32_t enders = s.blanks | s.line_feeds;
+    if (enders == 0) return false;  // an entry of 32 bytes or more
     const int length = std::countr_zero(enders);
     const char* const entry_end = p + length;
     if (entry_end >= end_) return false;
-    const std::uint64_t after = ~s.blanks >> length;
-    const char* const next = after != 0 ? entry_end + std::countr_zero(after) : pass_separators(p + 64, end_);
+    const std::uint32_t after = ~s.blanks >> length;
+    const char* const next =
+        after != 0 ? entry_end + std::countr_zero(after) : pass_separators(p + separators_window, end_);
     // An entry whose value is never used needs only its form checked, and
     // the assurance that it converts.
     if ((unused >> j) & 1) {
