@@ -106,12 +106,10 @@ TEST(SciText, ExactPathAloneAndFastPathDeclinesTies) {
 
 TEST(SciText, DigitsOfEveryFiveDigitNumber) {
   for (std::uint32_t n = 10000; n < 100000; ++n) {
-    const auto d = regrid2x::scitext_detail::digit_text(n);
-    char text[4];
-    std::memcpy(text, &d.digits, 4);
-    const std::string expected = std::to_string(n).substr(1);
-    ASSERT_EQ(d.lead, n / 10000) << n;
-    ASSERT_EQ(std::string(text, 4), expected) << n;
+    char text[7];
+    regrid2x::scitext_detail::five_digit_text(n, text);
+    const std::string digits = std::to_string(n);
+    ASSERT_EQ(std::string(text, 6), digits.substr(0, 1) + "." + digits.substr(1)) << n;
   }
 }
 

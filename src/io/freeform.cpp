@@ -170,9 +170,13 @@ bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unuse
     const int length = std::countr_zero(enders);
     const char* const entry_end = p + length;
     if (entry_end >= end_) return false;
+    // The next entry starts at the first byte after the entry that is no
+    // blank: within the window, just after it (fields of 31 characters
+    // start 30 to 32 bytes apart), or further on.
     const std::uint32_t after = ~s.blanks >> length;
-    const char* const next =
-        after != 0 ? entry_end + std::countr_zero(after) : pass_separators(p + separators_window, end_);
+    const char* const next = after != 0                      ? entry_end + std::countr_zero(after)
+                             : p[separators_window] != ' ' ? p + separators_window
+                                                             : pass_separators(p + separators_window, end_);
     // An entry whose value is never used needs only its form checked, and
     // the assurance that it converts.
     if ((unused >> j) & 1) {

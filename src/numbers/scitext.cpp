@@ -326,11 +326,8 @@ void exact_text(double v, char* out) {
 
   // Written straight to out: a text assembled on the stack and copied would
   // make every load of it wait for its byte stores.
-  const LeadAndDigits text = digit_text(d.N);
   out[0] = negative ? '-' : ' ';
-  out[1] = static_cast<char>('0' + text.lead);
-  out[2] = '.';
-  std::memcpy(&out[3], &text.digits, 4);
+  five_digit_text(d.N, &out[1]);
   std::memcpy(&out[7], exponent_text[d.e - exponent_min].data(), 4);
 }
 

@@ -30,35 +30,38 @@ extern const std::array<Binade, 2048> binades;  // by biased exponent
 // The text of any double, exactly; the path for what the fast one leaves.
 void exact_text(double v, char* out);
 
-// The text of every four digits 0000 to 9999, the first in the first byte
-// of memory: one load gives all four.
-consteval std::array<std::uint32_t, 10000> make_four_digit_text() {
-  std::array<std::uint32_t, 10000> t{};
-  for (std::uint32_t i = 0; i < 10000; ++i) {
-    const std::uint32_t d[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
-    std::uint32_t word = 0;
-    for (int c = 0; c < 4; ++c) {
-      const std::uint32_t byte = '0' + d[c];
-      word |= std::endian::native == std::endian::little ? byte << (8 * c) : byte << (8 * (3 - c));
-    }
-    t[i] = word;
+// The texts "d.d" of every two digits 10 to 99 (a leading digit, the point
+// and the digit after it) and "ddd" of every three digits 000 to 999, each
+// in four bytes of which the last is spare: small enough to stay in the
+// nearest cache.
+consteval std::array<std::array<char, 4>, 100> make_lead_text() {
+  std::array<std::array<char, 4>, 100> t{};
+  for (int i = 10; i < 100; ++i) {
+    t[static_cast<std::size_t>(i)] = {static_cast<char>('0' + i / 10), '.', static_cast<char>('0' + i % 10), ' '};
   }
   return t;
 }
-inline constexpr std::array<std::uint32_t, 10000> four_digit_text = make_four_digit_text();
+consteval std::array<std::array<char, 4>, 1000> make_three_digit_text() {
+  std::array<std::array<char, 4>, 1000> t{};
+  for (int i = 0; i < 1000; ++i) {
+    t[static_cast<std::size_t>(i)] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                                      static_cast<char>('0' + i % 10), ' '};
+  }
+  return t;
+}
+inline constexpr std::array<std::array<char, 4>, 100> lead_text = make_lead_text();
+inline constexpr std::array<std::array<char, 4>, 1000> three_digit_text = make_three_digit_text();
 
-// The leading digit of n, and the text of the four after it.
-struct LeadAndDigits {
-  std::uint32_t lead;
-  std::uint32_t digits;  // the text of the four digits after it, in memory order
-};
-constexpr LeadAndDigits digit_text(std::uint32_t n) {
-  // n / 10^4 from one multiplication, exact for every n of five digits
-  // (which a test checks one by one): 429497 = ceil(2^32 / 10^4), and n
-  // 429497 / 2^32 exceeds n / 10^4 by n 0.2704 / 2^32 < 6.3e-6 for n < 10^5,
-  // less than the 10^-4 that separates n / 10^4 from the next integer.
-  const auto lead = static_cast<std::uint32_t>((n * std::uint64_t{429497}) >> 32);
-  return {lead, four_digit_text[n - lead * 10000]};
+// The text "d.dddd" of n, 10000 <= n < 100000, into out[0..5]; stores a
+// spare byte into out[6] as well, for the caller to overwrite.
+inline void five_digit_text(std::uint32_t n, char* out) {
+  // n / 1000 from one multiplication, exact for every n of five digits
+  // (which a test checks one by one): 67109 = ceil(2^26 / 1000), and n 67109
+  // / 2^26 exceeds n / 1000 by n 0.136 / 2^26 < 2.1e-4 for n < 10^5, less
+  // than the 10^-3 that separates n / 1000 from the next integer.
+  const auto head = static_cast<std::uint32_t>((n * std::uint64_t{67109}) >> 26);
+  std::memcpy(out, lead_text[head].data(), 4);
+  std::memcpy(out + 3, three_digit_text[n - head * 1000].data(), 4);
 }
 
 
@@ -88,19 +91,8 @@ inline bool fast_text(double v, char* out) {
   // side), the second 10000 <= N < 100000 (five digits, no carry).
   if (below_boundary - 2 > (std::uint64_t{1} << fast_shift) - 5 || N - 10000 >= 90000) return false;
 
-  const auto [lead, digits] = digit_text(static_cast<std::uint32_t>(N));
-  const char sign = (bits >> 63) != 0 ? '-' : ' ';
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t word = static_cast<std::uint64_t>(static_cast<unsigned char>(sign)) |
-                               static_cast<std::uint64_t>('0' + lead) << 8 |
-                               std::uint64_t{'.'} << 16 | static_cast<std::uint64_t>(digits) << 24;
-    std::memcpy(out, &word, 8);  // its last byte is the exponent's place
-  } else {
-    out[0] = sign;
-    out[1] = static_cast<char>('0' + lead);
-    out[2] = '.';
-    std::memcpy(out + 3, &digits, 4);
-  }
+  out[0] = (bits >> 63) != 0 ? '-' : ' ';
+  five_digit_text(static_cast<std::uint32_t>(N), out + 1);
   std::memcpy(out + 7, b.exponent[up], 4);
   return true;
 }
