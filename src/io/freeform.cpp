@@ -185,7 +185,7 @@ bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unuse
         p = next;
         continue;
       }
-      if (fixed_form_in_range(p, end_ + slack) == entry_end) {
+      if (fixed_entry_in_range(p, length)) {
         if (static_cast<std::size_t>(length) <= sizeof seen.text) {
           std::memcpy(seen.text, p, static_cast<std::size_t>(length));
           seen.length = static_cast<std::uint32_t>(length);
@@ -199,11 +199,13 @@ bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unuse
     // a comma or a slash before the blank: the next round then takes it to
     // the general rules.
     double v;
-    const char* taken_to = fixed_form_decimal(p, end_ + slack, v);
-    if (taken_to != entry_end) {
-      taken_to = scan_number_out_of_line(p, v);
-      if (taken_to == nullptr) return false;
+    if (fixed_entry_decimal(p, length, v)) {
+      held[j] = v;
+      p = next;
+      continue;
     }
+    const char* const taken_to = scan_number_out_of_line(p, v);
+    if (taken_to == nullptr) return false;
     held[j] = v;
     p = taken_to == entry_end ? next : taken_to;
   }

@@ -173,6 +173,44 @@ struct FixedForm {
   bool negative;
 };
 
+// Seventeen digits at p with a point after the first, second or third one:
+// their value in w and the place of the point; false for any other text.
+// Which of these forms a value has is data, so the forms are told apart by
+// selection rather than by branches.  Reads 18 bytes from p.
+[[gnu::always_inline]] inline bool seventeen_digits(const char* p, std::uint64_t& w, int& point) {
+  const unsigned not_first = p[1] != '.' ? 1 : 0, not_second = p[2] != '.' ? 1 : 0;
+  point = static_cast<int>(1 + not_first + (not_first & not_second));
+  if (p[point] != '.') return false;
+  // The digits without the point: the first eight from two loads, one
+  // byte apart, merged at the point; the next eight lie past it.
+  const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
+  const std::uint64_t first = (load8(p) & before) | (load8(p + 1) & ~before);
+  const std::uint64_t second = load8(p + 9);
+  const auto seventeenth = static_cast<unsigned char>(p[17] - '0');
+  if (!sixteen_digit_value(first, second, w) || seventeenth > 9) return false;
+  w = w * 10 + seventeenth;
+  return true;
+}
+
+// An exponent E or e, a sign and three digits in the first five bytes of
+// tail (in memory order), and its value.
+struct Exponent {
+  unsigned complete;  // 1 if the five bytes are one, else 0
+  int value;          // when complete
+};
+[[gnu::always_inline]] inline Exponent exponent_at(std::uint64_t tail) {
+  const auto sign_char = static_cast<unsigned>(tail >> 8) & 0xFF;
+  const auto exponent_digits = static_cast<std::uint32_t>(tail >> 16) & 0xFFFFFF;
+  const unsigned marked = ((tail | 0x20) & 0xFF) == 'e' ? 1 : 0;
+  // '+' and '-' are 43 and 45: 44 - c is the sign, and c - 43 is 0 or 2.
+  const unsigned signed_ = ((sign_char - 43) & ~2u) == 0 ? 1 : 0;
+  const unsigned three_digits =
+      (((exponent_digits + 0x464646) | (exponent_digits - 0x303030)) & 0x808080) == 0 ? 1 : 0;
+  const std::uint32_t e = exponent_digits - 0x303030;
+  const auto magnitude = static_cast<int>(100 * (e & 0xFF) + 10 * ((e >> 8) & 0xFF) + (e >> 16));
+  return {marked & signed_ & three_digits, magnitude * (44 - static_cast<int>(sign_char))};
+}
+
 // Parses the form; false for any other text.  The end it gives is that of
 // the digits and of an exponent if one is complete there: the caller checks
 // that the entry ends at it.  Inlined, so that a caller that needs no value
@@ -181,21 +219,9 @@ struct FixedForm {
   if (readable_end - p < 32) return false;
   const bool negative = *p == '-';
   p += negative ? 1 : 0;
-  // Seventeen or eighteen digits with the point after the first one, two
-  // or three.  Which of these forms a value has is data, so the forms are
-  // told apart by selection rather than by branches.
-  const unsigned not_first = p[1] != '.' ? 1 : 0, not_second = p[2] != '.' ? 1 : 0;
-  const int point = static_cast<int>(1 + not_first + (not_first & not_second));
-  if (p[point] != '.') return false;
-  // The digits without the point: the first eight from two loads, one
-  // byte apart, merged at the point; the next eight lie past it.
-  const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
-  const std::uint64_t first = (load8(p) & before) | (load8(p + 1) & ~before);
-  const std::uint64_t second = load8(p + 9);
-  const auto seventeenth = static_cast<unsigned char>(p[17] - '0');
   std::uint64_t w;
-  if (!sixteen_digit_value(first, second, w) || seventeenth > 9) return false;
-  w = w * 10 + seventeenth;
+  int point;
+  if (!seventeen_digits(p, w, point)) return false;
   // Masks and bitwise operations, not conditions, so that the compiler
   // keeps these selections free of branches.
   const auto eighteenth = static_cast<unsigned char>(p[18] - '0');
@@ -203,23 +229,51 @@ struct FixedForm {
   w += (9 * w + eighteenth) & (std::uint64_t{0} - eighteen);  // w * 10 + eighteenth, or w
   const int fraction_digits = 17 + static_cast<int>(eighteen) - point;
   p += 18 + eighteen;
-  // E or e, a sign and three digits: all five taken, or none.  What
-  // follows is the caller's to judge (a digit, or an E that starts no
-  // exponent, ends no entry).
-  const std::uint64_t tail = load8(p);
-  const auto sign_char = static_cast<unsigned>(tail >> 8) & 0xFF;
-  const auto exponent_digits = static_cast<std::uint32_t>(tail >> 16) & 0xFFFFFF;
-  const unsigned marked = ((tail | 0x20) & 0xFF) == 'e' ? 1 : 0;
-  // '+' and '-' are 43 and 45: 44 - c is the sign, and c - 43 is 0 or 2.
-  const unsigned signed_ = ((sign_char - 43) & ~2u) == 0 ? 1 : 0;
-  const unsigned three_digits =
-      (((exponent_digits + 0x464646) | (exponent_digits - 0x303030)) & 0x808080) == 0 ? 1 : 0;
-  const unsigned exponent_form = marked & signed_ & three_digits;
-  const std::uint32_t e = exponent_digits - 0x303030;
-  const auto magnitude = static_cast<int>(100 * (e & 0xFF) + 10 * ((e >> 8) & 0xFF) + (e >> 16));
-  const int exponent = (magnitude * (44 - static_cast<int>(sign_char))) & -static_cast<int>(exponent_form);
-  p += 5 & -static_cast<int>(exponent_form);
-  f = {p, w, exponent - fraction_digits, negative};
+  // An exponent is taken whole, or not at all.  What follows is the
+  // caller's to judge (a digit, or an E that starts no exponent, ends no
+  // entry).
+  const Exponent x = exponent_at(load8(p));
+  p += 5 & -static_cast<int>(x.complete);
+  f = {p, w, (x.value & -static_cast<int>(x.complete)) - fraction_digits, negative};
+  return true;
+}
+
+// The same form for an entry known to be length bytes long: where an
+// eighteenth digit and an exponent stand follows from the length (17 or 18
+// digits and the point, and five more for an exponent), so only the
+// characters are checked.  Reads 32 bytes from p.
+[[gnu::always_inline]] inline bool parse_fixed_entry(const char* p, int length, FixedForm& f) {
+  const bool negative = *p == '-';
+  p += negative ? 1 : 0;
+  const auto characters = static_cast<unsigned>(length - (negative ? 1 : 0));
+  const unsigned exponent_form = characters >= 23 ? 1 : 0;
+  const unsigned eighteen = characters - 5 * exponent_form - 18;  // wraps around below 18
+  if (eighteen > 1) return false;
+  std::uint64_t w;
+  int point;
+  if (!seventeen_digits(p, w, point)) return false;
+  const auto eighteenth = static_cast<unsigned char>(p[18] - '0');
+  if ((eighteenth > 9 ? 1u : 0u) & eighteen) return false;
+  w += (9 * w + eighteenth) & (std::uint64_t{0} - eighteen);  // w * 10 + eighteenth, or w
+  const Exponent x = exponent_at(load8(p + 18 + eighteen));
+  if (exponent_form & (x.complete ^ 1)) return false;
+  const int fraction_digits = 17 + static_cast<int>(eighteen) - point;
+  f = {p + characters, w, (x.value & -static_cast<int>(exponent_form)) - fraction_digits, negative};
+  return true;
+}
+
+// The value of a parsed number of the form, or false when the exact
+// conversion must decide.
+[[gnu::always_inline]] inline bool fixed_form_value(const FixedForm& f, double& v) {
+  // At least sixteen significant digits, or zero: never a case for the
+  // single exact operation.
+  if (f.w == 0 || f.q < pow5::smallest) {
+    v = f.negative ? -0.0 : 0.0;
+    return true;
+  }
+  std::uint64_t bits;
+  if (f.q > pow5::largest || !eisel_lemire(f.w, f.q, bits)) return false;
+  v = std::bit_cast<double>(bits | (f.negative ? std::uint64_t{1} << 63 : 0));
   return true;
 }
 
@@ -236,19 +290,20 @@ struct FixedForm {
 // other form (the caller then tries fast_decimal) or when the exact
 // conversion must decide.
 inline const char* fixed_form_decimal(const char* p, const char* readable_end, double& v) {
-  using namespace decimal_detail;
-  FixedForm f;
-  if (!parse_fixed_form(p, readable_end, f)) return nullptr;
-  // At least sixteen significant digits, or zero: never a case for the
-  // single exact operation.
-  if (f.w == 0 || f.q < pow5::smallest) {
-    v = f.negative ? -0.0 : 0.0;
-    return f.end;
+  decimal_detail::FixedForm f;
+  if (!decimal_detail::parse_fixed_form(p, readable_end, f) || !decimal_detail::fixed_form_value(f, v)) {
+    return nullptr;
   }
-  std::uint64_t bits;
-  if (f.q > pow5::largest || !eisel_lemire(f.w, f.q, bits)) return nullptr;
-  v = std::bit_cast<double>(bits | (f.negative ? std::uint64_t{1} << 63 : 0));
   return f.end;
+}
+
+// The same for an entry known to be the length bytes at p, which may be
+// read up to 32 bytes on: true with its value in v if the entry is a number
+// of the form, false for any other entry or when the exact conversion must
+// decide.
+inline bool fixed_entry_decimal(const char* p, int length, double& v) {
+  decimal_detail::FixedForm f;
+  return decimal_detail::parse_fixed_entry(p, length, f) && decimal_detail::fixed_form_value(f, v);
 }
 
 // The form of the fine files' own number text: a minus sign or none, one
@@ -298,6 +353,13 @@ inline const char* fixed_form_in_range(const char* p, const char* readable_end) 
   decimal_detail::FixedForm f;
   if (!decimal_detail::parse_fixed_form(p, readable_end, f) || f.q > 290) return nullptr;
   return f.end;
+}
+
+// The same for an entry known to be the length bytes at p: true if it is
+// such a number.
+inline bool fixed_entry_in_range(const char* p, int length) {
+  decimal_detail::FixedForm f;
+  return decimal_detail::parse_fixed_entry(p, length, f) && f.q <= 290;
 }
 
 }  // namespace regrid2x
