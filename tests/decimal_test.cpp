@@ -87,12 +87,23 @@ TEST(FastDecimal, AgreesWithTheExactConversion) {
 // The simulation's own form.  Where the fixed-form path decides, and the
 // entry ends where it says (as its callers check), it must agree with
 // from_chars on value and end; on that form it must decide nearly always;
-// it may look 32 bytes ahead, so every text is padded.
+// it may look 32 bytes ahead, so every text is padded.  The path for an
+// entry of known length (the text up to its first blank) must decide the
+// same texts alike, and no others.
 void check_fixed(const std::string& s, std::uint64_t& decided) {
   std::string padded = s + std::string(40, ' ');
+  const auto length = static_cast<int>(padded.find(' '));
+  double entry = 0;
+  const bool entry_decided = regrid2x::fixed_entry_decimal(padded.data(), length, entry);
   double fixed = 0, exact = 0;
   const char* end = regrid2x::fixed_form_decimal(padded.data(), padded.data() + padded.size(), fixed);
-  if (end == nullptr || !regrid2x::ends_entry(*end)) return;
+  if (end == nullptr || !regrid2x::ends_entry(*end)) {
+    ASSERT_FALSE(entry_decided) << s;
+    return;
+  }
+  ASSERT_TRUE(entry_decided) << s;
+  ASSERT_EQ(end - padded.data(), length) << s;
+  ASSERT_EQ(std::bit_cast<std::uint64_t>(entry), std::bit_cast<std::uint64_t>(fixed)) << s;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), exact);
   if (r.ec == std::errc::result_out_of_range) {
     ASSERT_EQ(fixed, 0.0) << s;
