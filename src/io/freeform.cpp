@@ -157,7 +157,7 @@ bool FreeFormReader::seen_before(const CheckedText& seen, const char* p, int len
 // alone (the first blank, tab or line feed; the first byte after it that is
 // no blank or tab), so that the next entry's work need not wait for this
 // one's number.  A number is taken only if its scanner ends it there.
-bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unused) {
+[[gnu::always_inline]] inline bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unused) {
   const std::size_t n = held.size();
   const char* p = pass_separators(p_, end_);
   for (std::size_t j = 0; j < n; ++j) {
