@@ -11,11 +11,22 @@ namespace {
 
 constexpr std::size_t field_width = 11;
 
+// The text of a coordinate and the blank after it, in sixteen bytes of
+// which the last four are spare: each line takes it with one copy, and what
+// follows on the line then overwrites the spare bytes.
+struct CoordinateText {
+  alignas(16) char text[16];
+};
+
 // The texts of a coordinate array, index 1 first: each is written on many
 // lines and rendered once.
-std::vector<SciText> texts(const CoordArray& c) {
-  std::vector<SciText> t(static_cast<std::size_t>(c.size()));
-  for (int i = 1; i <= c.size(); ++i) t[static_cast<std::size_t>(i - 1)] = scitext(c(i));
+std::vector<CoordinateText> texts(const CoordArray& c) {
+  std::vector<CoordinateText> t(static_cast<std::size_t>(c.size()));
+  for (int i = 1; i <= c.size(); ++i) {
+    char* const text = t[static_cast<std::size_t>(i - 1)].text;
+    scitext(c(i), text);
+    std::memset(text + field_width, ' ', sizeof t[0].text - field_width);
+  }
   return t;
 }
 
@@ -29,11 +40,11 @@ constexpr int prefetch_levels = 8;
 template <std::size_t N>
 void render(const FineLayout& l, TextSink& sink) {
   constexpr std::size_t line_length = (2 + N) * (field_width + 1);  // line feed included
-  const std::vector<SciText> x_text = texts(*l.x);
-  const std::vector<SciText> z_text = texts(*l.z);
+  const std::vector<CoordinateText> x_text = texts(*l.x);
+  const std::vector<CoordinateText> z_text = texts(*l.z);
   const auto lines_per_column = static_cast<std::size_t>(l.k_last - l.k_first + 1);
   static_assert(columns_per_pass * (fine_cells_z + 2) * line_length <= TextSink::block);
-  const SciText* const xt = x_text.data();
+  const CoordinateText* const xt = x_text.data();
   for (int i0 = l.i_first; i0 <= l.i_last; i0 += columns_per_pass) {
     const int columns = std::min(columns_per_pass, l.i_last - i0 + 1);
     const std::size_t pass_length = static_cast<std::size_t>(columns) * lines_per_column * line_length;
@@ -58,15 +69,16 @@ void render(const FineLayout& l, TextSink& sink) {
           __builtin_prefetch(ahead + columns_per_pass - 1);
         }
       }
-      const char* const zt = z_text[static_cast<std::size_t>(k - 1)].data();
+      const char* const zt = z_text[static_cast<std::size_t>(k - 1)].text;
       char* line = pass + static_cast<std::size_t>(k - l.k_first) * line_length;
       for (int c = 0; c < columns; ++c, line += lines_per_column * line_length) {
-        std::memcpy(line, xt[i0 - 1 + c].data(), field_width);
-        line[field_width] = ' ';
-        std::memcpy(line + field_width + 1, zt, field_width);
+        // x and a blank, then z and a blank over x's spare bytes; the
+        // first value then covers z's.
+        std::memcpy(line, xt[i0 - 1 + c].text, sizeof(CoordinateText));
+        std::memcpy(line + field_width + 1, zt, sizeof(CoordinateText));
         char* at = line + 2 * (field_width + 1);
         for (std::size_t n = 0; n < N; ++n) {
-          at[-1] = ' ';
+          if (n > 0) at[-1] = ' ';
           scitext(rows[n][c], at);
           at += field_width + 1;
         }
