@@ -7,11 +7,13 @@
 # interleaved, after a warm-up: regrid2x, the floor, for comparison the older
 # floor of cat and head, and regrid2x-check beside regrid2x.
 # Prints the median wall times, their ratios and the peak resident memory.
-#   bench/wholerun.sh [build folder, default build] [runs, default 11] [core, default 1]
+# The ratio to the floor is the median of the ratios of the runs taken side
+# by side, so that a drift of the machine's speed between pairs leaves it be.
+#   bench/wholerun.sh [build folder, default build] [runs, default 15] [core, default 1]
 # Expects a Release build (cmake --workflow --preset test, or --preset demo).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-runs=${2:-11}
+runs=${2:-15}
 core=${3:-1}
 tool=$build/regrid2x
 check=$build/regrid2x-check
@@ -66,7 +68,7 @@ floor_ms=$(median_ms "${floor_us[@]}")
 cat_head_ms=$(median_ms "${cat_head_us[@]}")
 check_ms=$(median_ms "${check_us[@]}")
 picture_ms=$(median_ms "${picture_us[@]}")
-floor_ratio=$(ratio "$tool_ms" "$floor_ms")
+floor_ratio=$(for ((r = 0; r < runs; ++r)); do ratio "${tool_us[r]}" "${floor_us[r]}"; echo; done | median | awk '{ printf "%.2f", $1 }')
 cat_head_ratio=$(ratio "$tool_ms" "$cat_head_ms")
 check_ratio=$(ratio "$check_ms" "$tool_ms")
 drawing_s=$(awk -v a="$picture_ms" -v b="$check_ms" 'BEGIN { printf "%.2f", (a - b) / 1000 }')
@@ -77,7 +79,7 @@ check_mib=$(peak_mib taskset -c "$core" "$check" 1 2 3)
 printf 'runs                      %d (after a warm-up), medians; all on core %s\n' "$runs" "$core"
 printf 'regrid2x                  %8.1f ms\n' "$tool_ms"
 printf 'floor (movebytes)         %8.1f ms\n' "$floor_ms"
-printf 'regrid2x / floor          %8.2f x   (target <= 3.00 x)  %s\n' "$floor_ratio" "$(verdict "$floor_ratio" 3.00)"
+printf 'regrid2x / floor          %8.2f x   (median of the pairs; target <= 3.00 x)  %s\n' "$floor_ratio" "$(verdict "$floor_ratio" 3.00)"
 printf 'peak resident memory      %8.1f MiB (target <= 19.7 MiB)  %s\n' "$rss_mib" "$(verdict "$rss_mib" 19.7)"
 printf 'old floor (cat + head)    %8.1f ms  regrid2x / old floor %.2f x (for comparison)\n' "$cat_head_ms" "$cat_head_ratio"
 printf 'regrid2x-check            %8.1f ms\n' "$check_ms"

@@ -171,12 +171,14 @@ bool FreeFormReader::seen_before(const CheckedText& seen, const char* p, int len
     const char* const entry_end = p + length;
     if (entry_end >= end_) return false;
     // The next entry starts at the first byte after the entry that is no
-    // blank: within the window, just after it (fields of 31 characters
-    // start 30 to 32 bytes apart), or further on.
-    const std::uint32_t after = ~s.blanks >> length;
-    const char* const next = after != 0                      ? entry_end + std::countr_zero(after)
-                             : p[separators_window] != ' ' ? p + separators_window
-                                                             : pass_separators(p + separators_window, end_);
+    // blank: within the window or just after it (fields of 31 characters
+    // start 30 to 32 bytes apart), so that byte joins the window's bits
+    // rather than a branch on which of these it is; or further on.
+    const std::uint64_t not_blank = (~std::uint64_t{s.blanks} & 0xFFFFFFFF) |
+                                    std::uint64_t{p[separators_window] != ' '} << separators_window;
+    const std::uint64_t after = not_blank >> length;
+    const char* const next = after != 0 ? entry_end + std::countr_zero(after)
+                                        : pass_separators(p + separators_window + 1, end_);
     // An entry whose value is never used needs only its form checked, and
     // the assurance that it converts.
     if ((unused >> j) & 1) {
