@@ -106,10 +106,14 @@ TEST(SciText, ExactPathAloneAndFastPathDeclinesTies) {
 
 TEST(SciText, DigitsOfEveryFiveDigitNumber) {
   for (std::uint32_t n = 10000; n < 100000; ++n) {
-    char text[7];
-    regrid2x::scitext_detail::five_digit_text(n, text);
     const std::string digits = std::to_string(n);
-    ASSERT_EQ(std::string(text, 6), digits.substr(0, 1) + "." + digits.substr(1)) << n;
+    for (unsigned negative = 0; negative < 2; ++negative) {
+      char text[8];
+      regrid2x::scitext_detail::signed_digit_text(n, negative, text);
+      std::string expected(1, negative ? '-' : ' ');
+      expected += digits.substr(0, 1) + "." + digits.substr(1);
+      ASSERT_EQ(std::string(text, 7), expected) << n;
+    }
   }
 }
 

@@ -326,8 +326,7 @@ void exact_text(double v, char* out) {
 
   // Written straight to out: a text assembled on the stack and copied would
   // make every load of it wait for its byte stores.
-  out[0] = negative ? '-' : ' ';
-  five_digit_text(d.N, &out[1]);
+  signed_digit_text(d.N, negative ? 1 : 0, out);
   std::memcpy(&out[7], exponent_text[d.e - exponent_min].data(), 4);
 }
 

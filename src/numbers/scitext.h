@@ -30,14 +30,18 @@ extern const std::array<Binade, 2048> binades;  // by biased exponent
 // The text of any double, exactly; the path for what the fast one leaves.
 void exact_text(double v, char* out);
 
-// The texts "d.d" of every two digits 10 to 99 (a leading digit, the point
-// and the digit after it) and "ddd" of every three digits 000 to 999, each
-// in four bytes of which the last is spare: small enough to stay in the
-// nearest cache.
-consteval std::array<std::array<char, 4>, 100> make_lead_text() {
-  std::array<std::array<char, 4>, 100> t{};
+// The texts "sd.d" of a sign position and every two digits 10 to 99 (a
+// leading digit, the point and the digit after it), by the two digits and
+// then the sign bit; and "ddd" of every three digits 000 to 999, in four
+// bytes of which the last is spare.  Small enough to stay in the nearest
+// cache.
+consteval std::array<std::array<char, 4>, 200> make_lead_text() {
+  std::array<std::array<char, 4>, 200> t{};
   for (int i = 10; i < 100; ++i) {
-    t[static_cast<std::size_t>(i)] = {static_cast<char>('0' + i / 10), '.', static_cast<char>('0' + i % 10), ' '};
+    for (int negative = 0; negative < 2; ++negative) {
+      t[static_cast<std::size_t>(2 * i + negative)] = {negative != 0 ? '-' : ' ', static_cast<char>('0' + i / 10), '.',
+                                                       static_cast<char>('0' + i % 10)};
+    }
   }
   return t;
 }
@@ -49,19 +53,20 @@ consteval std::array<std::array<char, 4>, 1000> make_three_digit_text() {
   }
   return t;
 }
-inline constexpr std::array<std::array<char, 4>, 100> lead_text = make_lead_text();
+inline constexpr std::array<std::array<char, 4>, 200> lead_text = make_lead_text();
 inline constexpr std::array<std::array<char, 4>, 1000> three_digit_text = make_three_digit_text();
 
-// The text "d.dddd" of n, 10000 <= n < 100000, into out[0..5]; stores a
-// spare byte into out[6] as well, for the caller to overwrite.
-inline void five_digit_text(std::uint32_t n, char* out) {
+// The text "sd.dddd" of n, 10000 <= n < 100000, with the sign position of
+// negative ("-" or a blank), into out[0..6]; stores a spare byte into
+// out[7] as well, for the caller to overwrite.
+inline void signed_digit_text(std::uint32_t n, unsigned negative, char* out) {
   // n / 1000 from one multiplication, exact for every n of five digits
   // (which a test checks one by one): 67109 = ceil(2^26 / 1000), and n 67109
   // / 2^26 exceeds n / 1000 by n 0.136 / 2^26 < 2.1e-4 for n < 10^5, less
   // than the 10^-3 that separates n / 1000 from the next integer.
   const auto head = static_cast<std::uint32_t>((n * std::uint64_t{67109}) >> 26);
-  std::memcpy(out, lead_text[head].data(), 4);
-  std::memcpy(out + 3, three_digit_text[n - head * 1000].data(), 4);
+  std::memcpy(out, lead_text[2 * head + negative].data(), 4);
+  std::memcpy(out + 4, three_digit_text[n - head * 1000].data(), 4);
 }
 
 
@@ -91,8 +96,7 @@ inline bool fast_text(double v, char* out) {
   // side), the second 10000 <= N < 100000 (five digits, no carry).
   if (below_boundary - 2 > (std::uint64_t{1} << fast_shift) - 5 || N - 10000 >= 90000) return false;
 
-  out[0] = (bits >> 63) != 0 ? '-' : ' ';
-  five_digit_text(static_cast<std::uint32_t>(N), out + 1);
+  signed_digit_text(static_cast<std::uint32_t>(N), static_cast<unsigned>(bits >> 63), out);
   std::memcpy(out + 7, b.exponent[up], 4);
   return true;
 }
