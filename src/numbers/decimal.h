@@ -243,22 +243,28 @@ struct Exponent {
 // digits and the point, and five more for an exponent), so only the
 // characters are checked.  Reads 32 bytes from p.
 [[gnu::always_inline]] inline bool parse_fixed_entry(const char* p, int length, FixedForm& f) {
-  const bool negative = *p == '-';
-  p += negative ? 1 : 0;
-  const auto characters = static_cast<unsigned>(length - (negative ? 1 : 0));
+  // The sign is data too: its value is hidden from the optimizer, which
+  // would otherwise give the negative numbers a path of their own.
+  unsigned negative = *p == '-' ? 1 : 0;
+  __asm__("" : "+r"(negative));
+  p += negative;
+  const auto characters = static_cast<unsigned>(length) - negative;
   const unsigned exponent_form = characters >= 23 ? 1 : 0;
   const unsigned eighteen = characters - 5 * exponent_form - 18;  // wraps around below 18
   if (eighteen > 1) return false;
   std::uint64_t w;
   int point;
   if (!seventeen_digits(p, w, point)) return false;
+  // Whether an eighteenth digit and an exponent stand there is data: the
+  // checks of both are folded into one condition, so that neither becomes
+  // a branch of its own.
   const auto eighteenth = static_cast<unsigned char>(p[18] - '0');
-  if ((eighteenth > 9 ? 1u : 0u) & eighteen) return false;
-  w += (9 * w + eighteenth) & (std::uint64_t{0} - eighteen);  // w * 10 + eighteenth, or w
   const Exponent x = exponent_at(load8(p + 18 + eighteen));
-  if (exponent_form & (x.complete ^ 1)) return false;
+  const unsigned bad = ((eighteenth > 9 ? 1u : 0u) & eighteen) | (exponent_form & (x.complete ^ 1));
+  if (bad != 0) return false;
+  w += (9 * w + eighteenth) & (std::uint64_t{0} - eighteen);  // w * 10 + eighteenth, or w
   const int fraction_digits = 17 + static_cast<int>(eighteen) - point;
-  f = {p + characters, w, (x.value & -static_cast<int>(exponent_form)) - fraction_digits, negative};
+  f = {p + characters, w, (x.value & -static_cast<int>(exponent_form)) - fraction_digits, negative != 0};
   return true;
 }
 
