@@ -124,6 +124,25 @@ TEST(FreeFormRecords, SeparatorsAndLines) {
   }
 }
 
+// A line that starts with the same bytes as the line before, up to its
+// second entry, has its unused first entry checked already; whatever
+// differs after that is read as on any line.
+TEST(FreeFormRecords, RepeatedLineStartsAreReadAllTheSame) {
+  const std::string x = "    1.0000000000000000E+001   ";
+  for (std::size_t cap : capacities) {
+    EXPECT_EQ(records(x + "2.0 3.0\n" + x + "4.0 5.0\n" + x + " 6.0 7.0\n" + x + "8.0,9.0\n", {3, 3, 3, 3}, cap, 0b1),
+              (std::vector<std::vector<double>>{{10, 2, 3}, {10, 4, 5}, {10, 6, 7}, {10, 8, 9}}))
+        << "buffer " << cap;
+  }
+  EXPECT_EXIT(records(x + "2.0 3.0\n" + x + "x 3.0\n", {3, 3}, FreeFormReader::default_capacity, 0b1),
+              ::testing::ExitedWithCode(59), "list-directed I/O syntax error");
+  std::string broken = x;
+  broken[10] = 'x';
+  EXPECT_EXIT(records(x + "2.0 3.0\n" + broken + "2.0 3.0\n", {3, 3}, FreeFormReader::default_capacity, 0b1),
+              ::testing::ExitedWithCode(59), "list-directed I/O syntax error")
+      << "a changed first entry is checked again";
+}
+
 TEST(FreeFormRecords, HoldingPlacesKeepThePreviousRecord) {
   EXPECT_EQ(records("1 2 3\n4 , , 6\n7/\n", {3, 3, 3}, 5),
             (std::vector<std::vector<double>>{{1, 2, 3}, {4, 2, 6}, {7, 2, 6}}));

@@ -139,6 +139,34 @@ bool FreeFormReader::seen_before(const CheckedText& seen, const char* p, int len
   return seen.length == static_cast<std::uint32_t>(length) && length != 0 && (equal & within) == within;
 }
 
+// Does the line at line, in the buffer, start with the bytes of line_start_
+// and go on with no blank after them?  Reads 64 bytes from line, which the
+// buffer's slack allows.
+bool FreeFormReader::same_line_start(const char* line) const {
+  const std::uint32_t length = line_start_.length;
+  if (length == 0 || line + length >= end_ || line[length] == ' ') return false;
+  const __m128i* const text = reinterpret_cast<const __m128i*>(line_start_.text);
+  std::uint64_t equal = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 16 * i));
+    equal |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, text[i])))} << (16 * i);
+  }
+  const std::uint64_t within = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+  return (equal & within) == within;
+}
+
+// The bytes from the start of the line to next, the second entry of a
+// common record whose first entry is unused, if they fit.
+void FreeFormReader::remember_line_start(const char* next) {
+  const auto length = static_cast<std::size_t>(next - p_);
+  if (length > sizeof line_start_.text) {
+    line_start_.length = 0;
+    return;
+  }
+  std::memcpy(line_start_.text, p_, length);
+  line_start_.length = static_cast<std::uint32_t>(length);
+}
+
 // scan_plain_number on the buffer, kept out of the common record's loop.
 [[gnu::noinline]] const char* FreeFormReader::scan_number_out_of_line(const char* p, double& v) const {
   return scan_plain_number(p, end_, end_ + slack, eof_, v);
@@ -159,8 +187,19 @@ bool FreeFormReader::seen_before(const CheckedText& seen, const char* p, int len
 // one's number.  A number is taken only if its scanner ends it there.
 [[gnu::always_inline]] inline bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unused) {
   const std::size_t n = held.size();
-  const char* p = pass_separators(p_, end_);
-  for (std::size_t j = 0; j < n; ++j) {
+  // A record whose first value is unused, and whose line starts with the
+  // same bytes as the last common record's did up to its second entry (x,
+  // along a column), has that entry at the same place: the first entry was
+  // checked then.
+  const char* p;
+  std::size_t j = 0;
+  if ((unused & 1) != 0 && n > 1 && same_line_start(p_)) {
+    p = p_ + line_start_.length;
+    j = 1;
+  } else {
+    p = pass_separators(p_, end_);
+  }
+  for (; j < n; ++j) {
     // The line feed ends the record; a record that goes on to the next
     // line, or any other entry, is for the general rules.
     if (p >= end_ || *p == '\n') return false;
@@ -183,15 +222,16 @@ bool FreeFormReader::seen_before(const CheckedText& seen, const char* p, int len
     // the assurance that it converts.
     if ((unused >> j) & 1) {
       CheckedText& seen = checked_slot(p);
-      if (seen_before(seen, p, length)) {
-        p = next;
-        continue;
-      }
-      if (fixed_entry_in_range(p, length)) {
+      bool checked = seen_before(seen, p, length);
+      if (!checked && fixed_entry_in_range(p, length)) {
         if (static_cast<std::size_t>(length) <= sizeof seen.text) {
           std::memcpy(seen.text, p, static_cast<std::size_t>(length));
           seen.length = static_cast<std::uint32_t>(length);
         }
+        checked = true;
+      }
+      if (checked) {
+        if (j == 0) remember_line_start(next);
         p = next;
         continue;
       }

@@ -61,6 +61,7 @@ class FreeFormReader {
   static constexpr std::size_t checked_slots = std::size_t{1} << checked_slot_bits;
   CheckedText& checked_slot(const char* p);
   bool seen_before(const CheckedText& seen, const char* p, int length) const;
+  void remember_line_start(const char* next);
 
   int fd_;
   int unit_;
@@ -72,6 +73,14 @@ class FreeFormReader {
   bool eof_ = false;
   bool at_line_start_ = true;
   std::unique_ptr<CheckedText[]> checked_;  // checked_slots of them
+  // The start of the last common record's line up to its second entry
+  // (see read_plain_line).
+  struct LineStart {
+    alignas(16) char text[64];
+    std::uint32_t length = 0;  // 0: none
+  };
+  bool same_line_start(const char* line) const;
+  LineStart line_start_;
 };
 
 }  // namespace regrid2x
