@@ -4,8 +4,9 @@
 # rules (the three coarse files read in 1 MiB reads, 37,794,816 bytes written
 # into three files in 1 MiB writes, each existing file cut right after its
 # first block) and computes nothing.  All run pinned to the same one core,
-# interleaved, after a warm-up: regrid2x, the floor, for comparison the older
-# floor of cat and head, and regrid2x-check beside regrid2x.
+# after a warm-up: regrid2x and the floor interleaved; then regrid2x-check
+# interleaved with regrid2x; then, for comparison, the older floor of cat and
+# head.
 # Prints the median wall times, their ratios and the peak resident memory.
 # The ratio to the floor is the median of the ratios of the runs taken side
 # by side, so that a drift of the machine's speed between pairs leaves it be.
@@ -52,17 +53,31 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
 
 # Warm-up: the inputs in the page cache, every output in place, so that each
-# timed run replaces files of its own size.
-for ((r = 0; r < 2; ++r)); do run_tool; run_floor; run_cat_head; done
-run_check; run_picture
-tool_us=(); floor_us=(); cat_head_us=(); check_us=(); picture_us=()
-for ((r = 0; r < runs; ++r)); do  # interleaved, so that drift hits all alike
+# timed run replaces files of its own size; and nothing of the set-up left to
+# be written back while the runs are timed.
+sync
+for ((r = 0; r < 2; ++r)); do run_tool; run_floor; done
+# regrid2x and the floor side by side, and nothing else in between: the
+# commands timed after them write files of their own, and cat and head's
+# truncating writes start a write-back that would slow whatever runs next.
+tool_us=(); floor_us=()
+for ((r = 0; r < runs; ++r)); do  # interleaved, so that drift hits both alike
   tool_us+=("$(elapsed_us run_tool)")
   floor_us+=("$(elapsed_us run_floor)")
-  cat_head_us+=("$(elapsed_us run_cat_head)")
+done
+# regrid2x-check beside regrid2x, interleaved in the same way.
+run_check; run_picture
+again_us=(); check_us=(); picture_us=()
+for ((r = 0; r < runs; ++r)); do
+  again_us+=("$(elapsed_us run_tool)")
   check_us+=("$(elapsed_us run_check)")
   picture_us+=("$(elapsed_us run_picture)")
 done
+# The older floor last, for comparison.
+run_cat_head
+cat_head_us=()
+for ((r = 0; r < runs; ++r)); do cat_head_us+=("$(elapsed_us run_cat_head)"); done
+[ -n "${WHOLERUN_VERBOSE:-}" ] && for ((r = 0; r < runs; ++r)); do echo "pair $r: ${tool_us[r]} ${floor_us[r]}" >&2; done
 tool_ms=$(median_ms "${tool_us[@]}")
 floor_ms=$(median_ms "${floor_us[@]}")
 cat_head_ms=$(median_ms "${cat_head_us[@]}")
@@ -70,7 +85,8 @@ check_ms=$(median_ms "${check_us[@]}")
 picture_ms=$(median_ms "${picture_us[@]}")
 floor_ratio=$(for ((r = 0; r < runs; ++r)); do ratio "${tool_us[r]}" "${floor_us[r]}"; echo; done | median | awk '{ printf "%.2f", $1 }')
 cat_head_ratio=$(ratio "$tool_ms" "$cat_head_ms")
-check_ratio=$(ratio "$check_ms" "$tool_ms")
+again_ms=$(median_ms "${again_us[@]}")
+check_ratio=$(ratio "$check_ms" "$again_ms")
 drawing_s=$(awk -v a="$picture_ms" -v b="$check_ms" 'BEGIN { printf "%.2f", (a - b) / 1000 }')
 peak_mib() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null < answers | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'; }
 rss_mib=$(peak_mib taskset -c "$core" "$tool")

@@ -54,6 +54,14 @@ Separators separators_at(const char* p) {
 }
 constexpr int separators_window = 32;
 
+// The fine files' own form (at most 11 characters), for an entry known to
+// be the length bytes at p, which may be read 16 bytes on: true with its
+// value in v if the entry is a number of that form.
+constexpr int fine_form_length = 11;
+bool fine_entry_decimal(const char* p, int length, double& v) {
+  return length <= fine_form_length && fine_form_decimal(p, p + 16, v) == p + length;
+}
+
 }  // namespace
 
 FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t capacity)
@@ -223,7 +231,8 @@ void FreeFormReader::remember_line_start(const char* next) {
     if ((unused >> j) & 1) {
       CheckedText& seen = checked_slot(p);
       bool checked = seen_before(seen, p, length);
-      if (!checked && fixed_entry_in_range(p, length)) {
+      double ignored;
+      if (!checked && (fixed_entry_in_range(p, length) || fine_entry_decimal(p, length, ignored))) {
         if (static_cast<std::size_t>(length) <= sizeof seen.text) {
           std::memcpy(seen.text, p, static_cast<std::size_t>(length));
           seen.length = static_cast<std::uint32_t>(length);
@@ -241,7 +250,7 @@ void FreeFormReader::remember_line_start(const char* next) {
     // a comma or a slash before the blank: the next round then takes it to
     // the general rules.
     double v;
-    if (fixed_entry_decimal(p, length, v)) {
+    if (fixed_entry_decimal(p, length, v) || fine_entry_decimal(p, length, v)) {
       held[j] = v;
       p = next;
       continue;
