@@ -62,6 +62,12 @@ bool fine_entry_decimal(const char* p, int length, double& v) {
   return length <= fine_form_length && fine_form_decimal(p, p + 16, v) == p + length;
 }
 
+// The same for an unused entry, out of the common record's loop.
+[[gnu::noinline]] bool fine_entry_out_of_line(const char* p, int length) {
+  double ignored;
+  return fine_entry_decimal(p, length, ignored);
+}
+
 }  // namespace
 
 FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t capacity)
@@ -175,8 +181,10 @@ void FreeFormReader::remember_line_start(const char* next) {
   line_start_.length = static_cast<std::uint32_t>(length);
 }
 
-// scan_plain_number on the buffer, kept out of the common record's loop.
-[[gnu::noinline]] const char* FreeFormReader::scan_number_out_of_line(const char* p, double& v) const {
+// Every other form of an entry of length bytes at p, out of the common
+// record's loop: the fine files' own form first, then scan_plain_number.
+[[gnu::noinline]] const char* FreeFormReader::scan_number_out_of_line(const char* p, int length, double& v) const {
+  if (fine_entry_decimal(p, length, v)) return p + length;
   return scan_plain_number(p, end_, end_ + slack, eof_, v);
 }
 
@@ -231,8 +239,7 @@ void FreeFormReader::remember_line_start(const char* next) {
     if ((unused >> j) & 1) {
       CheckedText& seen = checked_slot(p);
       bool checked = seen_before(seen, p, length);
-      double ignored;
-      if (!checked && (fixed_entry_in_range(p, length) || fine_entry_decimal(p, length, ignored))) {
+      if (!checked && (fixed_entry_in_range(p, length) || fine_entry_out_of_line(p, length))) {
         if (static_cast<std::size_t>(length) <= sizeof seen.text) {
           std::memcpy(seen.text, p, static_cast<std::size_t>(length));
           seen.length = static_cast<std::uint32_t>(length);
@@ -250,12 +257,12 @@ void FreeFormReader::remember_line_start(const char* next) {
     // a comma or a slash before the blank: the next round then takes it to
     // the general rules.
     double v;
-    if (fixed_entry_decimal(p, length, v) || fine_entry_decimal(p, length, v)) {
+    if (fixed_entry_decimal(p, length, v)) {
       held[j] = v;
       p = next;
       continue;
     }
-    const char* const taken_to = scan_number_out_of_line(p, v);
+    const char* const taken_to = scan_number_out_of_line(p, length, v);
     if (taken_to == nullptr) return false;
     held[j] = v;
     p = taken_to == entry_end ? next : taken_to;
