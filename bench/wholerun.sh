@@ -11,6 +11,7 @@
 # The ratio to the floor is the median of the ratios of the runs taken side
 # by side, so that a drift of the machine's speed between pairs leaves it be.
 #   bench/wholerun.sh [build folder, default build] [runs, default 15] [core, default 1]
+# WHOLERUN_VERBOSE=1 prints the times of every pair on standard error.
 # Expects a Release build (cmake --workflow --preset test, or --preset demo).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
