@@ -198,9 +198,9 @@ void FreeFormReader::remember_line_start(const char* next) {
 // own, which never reaches a holding place.
 //
 // Where each entry ends, and where the next begins, is read off the bytes
-// alone (the first blank, tab or line feed; the first byte after it that is
-// no blank or tab), so that the next entry's work need not wait for this
-// one's number.  A number is taken only if its scanner ends it there.
+// alone (the first blank or line feed; the first byte after it that is no
+// blank), so that the next entry's work need not wait for this one's
+// number.  A number is taken only if its scanner ends it there.
 [[gnu::always_inline]] inline bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unused) {
   const std::size_t n = held.size();
   // A record whose first value is unused, and whose line starts with the

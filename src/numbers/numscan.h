@@ -43,7 +43,10 @@ inline bool ends_entry(char c) {
 //  4. EntryBuilder (below): any entry, however long, one character at a
 //     time; gives the value, the repeat, or a syntax or conversion error.
 // scan_plain_number chains tiers 1 to 3; when it declines, the
-// free-form reader gives the entry to the fourth.
+// free-form reader gives the entry to the fourth.  For the common record,
+// whose entries' lengths it knows, the reader tries tier 1 as
+// fixed_entry_decimal first and tier 1b on the known length next, and
+// only then the chain.
 //
 // The entry lies whole in [p, end); bytes up to readable_end (at or after
 // end) may be looked at.  end_of_input says that end ends the entry too.
