@@ -134,6 +134,15 @@ TEST(FreeFormRecords, RepeatedLineStartsAreReadAllTheSame) {
               (std::vector<std::vector<double>>{{10, 2, 3}, {10, 4, 5}, {10, 6, 7}, {10, 8, 9}}))
         << "buffer " << cap;
   }
+  // A first entry that a line feed ended, its record going on below, may
+  // go on in a line that starts with the same bytes; found by fuzzing.
+  const std::string alone = "    1.0000000000000000E+001";
+  for (std::size_t cap : capacities) {
+    const auto r = records(alone + " 9.0\n" + alone + "\n 2.0\n" + alone + "1 3.0\n", {2, 2, 2}, cap, 0b1);
+    EXPECT_EQ(r[0][1], 9.0) << "buffer " << cap;
+    EXPECT_EQ(r[1][1], 2.0) << "buffer " << cap;
+    EXPECT_EQ(r[2][1], 3.0) << "buffer " << cap;
+  }
   EXPECT_EXIT(records(x + "2.0 3.0\n" + x + "x 3.0\n", {3, 3}, FreeFormReader::default_capacity, 0b1),
               ::testing::ExitedWithCode(59), "list-directed I/O syntax error");
   std::string broken = x;

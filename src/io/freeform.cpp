@@ -170,10 +170,12 @@ bool FreeFormReader::same_line_start(const char* line) const {
 }
 
 // The bytes from the start of the line to next, the second entry of a
-// common record whose first entry is unused, if they fit.
+// common record whose first entry is unused, if they fit and end in a
+// blank: the first entry then ends where it ended here on any line that
+// starts with them.  (An entry that a line feed ends may go on elsewhere.)
 void FreeFormReader::remember_line_start(const char* next) {
   const auto length = static_cast<std::size_t>(next - p_);
-  if (length > sizeof line_start_.text) {
+  if (length > sizeof line_start_.text || length == 0 || next[-1] != ' ') {
     line_start_.length = 0;
     return;
   }
