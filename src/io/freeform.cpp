@@ -242,10 +242,10 @@ void FreeFormReader::remember_line_start(const char* next) {
       CheckedText& seen = checked_slot(p);
       bool checked = seen_before(seen, p, length);
       if (!checked && (fixed_entry_in_range(p, length) || fine_entry_out_of_line(p, length))) {
-        if (static_cast<std::size_t>(length) <= sizeof seen.text) {
-          std::memcpy(seen.text, p, static_cast<std::size_t>(length));
-          seen.length = static_cast<std::uint32_t>(length);
-        }
+        // An entry ends inside the window, so its text fits.
+        static_assert(sizeof seen.text >= separators_window);
+        std::memcpy(seen.text, p, static_cast<std::size_t>(length));
+        seen.length = static_cast<std::uint32_t>(length);
         checked = true;
       }
       if (checked) {

@@ -213,8 +213,7 @@ struct Exponent {
 
 // Parses the form; false for any other text.  The end it gives is that of
 // the digits and of an exponent if one is complete there: the caller checks
-// that the entry ends at it.  Inlined, so that a caller that needs no value
-// loses the digits' arithmetic.
+// that the entry ends at it.
 [[gnu::always_inline]] inline bool parse_fixed_form(const char* p, const char* readable_end, FixedForm& f) {
   if (readable_end - p < 32) return false;
   const bool negative = *p == '-';
@@ -241,7 +240,8 @@ struct Exponent {
 // The same form for an entry known to be length bytes long: where an
 // eighteenth digit and an exponent stand follows from the length (17 or 18
 // digits and the point, and five more for an exponent), so only the
-// characters are checked.  Reads 32 bytes from p.
+// characters are checked.  Reads 32 bytes from p.  Inlined, so that a
+// caller that needs no value loses the digits' arithmetic.
 [[gnu::always_inline]] inline bool parse_fixed_entry(const char* p, int length, FixedForm& f) {
   // The sign is data too: its value is hidden from the optimizer, which
   // would otherwise give the negative numbers a path of their own.
@@ -351,18 +351,10 @@ inline const char* fine_form_decimal(const char* p, const char* readable_end, do
              : nullptr;
 }
 
-// The end of a number of the same form whose value is certainly within the
-// range of a double (below 10^18 * 10^290), so that reading it cannot fail
-// if the entry ends there (the caller's check, as above); nullptr
-// otherwise.  For entries whose value is not used.
-inline const char* fixed_form_in_range(const char* p, const char* readable_end) {
-  decimal_detail::FixedForm f;
-  if (!decimal_detail::parse_fixed_form(p, readable_end, f) || f.q > 290) return nullptr;
-  return f.end;
-}
-
-// The same for an entry known to be the length bytes at p: true if it is
-// such a number.
+// Is the entry of length bytes at p, which may be read 32 bytes on, a
+// number of the same form whose value is certainly within the range of a
+// double (below 10^18 * 10^290), so that reading it cannot fail?  For
+// entries whose value is not used.
 inline bool fixed_entry_in_range(const char* p, int length) {
   decimal_detail::FixedForm f;
   return decimal_detail::parse_fixed_entry(p, length, f) && f.q <= 290;
