@@ -1,7 +1,9 @@
 // Grid coordinates and the boundary layer of the coarse fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "fields/fields.h"
 #include "grid/fillbounds.h"
@@ -37,6 +39,32 @@ TEST(Fields, ExtentsAndLayout) {
   for (std::size_t n = 0; n < a.ALPHA.size(); ++n) ASSERT_EQ(a.ALPHA.data()[n], 0.0);
   freefields(a);
   EXPECT_EQ(a.TEMP2.data(), nullptr);
+}
+
+// Arrays of a coarse field's size share huge pages: each starts zeroed and
+// apart from the others, also after the chunks that held earlier ones were
+// given back in any order, the one being filled first.
+TEST(Fields, ArraysThatSharePagesStayApart) {
+  for (int round = 0; round < 3; ++round) {
+    std::vector<FieldArray> fields;
+    for (int n = 0; n < 7; ++n) fields.emplace_back(514, 130 + n);
+    for (std::size_t n = 0; n < fields.size(); ++n) {
+      FieldArray& f = fields[n];
+      ASSERT_TRUE(std::all_of(f.data(), f.data() + f.size(), [](double v) { return v == 0.0; }));
+      std::fill(f.data(), f.data() + f.size(), static_cast<double>(n + 1));
+    }
+    for (std::size_t n = 0; n < fields.size(); ++n) {
+      const FieldArray& f = fields[n];
+      const double mine = static_cast<double>(n + 1);
+      ASSERT_TRUE(std::all_of(f.data(), f.data() + f.size(), [&](double v) { return v == mine; })) << n;
+    }
+    if (round == 0) {
+      while (!fields.empty()) fields.pop_back();  // the last chunk first
+    } else {
+      fields.erase(fields.begin() + 1);
+      fields.erase(fields.begin() + 3);
+    }
+  }
 }
 
 TEST_F(Grids, CoordinateValues) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <new>
 
 #include "base/fail.h"
 
@@ -12,33 +13,102 @@ namespace regrid2x {
 namespace detail {
 
 namespace {
+
 constexpr std::size_t huge_page = std::size_t{1} << 21;
+
+// n bytes mapped on their own and aligned to 2 MiB, so that the kernel may
+// back them with huge pages, which spares hundreds of page faults; mapping
+// and mapped are what to unmap.  The room mapped around them for the
+// alignment is given back at once.  A fresh anonymous mapping reads as
+// zeros.
+char* huge_page_mapping(std::size_t n, void*& mapping, std::size_t& mapped) {
+  const std::size_t length = (n + huge_page - 1) & ~(huge_page - 1);
+  char* const room = static_cast<char*>(
+      ::mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  if (room == MAP_FAILED) fail(Error::NoMemory);
+  const auto start = reinterpret_cast<std::uintptr_t>(room);
+  char* const at = room + (((start + huge_page - 1) & ~(huge_page - 1)) - start);
+  if (at > room) (void)::munmap(room, static_cast<std::size_t>(at - room));
+  if (at + length < room + length + huge_page) {
+    (void)::munmap(at + length, static_cast<std::size_t>(room + length + huge_page - (at + length)));
+  }
+  // Only advice: without huge pages the block works all the same.  A last
+  // part smaller than a huge page keeps small pages: a huge one would add
+  // to the memory used.
+  (void)::madvise(at, n & ~(huge_page - 1), MADV_HUGEPAGE);
+  mapping = at;
+  mapped = length;
+  return at;
 }
 
+// Blocks of 64 KiB up to a huge page share chunks of one huge page, which
+// hold three coarse fields each: their pages then cost one fault, not one
+// for every 4 KiB (some 800 faults of a few microseconds each in a run).
+// A chunk is filled from the front, its space never reused, and it is
+// unmapped with its last block.  The chunk being filled is the one state
+// here; a run has one thread.
+constexpr std::size_t chunked_from = std::size_t{1} << 16;
+struct Chunk {
+  void* mapping;
+  std::size_t mapped;
+  std::size_t used;  // bytes handed out from the start of the chunk
+  int blocks;        // blocks not yet given back
+};
+constexpr std::size_t chunk_header = 64;  // a Chunk, a cache line, before the first block
+static_assert(sizeof(Chunk) <= chunk_header);
+Chunk* filling = nullptr;
+
+double* chunk_block(std::size_t bytes, Chunk*& chunk) {
+  bytes = (bytes + 63) & ~std::size_t{63};
+  if (filling == nullptr || huge_page - filling->used < bytes) {
+    void* mapping;
+    std::size_t mapped;
+    char* const at = huge_page_mapping(huge_page, mapping, mapped);
+    filling = ::new (at) Chunk{mapping, mapped, chunk_header, 0};
+  }
+  chunk = filling;
+  char* const block = reinterpret_cast<char*>(chunk) + chunk->used;
+  chunk->used += bytes;
+  ++chunk->blocks;
+  return reinterpret_cast<double*>(block);
+}
+
+}  // namespace
+
 void FreeDoubles::operator()(double* p) const {
-  if (mapping != nullptr) {
-    ::munmap(mapping, mapped);
-  } else {
-    std::free(p);
+  switch (from) {
+    case From::Heap:
+      std::free(p);
+      break;
+    case From::Mapping:
+      ::munmap(mapping, mapped);
+      break;
+    case From::Chunk: {
+      auto* const chunk = static_cast<Chunk*>(mapping);
+      if (--chunk->blocks > 0) break;
+      if (filling == chunk) filling = nullptr;
+      ::munmap(chunk->mapping, chunk->mapped);
+      break;
+    }
   }
 }
 
-// A fine field fills a few megabytes: mapped on its own and aligned to 2
-// MiB, so that the kernel may back it with huge pages, which spares it
-// hundreds of page faults and keeps the writers' column-wise reads within a
-// few TLB entries.  A fresh anonymous mapping reads as zeros.
+// A fine field fills a few megabytes: a mapping of its own, which also
+// keeps the writers' column-wise reads within a few TLB entries.  Coarse
+// fields share chunks; the coordinates come from the heap.
 std::unique_ptr<double[], FreeDoubles> zeroed_block(std::size_t n) {
   if (n == 0) return nullptr;
   if (n > (std::numeric_limits<std::size_t>::max() - huge_page) / sizeof(double)) fail(Error::NoMemory);
   const std::size_t bytes = n * sizeof(double);
-  if (bytes >= huge_page) {
-    const std::size_t length = bytes + huge_page;
-    void* const mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) fail(Error::NoMemory);
-    const auto at = (reinterpret_cast<std::uintptr_t>(mapping) + huge_page - 1) & ~(huge_page - 1);
-    // Only advice: without huge pages the block works all the same.
-    (void)::madvise(reinterpret_cast<void*>(at), bytes & ~(huge_page - 1), MADV_HUGEPAGE);
-    return std::unique_ptr<double[], FreeDoubles>(reinterpret_cast<double*>(at), FreeDoubles{mapping, length});
+  if (bytes > huge_page - chunk_header) {
+    FreeDoubles own{FreeDoubles::From::Mapping};
+    double* const p = reinterpret_cast<double*>(huge_page_mapping(bytes, own.mapping, own.mapped));
+    return std::unique_ptr<double[], FreeDoubles>(p, own);
+  }
+  if (bytes >= chunked_from) {
+    Chunk* chunk;
+    double* const p = chunk_block(bytes, chunk);
+    return std::unique_ptr<double[], FreeDoubles>(p, FreeDoubles{FreeDoubles::From::Chunk, chunk});
   }
   auto* p = static_cast<double*>(std::calloc(n, sizeof(double)));
   if (p == nullptr) fail(Error::NoMemory);

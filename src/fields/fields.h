@@ -18,8 +18,10 @@ inline constexpr int fine_cells_z = 2 * coarse_cells_z;
 namespace detail {
 // Gives a block back the way zeroed_block obtained it.
 struct FreeDoubles {
-  void* mapping = nullptr;  // a mapping of its own, or none (malloc)
-  std::size_t mapped = 0;
+  enum class From { Heap, Mapping, Chunk };
+  From from = From::Heap;
+  void* mapping = nullptr;  // the block's own mapping, or the chunk it lies in
+  std::size_t mapped = 0;   // the length of its own mapping
   void operator()(double* p) const;
 };
 // A block of n doubles, all +0.0; a block that cannot be obtained ends the

@@ -73,7 +73,7 @@ bool fine_entry_decimal(const char* p, int length, double& v) {
 FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t capacity)
     : fd_(fd), unit_(unit), file_(std::move(file)), capacity_(capacity > 0 ? capacity : 1) {
   buffer_.reset(new (std::nothrow) char[capacity_ + slack]());
-  checked_.reset(new (std::nothrow) CheckedText[checked_slots]);
+  checked_.reset(new (std::nothrow) CheckedSet[checked_sets]);
   if (!buffer_ || !checked_) fail(Error::NoMemory);
   p_ = end_ = buffer_.get();
 }
@@ -128,29 +128,35 @@ int FreeFormReader::next_nonblank() {
   }
 }
 
-// The slot of the text at p: the top byte of a multiplicative hash of its
-// first sixteen bytes (some may lie past the text; the slot is then just
-// less likely to be found again).  Reads 16 bytes from p, which the
-// buffer's slack allows.
-FreeFormReader::CheckedText& FreeFormReader::checked_slot(const char* p) {
+// The set of the text at p: the top byte of a multiplicative hash of its
+// first sixteen bytes (some may lie past the text; it is then just less
+// likely to be found again).  Reads 16 bytes from p, which the buffer's
+// slack allows.
+FreeFormReader::CheckedSet& FreeFormReader::checked_set(const char* p) {
   constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;  // 2^64 / the golden ratio, odd
   std::uint64_t first, second;
   std::memcpy(&first, p, 8);
   std::memcpy(&second, p + 8, 8);
   const std::uint64_t h = ((first * golden) ^ second) * golden;
-  return checked_[h >> (64 - checked_slot_bits)];
+  return checked_[h >> (64 - checked_set_bits)];
 }
 
-// Is the entry of length bytes at p the text of seen?  Reads 32 bytes from
-// p, which the buffer's slack allows.
-bool FreeFormReader::seen_before(const CheckedText& seen, const char* p, int length) const {
+// The slot of set that holds the entry of length bytes at p, or -1.  Reads
+// 32 bytes from p, which the buffer's slack allows.
+[[gnu::always_inline]] inline int FreeFormReader::seen_in(const CheckedSet& set, const char* p, int length) {
   const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-  const __m128i* const text = reinterpret_cast<const __m128i*>(seen.text);
-  const auto equal = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, text[0]))) |
-                     static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, text[1]))) << 16;
-  const std::uint32_t within = (std::uint64_t{1} << seen.length) - 1;
-  return seen.length == static_cast<std::uint32_t>(length) && length != 0 && (equal & within) == within;
+  const std::uint32_t within = static_cast<std::uint32_t>((std::uint64_t{1} << length) - 1);
+  const auto holds = [&](int slot) {
+    const __m128i* const text = reinterpret_cast<const __m128i*>(set.text[slot]);
+    const auto equal = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, text[0]))) |
+                       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, text[1]))) << 16;
+    return set.length[slot] == length && (equal & within) == within;
+  };
+  if (length == 0) return -1;
+  if (holds(0)) return 0;
+  if (holds(1)) return 1;
+  return -1;
 }
 
 // Does the line at line, in the buffer, start with the bytes of line_start_
@@ -239,13 +245,18 @@ void FreeFormReader::remember_line_start(const char* next) {
     // An entry whose value is never used needs only its form checked, and
     // the assurance that it converts.
     if ((unused >> j) & 1) {
-      CheckedText& seen = checked_slot(p);
-      bool checked = seen_before(seen, p, length);
-      if (!checked && (fixed_entry_in_range(p, length) || fine_entry_out_of_line(p, length))) {
+      CheckedSet& set = checked_set(p);
+      const int slot = seen_in(set, p, length);
+      bool checked = slot >= 0;
+      if (checked) {
+        set.newer = static_cast<std::uint8_t>(slot);
+      } else if (fixed_entry_in_range(p, length) || fine_entry_out_of_line(p, length)) {
         // An entry ends inside the window, so its text fits.
-        static_assert(sizeof seen.text >= separators_window);
-        std::memcpy(seen.text, p, static_cast<std::size_t>(length));
-        seen.length = static_cast<std::uint32_t>(length);
+        static_assert(sizeof set.text[0] >= separators_window);
+        const int older = set.newer ^ 1;
+        std::memcpy(set.text[older], p, static_cast<std::size_t>(length));
+        set.length[older] = static_cast<std::uint8_t>(length);
+        set.newer = static_cast<std::uint8_t>(older);
         checked = true;
       }
       if (checked) {

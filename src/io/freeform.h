@@ -49,18 +49,21 @@ class FreeFormReader {
   // Texts of unused values already checked.  The coordinates of a saved
   // state repeat from line to line (x) and from column to column (z): a
   // value spelled the same, and ended the same way, is the same value, so it
-  // needs no second check.  Each text has one slot, picked by a hash of its
-  // first sixteen bytes; a text that finds its slot taken by another
-  // replaces it.  The hash only picks the slot: whether a text was seen is
-  // decided by comparing the text itself.
-  struct CheckedText {
-    alignas(16) char text[32];
-    std::uint32_t length = 0;  // 0: none yet
+  // needs no second check.  A hash of a text's first sixteen bytes picks a
+  // set of two slots; a text found in neither replaces the one of the two
+  // found or stored less recently, so that two texts of one column that
+  // share a set both stay, and values that never repeat (a W file's fourth)
+  // mostly replace each other.  The hash only picks the set: whether a text
+  // was seen is decided by comparing the text itself.
+  struct CheckedSet {
+    alignas(16) char text[2][32];
+    std::uint8_t length[2] = {0, 0};  // 0: none yet
+    std::uint8_t newer = 0;           // the slot found or stored last
   };
-  static constexpr int checked_slot_bits = 8;
-  static constexpr std::size_t checked_slots = std::size_t{1} << checked_slot_bits;
-  CheckedText& checked_slot(const char* p);
-  bool seen_before(const CheckedText& seen, const char* p, int length) const;
+  static constexpr int checked_set_bits = 8;
+  static constexpr std::size_t checked_sets = std::size_t{1} << checked_set_bits;
+  CheckedSet& checked_set(const char* p);
+  static int seen_in(const CheckedSet& set, const char* p, int length);
   void remember_line_start(const char* next);
 
   int fd_;
@@ -72,7 +75,7 @@ class FreeFormReader {
   const char* end_ = nullptr;
   bool eof_ = false;
   bool at_line_start_ = true;
-  std::unique_ptr<CheckedText[]> checked_;  // checked_slots of them
+  std::unique_ptr<CheckedSet[]> checked_;  // checked_sets of them
   // The start of the last common record's line up to its second entry
   // (see read_plain_line).
   struct LineStart {
