@@ -276,6 +276,8 @@ Digits five_digits(Binary b) {
 // exponents e0 and e0 + 1, the scale round(10^(4-e) * 2^(q+64+fast_shift))
 // and the exponent text; and the threshold that picks between them.
 consteval std::array<scitext_detail::Binade, 2048> make_binades() {
+  // E = 0 and E = 2047 keep scales of zero: fast_text leaves their values
+  // to the exact path.
   std::array<scitext_detail::Binade, 2048> table{};
   for (int E = 1; E <= 2046; ++E) {
     const int q = E - 1075, b = q + 52;

@@ -14,7 +14,9 @@ namespace scitext_detail {
 
 // For the normal values of one binary exponent: the scales for the two
 // decimal exponents its values can have, the mantissa from which the larger
-// one applies, and the two exponent texts (columns 8 to 11).
+// one applies, and the two exponent texts (columns 8 to 11).  The entries
+// of the exponents of zero, subnormal, infinite and NaN values are all
+// zero.
 struct Binade {
   std::uint64_t threshold;
   std::uint64_t scale[2];
@@ -70,20 +72,19 @@ inline void signed_digit_text(std::uint32_t n, unsigned negative, char* out) {
 }
 
 
-// The text of a normal v, or false when it cannot decide.  The scale is
-// within 2^-57 of 10^(4-e) * 2^(q+64+35) (a 64-bit rounding of a power
-// within 2^-63), so the high word h of the product lies within t * 2^35 *
-// 2^-57 + 1 < 1.03 of t * 2^35 for t < 10^5.  Is t more than two units of h
-// away from a rounding boundary N + 1/2?  Then h + 2^34 has the same whole
-// part as t + 1/2 does; otherwise (every exact tie included) it is left to
-// the exact path, as are a carry to 100000 and a threshold one unit off.
+// The text of v, or false when it cannot decide.  The scale is within
+// 2^-57 of 10^(4-e) * 2^(q+64+35) (a 64-bit rounding of a power within
+// 2^-63), so the high word h of the product lies within t * 2^35 * 2^-57 +
+// 1 < 1.03 of t * 2^35 for t < 10^5.  Is t more than two units of h away
+// from a rounding boundary N + 1/2?  Then h + 2^34 has the same whole part
+// as t + 1/2 does; otherwise (every exact tie included) it is left to the
+// exact path, as are a carry to 100000 and a threshold one unit off.  Zero,
+// subnormal, infinite and NaN values find a scale of zero, so N = 0, which
+// the test of five digits leaves to the exact path too.
 inline bool fast_text(double v, char* out) {
   __extension__ typedef unsigned __int128 u128;
   const auto bits = std::bit_cast<std::uint64_t>(v);
   const auto biased = static_cast<unsigned>((bits >> 52) & 0x7FF);
-  // biased - 1 wraps around for biased 0: one unsigned comparison keeps
-  // 1 <= biased <= 0x7FE, the normal values.
-  if (biased - 1 >= 0x7FE) return false;  // zero, subnormal, infinite, NaN
   const std::uint64_t mant = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const Binade& b = binades[biased];
   const unsigned up = mant >= b.threshold ? 1 : 0;
