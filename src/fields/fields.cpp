@@ -27,11 +27,10 @@ char* huge_page_mapping(std::size_t n, void*& mapping, std::size_t& mapped) {
       ::mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
   if (room == MAP_FAILED) fail(Error::NoMemory);
   const auto start = reinterpret_cast<std::uintptr_t>(room);
-  char* const at = room + (((start + huge_page - 1) & ~(huge_page - 1)) - start);
-  if (at > room) (void)::munmap(room, static_cast<std::size_t>(at - room));
-  if (at + length < room + length + huge_page) {
-    (void)::munmap(at + length, static_cast<std::size_t>(room + length + huge_page - (at + length)));
-  }
+  const auto before = static_cast<std::size_t>(((start + huge_page - 1) & ~(huge_page - 1)) - start);
+  char* const at = room + before;
+  if (before > 0) (void)::munmap(room, before);
+  (void)::munmap(at + length, huge_page - before);  // before < huge_page
   // Only advice: without huge pages the block works all the same.  A last
   // part smaller than a huge page keeps small pages: a huge one would add
   // to the memory used.
@@ -49,8 +48,6 @@ char* huge_page_mapping(std::size_t n, void*& mapping, std::size_t& mapped) {
 // here; a run has one thread.
 constexpr std::size_t chunked_from = std::size_t{1} << 16;
 struct Chunk {
-  void* mapping;
-  std::size_t mapped;
   std::size_t used;  // bytes handed out from the start of the chunk
   int blocks;        // blocks not yet given back
 };
@@ -62,9 +59,8 @@ double* chunk_block(std::size_t bytes, Chunk*& chunk) {
   bytes = (bytes + 63) & ~std::size_t{63};
   if (filling == nullptr || huge_page - filling->used < bytes) {
     void* mapping;
-    std::size_t mapped;
-    char* const at = huge_page_mapping(huge_page, mapping, mapped);
-    filling = ::new (at) Chunk{mapping, mapped, chunk_header, 0};
+    std::size_t mapped;  // one huge page
+    filling = ::new (huge_page_mapping(huge_page, mapping, mapped)) Chunk{chunk_header, 0};
   }
   chunk = filling;
   char* const block = reinterpret_cast<char*>(chunk) + chunk->used;
@@ -87,7 +83,7 @@ void FreeDoubles::operator()(double* p) const {
       auto* const chunk = static_cast<Chunk*>(mapping);
       if (--chunk->blocks > 0) break;
       if (filling == chunk) filling = nullptr;
-      ::munmap(chunk->mapping, chunk->mapped);
+      ::munmap(chunk, huge_page);
       break;
     }
   }
@@ -98,7 +94,9 @@ void FreeDoubles::operator()(double* p) const {
 // fields share chunks; the coordinates come from the heap.
 std::unique_ptr<double[], FreeDoubles> zeroed_block(std::size_t n) {
   if (n == 0) return nullptr;
-  if (n > (std::numeric_limits<std::size_t>::max() - huge_page) / sizeof(double)) fail(Error::NoMemory);
+  // Rounded up to whole huge pages, with one more for the alignment, the
+  // length must not wrap around.
+  if (n > (std::numeric_limits<std::size_t>::max() - 2 * huge_page) / sizeof(double)) fail(Error::NoMemory);
   const std::size_t bytes = n * sizeof(double);
   if (bytes > huge_page - chunk_header) {
     FreeDoubles own{FreeDoubles::From::Mapping};
