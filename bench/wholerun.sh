@@ -54,10 +54,16 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
 
 # Warm-up: the inputs in the page cache, every output in place, so that each
-# timed run replaces files of its own size; and nothing of the set-up left to
-# be written back while the runs are timed.
+# timed run replaces files of its own size; nothing of the set-up left to be
+# written back while the runs are timed; and the core busy for a few seconds
+# first (WHOLERUN_WARMUP_S, default 3), as a processor that was idle can take
+# that long to reach its usual speed (seen on virtual machines: the first
+# runs after a pause up to 1.5 times slower), which would slow the compute
+# of regrid2x more than the copies of the floor.
 sync
-for ((r = 0; r < 2; ++r)); do run_tool; run_floor; done
+warmup_us=$(( ${WHOLERUN_WARMUP_S:-3} * 1000000 ))
+warm_from=${EPOCHREALTIME/./}
+for ((r = 0; r < 2 || ${EPOCHREALTIME/./} - warm_from < warmup_us; ++r)); do run_tool; run_floor; done
 # regrid2x and the floor side by side, and nothing else in between: the
 # commands timed after them write files of their own, and cat and head's
 # truncating writes start a write-back that would slow whatever runs next.
