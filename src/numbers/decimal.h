@@ -255,16 +255,21 @@ struct Exponent {
   std::uint64_t w;
   int point;
   if (!seventeen_digits(p, w, point)) return false;
-  // Whether an eighteenth digit and an exponent stand there is data: the
-  // checks of both are folded into one condition, so that neither becomes
-  // a branch of its own.
+  // Whether an eighteenth digit stands there is data, taken without a
+  // branch.  Whether an exponent does is a branch: a column of a saved state
+  // keeps its form from line to line, which the processor foresees, and the
+  // entries without one then skip its checks.
   const auto eighteenth = static_cast<unsigned char>(p[18] - '0');
-  const Exponent x = exponent_at(load8(p + 18 + eighteen));
-  const unsigned bad = ((eighteenth > 9 ? 1u : 0u) & eighteen) | (exponent_form & (x.complete ^ 1));
-  if (bad != 0) return false;
+  if (((eighteenth > 9 ? 1u : 0u) & eighteen) != 0) return false;
+  int exponent = 0;
+  if (exponent_form != 0) {
+    const Exponent x = exponent_at(load8(p + 18 + eighteen));
+    if (x.complete == 0) return false;
+    exponent = x.value;
+  }
   w += (9 * w + eighteenth) & (std::uint64_t{0} - eighteen);  // w * 10 + eighteenth, or w
   const int fraction_digits = 17 + static_cast<int>(eighteen) - point;
-  f = {p + characters, w, (x.value & -static_cast<int>(exponent_form)) - fraction_digits, negative != 0};
+  f = {p + characters, w, exponent - fraction_digits, negative != 0};
   return true;
 }
 
