@@ -175,16 +175,23 @@ struct FixedForm {
 
 // Seventeen digits at p with a point after the first, second or third one:
 // their value in w and the place of the point; false for any other text.
-// Which of these forms a value has is data, so the forms are told apart by
-// selection rather than by branches.  Reads 18 bytes from p.
+// Reads 18 bytes from p.  A point after the first digit (every number with
+// an exponent, and the plain ones below ten) is a branch of its own: a
+// column of a saved state keeps its magnitude from line to line, which the
+// processor foresees.
 [[gnu::always_inline]] inline bool seventeen_digits(const char* p, std::uint64_t& w, int& point) {
-  const unsigned not_first = p[1] != '.' ? 1 : 0, not_second = p[2] != '.' ? 1 : 0;
-  point = static_cast<int>(1 + not_first + (not_first & not_second));
-  if (p[point] != '.') return false;
   // The digits without the point: the first eight from two loads, one
   // byte apart, merged at the point; the next eight lie past it.
-  const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
-  const std::uint64_t first = (load8(p) & before) | (load8(p + 1) & ~before);
+  std::uint64_t first;
+  if (p[1] == '.') {
+    point = 1;
+    first = (load8(p) & 0xFF) | (load8(p + 1) & ~std::uint64_t{0xFF});
+  } else {
+    point = p[2] == '.' ? 2 : 3;
+    if (p[point] != '.') return false;
+    const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
+    first = (load8(p) & before) | (load8(p + 1) & ~before);
+  }
   const std::uint64_t second = load8(p + 9);
   const auto seventeenth = static_cast<unsigned char>(p[17] - '0');
   if (!sixteen_digit_value(first, second, w) || seventeenth > 9) return false;
