@@ -262,19 +262,20 @@ struct Exponent {
   std::uint64_t w;
   int point;
   if (!seventeen_digits(p, w, point)) return false;
-  // Whether an eighteenth digit stands there is data, taken without a
-  // branch.  Whether an exponent does is a branch: a column of a saved state
-  // keeps its form from line to line, which the processor foresees, and the
-  // entries without one then skip its checks.
-  const auto eighteenth = static_cast<unsigned char>(p[18] - '0');
-  if (((eighteenth > 9 ? 1u : 0u) & eighteen) != 0) return false;
+  // Whether an eighteenth digit and an exponent stand there are branches:
+  // a column of a saved state keeps its form from line to line, which the
+  // processor foresees, and the entries without them skip their checks.
+  if (eighteen != 0) {
+    const auto eighteenth = static_cast<unsigned char>(p[18] - '0');
+    if (eighteenth > 9) return false;
+    w = w * 10 + eighteenth;
+  }
   int exponent = 0;
   if (exponent_form != 0) {
     const Exponent x = exponent_at(load8(p + 18 + eighteen));
     if (x.complete == 0) return false;
     exponent = x.value;
   }
-  w += (9 * w + eighteenth) & (std::uint64_t{0} - eighteen);  // w * 10 + eighteenth, or w
   const int fraction_digits = 17 + static_cast<int>(eighteen) - point;
   f = {p + characters, w, exponent - fraction_digits, negative != 0};
   return true;
