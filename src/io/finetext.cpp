@@ -77,6 +77,9 @@ void render(const FineLayout& l, TextSink& sink) {
         std::memcpy(line, xt[i0 - 1 + c].text, sizeof(CoordinateText));
         std::memcpy(line + field_width + 1, zt, sizeof(CoordinateText));
         char* at = line + 2 * (field_width + 1);
+        // Unrolled, so that each field's branches in scitext are branches
+        // of their own, foreseen from that field's column alone.
+#pragma GCC unroll 4
         for (std::size_t n = 0; n < N; ++n) {
           if (n > 0) at[-1] = ' ';
           scitext(rows[n][c], at);

@@ -87,19 +87,26 @@ inline bool fast_text(double v, char* out) {
   const auto biased = static_cast<unsigned>((bits >> 52) & 0x7FF);
   const std::uint64_t mant = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const Binade& b = binades[biased];
-  const unsigned up = mant >= b.threshold ? 1 : 0;
-  const auto high = static_cast<std::uint64_t>((static_cast<u128>(mant) * b.scale[up]) >> 64);
-  const std::uint64_t rounded = high + (std::uint64_t{1} << (fast_shift - 1));
-  const std::uint64_t below_boundary = rounded & ((std::uint64_t{1} << fast_shift) - 1);
-  const std::uint64_t N = rounded >> fast_shift;
-  // Unsigned wrap-around again: the first test keeps 2 <= below_boundary <=
-  // 2^fast_shift - 3 (more than two units from the boundary on either
-  // side), the second 10000 <= N < 100000 (five digits, no carry).
-  if (below_boundary - 2 > (std::uint64_t{1} << fast_shift) - 5 || N - 10000 >= 90000) return false;
-
-  signed_digit_text(static_cast<std::uint32_t>(N), static_cast<unsigned>(bits >> 63), out);
-  std::memcpy(out + 7, b.exponent[up], 4);
-  return true;
+  // Which of the two exponents applies is a branch, each side with the rest
+  // of the work: a column of the fine files keeps its magnitude from line to
+  // line, which the processor foresees.  (Values that cross a power of ten
+  // at random, value after value, cost a misprediction each: noise around
+  // 10.0 renders about a quarter slower than a smooth field.)
+  const auto finish = [&](std::uint64_t scale, const char* exponent) {
+    const auto high = static_cast<std::uint64_t>((static_cast<u128>(mant) * scale) >> 64);
+    const std::uint64_t rounded = high + (std::uint64_t{1} << (fast_shift - 1));
+    const std::uint64_t below_boundary = rounded & ((std::uint64_t{1} << fast_shift) - 1);
+    const std::uint64_t N = rounded >> fast_shift;
+    // Unsigned wrap-around again: the first test keeps 2 <= below_boundary
+    // <= 2^fast_shift - 3 (more than two units from the boundary on either
+    // side), the second 10000 <= N < 100000 (five digits, no carry).
+    if (below_boundary - 2 > (std::uint64_t{1} << fast_shift) - 5 || N - 10000 >= 90000) return false;
+    signed_digit_text(static_cast<std::uint32_t>(N), static_cast<unsigned>(bits >> 63), out);
+    std::memcpy(out + 7, exponent, 4);
+    return true;
+  };
+  if (mant >= b.threshold) return finish(b.scale[1], b.exponent[1]);
+  return finish(b.scale[0], b.exponent[0]);
 }
 
 }  // namespace scitext_detail
