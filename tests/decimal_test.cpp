@@ -190,6 +190,15 @@ TEST(FastDecimal, FineFormAgreesAndDecides) {
     const std::string padded = entry + std::string(16, ' ');
     double fine = 0, exact = 0;
     const char* end = regrid2x::fine_form_decimal(padded.data(), padded.data() + padded.size(), fine);
+    // The path for an entry of known length takes the same texts, with
+    // the same values, and no others.
+    const auto length = static_cast<int>(padded.find(' '));
+    double known = 0;
+    const bool taken = regrid2x::fine_entry_decimal(padded.data(), length, known);
+    ASSERT_EQ(taken, end == padded.data() + length) << entry;
+    if (taken) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(known), std::bit_cast<std::uint64_t>(fine)) << entry;
+    }
     const auto r = std::from_chars(standard.data(), standard.data() + standard.size(), exact);
     const bool normal_in_range = r.ec == std::errc() && r.ptr == standard.data() + standard.size() &&
                                  std::fabs(exact) >= std::numeric_limits<double>::min();
@@ -209,6 +218,17 @@ TEST(FastDecimal, FineFormAgreesAndDecides) {
   }
   EXPECT_GT(offered, 200000u);
   EXPECT_GE(decided, offered);
+  // Random texts of the form's characters and about its length: the two
+  // paths take the same ones.
+  for (int i = 0; i < 300000; ++i) {
+    std::string s;
+    const int n = 9 + static_cast<int>(random() % 4);
+    for (int c = 0; c < n; ++c) s += "0123456789.E+-"[random() % 14];
+    const std::string padded = s + std::string(16, ' ');
+    double fine = 0, known = 0;
+    const char* end = regrid2x::fine_form_decimal(padded.data(), padded.data() + padded.size(), fine);
+    ASSERT_EQ(regrid2x::fine_entry_decimal(padded.data(), n, known), end == padded.data() + n) << s;
+  }
 }
 
 }  // namespace

@@ -54,14 +54,6 @@ Separators separators_at(const char* p) {
 }
 constexpr int separators_window = 32;
 
-// The fine files' own form (at most 11 characters), for an entry known to
-// be the length bytes at p, which may be read 16 bytes on: true with its
-// value in v if the entry is a number of that form.
-constexpr int fine_form_length = 11;
-bool fine_entry_decimal(const char* p, int length, double& v) {
-  return length <= fine_form_length && fine_form_decimal(p, p + 16, v) == p + length;
-}
-
 // The same for an unused entry, out of the common record's loop.
 [[gnu::noinline]] bool fine_entry_out_of_line(const char* p, int length) {
   double ignored;
@@ -190,9 +182,9 @@ void FreeFormReader::remember_line_start(const char* next) {
 }
 
 // Every other form of an entry of length bytes at p, out of the common
-// record's loop: the fine files' own form first, then scan_plain_number.
+// record's loop.
 [[gnu::noinline]] const char* FreeFormReader::scan_number_out_of_line(const char* p, int length, double& v) const {
-  if (fine_entry_decimal(p, length, v)) return p + length;
+  (void)length;
   return scan_plain_number(p, end_, end_ + slack, eof_, v);
 }
 
@@ -265,12 +257,12 @@ void FreeFormReader::remember_line_start(const char* next) {
         continue;
       }
     }
-    // The simulation's own form first, inline; every other form through
-    // the whole chain of scanners, out of line.  Those may end the entry at
-    // a comma or a slash before the blank: the next round then takes it to
-    // the general rules.
+    // The simulation's own form first, then the fine files' own, inline;
+    // every other form through the whole chain of scanners, out of line.
+    // Those may end the entry at a comma or a slash before the blank: the
+    // next round then takes it to the general rules.
     double v;
-    if (fixed_entry_decimal(p, length, v)) {
+    if (fixed_entry_decimal(p, length, v) || fine_entry_decimal(p, length, v)) {
       held[j] = v;
       p = next;
       continue;

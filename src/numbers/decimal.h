@@ -364,6 +364,41 @@ inline const char* fine_form_decimal(const char* p, const char* readable_end, do
              : nullptr;
 }
 
+// The same form for an entry known to be the length bytes at p, which may
+// be read 16 bytes on: true with its value in v if the entry is a number of
+// that form (and the exact conversion need not decide), false otherwise;
+// the texts taken, and their values, are those of fine_form_decimal that
+// end at p + length.  Without its sign the form is ten characters long,
+// and whether E stands before the exponent's sign tells where each part
+// lies, so the characters are checked in two words rather than one by one.
+inline bool fine_entry_decimal(const char* p, int length, double& v) {
+  using namespace decimal_detail;
+  const bool negative = *p == '-';
+  p += negative ? 1 : 0;
+  if (length - (negative ? 1 : 0) != 10) return false;
+  // Digits at bytes 0 and 2 to 5 of the first word, the point at byte 1;
+  // bytes 6 to 9 hold "E" and a sign and two digits, or a sign and three.
+  // The bytes that are no digits are checked on their own and replaced by
+  // '0', so that the digits are checked as eight_digits checks them: a
+  // byte below '0' would make the test of the next byte borrow.
+  const std::uint64_t head = load8(p);
+  std::uint32_t tail;
+  std::memcpy(&tail, p + 6, 4);
+  const bool marked = (tail & 0xFF) == 'E';
+  const std::uint32_t sign = marked ? (tail >> 8) & 0xFF : tail & 0xFF;
+  const std::uint64_t head_digits = (head & 0x0000FFFFFFFF00FF) | 0x3030000000003000;
+  const std::uint32_t kept = marked ? 0xFFFF0000 : 0xFFFFFF00;
+  const std::uint32_t tail_digits = (tail & kept) | (0x30303030 & ~kept);
+  if (((head >> 8) & 0xFF) != '.' || (sign != '+' && sign != '-') || !eight_digits(head_digits) ||
+      (((tail_digits + 0x46464646) | (tail_digits - 0x30303030)) & 0x80808080) != 0) {
+    return false;
+  }
+  const auto digit = [&](int i) { return static_cast<int>(p[i] - '0'); };
+  const int w = digit(0) * 10000 + digit(2) * 1000 + digit(3) * 100 + digit(4) * 10 + digit(5);
+  const int exponent = (marked ? 0 : digit(7) * 100) + digit(8) * 10 + digit(9);
+  return to_double(static_cast<std::uint64_t>(w), (sign == '-' ? -exponent : exponent) - 4, negative, v);
+}
+
 // Is the entry of length bytes at p, which may be read 32 bytes on, a
 // number of the same form whose value is certainly within the range of a
 // double (below 10^18 * 10^290), so that reading it cannot fail?  For
