@@ -183,8 +183,7 @@ void FreeFormReader::remember_line_start(const char* next) {
 
 // Every other form of an entry of length bytes at p, out of the common
 // record's loop.
-[[gnu::noinline]] const char* FreeFormReader::scan_number_out_of_line(const char* p, int length, double& v) const {
-  (void)length;
+[[gnu::noinline]] const char* FreeFormReader::scan_number_out_of_line(const char* p, double& v) const {
   return scan_plain_number(p, end_, end_ + slack, eof_, v);
 }
 
@@ -267,7 +266,7 @@ void FreeFormReader::remember_line_start(const char* next) {
       p = next;
       continue;
     }
-    const char* const taken_to = scan_number_out_of_line(p, length, v);
+    const char* const taken_to = scan_number_out_of_line(p, v);
     if (taken_to == nullptr) return false;
     held[j] = v;
     p = taken_to == entry_end ? next : taken_to;

@@ -39,7 +39,7 @@ class FreeFormReader {
 
  private:
   bool read_plain_line(std::span<double> held, std::uint32_t unused);
-  const char* scan_number_out_of_line(const char* p, int length, double& v) const;
+  const char* scan_number_out_of_line(const char* p, double& v) const;
   bool refill();
   bool skip_line();
   int next_nonblank();
