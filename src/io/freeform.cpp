@@ -181,8 +181,7 @@ void FreeFormReader::remember_line_start(const char* next) {
   line_start_.length = static_cast<std::uint32_t>(length);
 }
 
-// Every other form of an entry of length bytes at p, out of the common
-// record's loop.
+// Every other form of the entry at p, out of the common record's loop.
 [[gnu::noinline]] const char* FreeFormReader::scan_number_out_of_line(const char* p, double& v) const {
   return scan_plain_number(p, end_, end_ + slack, eof_, v);
 }
