@@ -45,8 +45,8 @@ inline bool ends_entry(char c) {
 // scan_plain_number chains tiers 1 to 3; when it declines, the
 // free-form reader gives the entry to the fourth.  For the common record,
 // whose entries' lengths it knows, the reader tries tier 1 as
-// fixed_entry_decimal first and tier 1b on the known length next, and
-// only then the chain.
+// fixed_entry_decimal and tier 1b as fine_entry_decimal, both inline and
+// on the known length, and only then the chain.
 //
 // The entry lies whole in [p, end); bytes up to readable_end (at or after
 // end) may be looked at.  end_of_input says that end ends the entry too.
