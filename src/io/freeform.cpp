@@ -54,7 +54,8 @@ Separators separators_at(const char* p) {
 }
 constexpr int separators_window = 32;
 
-// The same for an unused entry, out of the common record's loop.
+// The fine files' own form (fine_entry_decimal) for an unused entry, out of
+// the common record's loop.
 [[gnu::noinline]] bool fine_entry_out_of_line(const char* p, int length) {
   double ignored;
   return fine_entry_decimal(p, length, ignored);

@@ -300,8 +300,7 @@ struct Exponent {
 
 // The form the simulation's own writer gives every value: a minus sign or
 // none, seventeen or eighteen digits with a point after the first, second or
-// third, then (E|e)(+|-)ddd or nothing; read without a branch on which of
-// these it is.  p may be read up to readable_end, which must lie 32 bytes
+// third, then (E|e)(+|-)ddd or nothing.  p may be read up to readable_end, which must lie 32 bytes
 // or more past p (else nullptr).  Returns the end of the digits and of an
 // exponent complete after them, with the value in v; the entry has this
 // form only if it ends there, which is the caller's to check (a further
@@ -387,10 +386,10 @@ inline bool fine_entry_decimal(const char* p, int length, double& v) {
   const bool marked = (tail & 0xFF) == 'E';
   const std::uint32_t sign = marked ? (tail >> 8) & 0xFF : tail & 0xFF;
   const std::uint64_t head_digits = (head & 0x0000FFFFFFFF00FF) | 0x3030000000003000;
-  const std::uint32_t kept = marked ? 0xFFFF0000 : 0xFFFFFF00;
-  const std::uint32_t tail_digits = (tail & kept) | (0x30303030 & ~kept);
+  const std::uint64_t kept = marked ? 0xFFFF0000 : 0xFFFFFF00;
+  const std::uint64_t tail_digits = (tail & kept) | (0x3030303030303030 & ~kept);
   if (((head >> 8) & 0xFF) != '.' || (sign != '+' && sign != '-') || !eight_digits(head_digits) ||
-      (((tail_digits + 0x46464646) | (tail_digits - 0x30303030)) & 0x80808080) != 0) {
+      !eight_digits(tail_digits)) {
     return false;
   }
   const auto digit = [&](int i) { return static_cast<int>(p[i] - '0'); };

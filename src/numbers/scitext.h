@@ -97,7 +97,7 @@ inline bool fast_text(double v, char* out) {
     const std::uint64_t rounded = high + (std::uint64_t{1} << (fast_shift - 1));
     const std::uint64_t below_boundary = rounded & ((std::uint64_t{1} << fast_shift) - 1);
     const std::uint64_t N = rounded >> fast_shift;
-    // Unsigned wrap-around again: the first test keeps 2 <= below_boundary
+    // Unsigned wrap-around: the first test keeps 2 <= below_boundary
     // <= 2^fast_shift - 3 (more than two units from the boundary on either
     // side), the second 10000 <= N < 100000 (five digits, no carry).
     if (below_boundary - 2 > (std::uint64_t{1} << fast_shift) - 5 || N - 10000 >= 90000) return false;
