@@ -121,15 +121,23 @@ int FreeFormReader::next_nonblank() {
   }
 }
 
-// The set of the text at p: the top byte of a multiplicative hash of its
-// first sixteen bytes (some may lie past the text; it is then just less
-// likely to be found again).  Reads 16 bytes from p, which the buffer's
-// slack allows.
-FreeFormReader::CheckedSet& FreeFormReader::checked_set(const char* p) {
+// The set of the text of length bytes at p: the top byte of a multiplicative
+// hash of its first sixteen bytes, those past the text taken as zeros, so
+// that a short text (a fine file's coordinate) falls in the same set whatever
+// follows it.  Reads 16 bytes from p, which the buffer's slack allows.
+FreeFormReader::CheckedSet& FreeFormReader::checked_set(const char* p, int length) {
   constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;  // 2^64 / the golden ratio, odd
   std::uint64_t first, second;
   std::memcpy(&first, p, 8);
   std::memcpy(&second, p + 8, 8);
+  if (length < 16) {
+    // Keeps the first n bytes of a word read from memory, little-endian.
+    const auto keep = [](std::uint64_t& word, int n) {
+      if (n < 8) word = n > 0 ? word & ((std::uint64_t{1} << (8 * n)) - 1) : 0;
+    };
+    keep(first, length);
+    keep(second, length - 8);
+  }
   const std::uint64_t h = ((first * golden) ^ second) * golden;
   return checked_[h >> (64 - checked_set_bits)];
 }
@@ -236,7 +244,7 @@ void FreeFormReader::remember_line_start(const char* next) {
     // An entry whose value is never used needs only its form checked, and
     // the assurance that it converts.
     if ((unused >> j) & 1) {
-      CheckedSet& set = checked_set(p);
+      CheckedSet& set = checked_set(p, length);
       const int slot = seen_in(set, p, length);
       bool checked = slot >= 0;
       if (checked) {

@@ -62,7 +62,7 @@ class FreeFormReader {
   };
   static constexpr int checked_set_bits = 8;
   static constexpr std::size_t checked_sets = std::size_t{1} << checked_set_bits;
-  CheckedSet& checked_set(const char* p);
+  CheckedSet& checked_set(const char* p, int length);
   static int seen_in(const CheckedSet& set, const char* p, int length);
   void remember_line_start(const char* next);
 
