@@ -328,48 +328,14 @@ inline bool fixed_entry_decimal(const char* p, int length, double& v) {
 // digit, a point, four digits, then E with a signed two-digit exponent or a
 // signed three-digit exponent alone.  Five significant digits w and an
 // exponent e give w * 10^(e - 4): one exact operation for |e - 4| <= 22,
-// else the Eisel-Lemire method.  p may be read up to readable_end, which
-// must lie 16 bytes or more past p (else nullptr).  Returns the end of the
-// number with its value in v, or nullptr for any other form or when the
-// exact conversion must decide.
-inline const char* fine_form_decimal(const char* p, const char* readable_end, double& v) {
-  using namespace decimal_detail;
-  if (readable_end - p < 16) return nullptr;
-  const bool negative = *p == '-';
-  p += negative ? 1 : 0;
-  if (!is_digit(p[0]) || p[1] != '.' || !is_digit(p[2]) || !is_digit(p[3]) || !is_digit(p[4]) ||
-      !is_digit(p[5])) {
-    return nullptr;
-  }
-  const int w = (p[0] - '0') * 10000 + (p[2] - '0') * 1000 + (p[3] - '0') * 100 + (p[4] - '0') * 10 +
-                (p[5] - '0');
-  const char* e = p + 6;
-  if (*e == 'E') ++e;
-  if (*e != '+' && *e != '-') return nullptr;
-  const bool exp_negative = *e == '-';
-  if (!is_digit(e[1]) || !is_digit(e[2])) return nullptr;
-  int exponent = (e[1] - '0') * 10 + (e[2] - '0');
-  const char* end = e + 3;
-  if (p[6] == 'E') {
-    if (is_digit(*end)) return nullptr;  // E and three digits: another form
-  } else {
-    if (!is_digit(*end)) return nullptr;  // a sign alone leads three digits
-    exponent = exponent * 10 + (*end - '0');
-    ++end;
-  }
-  if (is_digit(*end)) return nullptr;
-  return to_double(static_cast<std::uint64_t>(w), (exp_negative ? -exponent : exponent) - 4, negative, v)
-             ? end
-             : nullptr;
-}
-
-// The same form for an entry known to be the length bytes at p, which may
-// be read 16 bytes on: true with its value in v if the entry is a number of
-// that form (and the exact conversion need not decide), false otherwise;
-// the texts taken, and their values, are those of fine_form_decimal that
-// end at p + length.  Without its sign the form is ten characters long,
-// and whether E stands before the exponent's sign tells where each part
-// lies, so the characters are checked in two words rather than one by one.
+// else the Eisel-Lemire method.
+//
+// For an entry known to be the length bytes at p, which may be read 16
+// bytes on: true with its value in v if the entry is a number of that form
+// (and the exact conversion need not decide), false otherwise.  Without its
+// sign the form is ten characters long, and whether E stands before the
+// exponent's sign tells where each part lies, so the characters are checked
+// in two words rather than one by one.
 inline bool fine_entry_decimal(const char* p, int length, double& v) {
   using namespace decimal_detail;
   const bool negative = *p == '-';
@@ -396,6 +362,18 @@ inline bool fine_entry_decimal(const char* p, int length, double& v) {
   const int w = digit(0) * 10000 + digit(2) * 1000 + digit(3) * 100 + digit(4) * 10 + digit(5);
   const int exponent = (marked ? 0 : digit(7) * 100) + digit(8) * 10 + digit(9);
   return to_double(static_cast<std::uint64_t>(w), (sign == '-' ? -exponent : exponent) - 4, negative, v);
+}
+
+// The same form where the entry's end is not known: it is a number of the
+// form only if no digit follows its ten characters.  p may be read up to
+// readable_end, which must lie 16 bytes or more past p (else nullptr).
+// Returns the end of the number with its value in v, or nullptr for any
+// other form or when the exact conversion must decide.
+inline const char* fine_form_decimal(const char* p, const char* readable_end, double& v) {
+  if (readable_end - p < 16) return nullptr;
+  const int length = (*p == '-' ? 1 : 0) + 10;
+  if (!fine_entry_decimal(p, length, v) || decimal_detail::is_digit(p[length])) return nullptr;
+  return p + length;
 }
 
 // Is the entry of length bytes at p, which may be read 32 bytes on, a
