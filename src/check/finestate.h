@@ -2,11 +2,10 @@
 // read when it goes on from them.
 #pragma once
 
-#include <array>
+#include <cstddef>
 
-#include "driver/steps.h"
 #include "fields/fields.h"
-#include "io/openfile.h"
+#include "io/freeform.h"
 
 namespace regrid2x::check {
 
@@ -16,13 +15,13 @@ struct FineState {
   FieldArray TEMP, ALPHA, PRESS, MU, U, W;
 };
 
-// The three fine files, F, U and W, open for inspection.
-using FineFiles = std::array<OpenFile, 3>;
+// The arrays of s, every value +0.0.
+void allocate_fine_state(FineState& s);
 
-// Opens the fine files for inspection (nothing created) and reads every
-// record: F with 6 values for i = 2..1025, k = 2..257, U with 3 for
-// i = 1..1025, k = 2..257, W with 3 for i = 2..1025, k = 1..257.  Ends the
-// run as regrid2x does for the same fault in a coarse file, on unit 10.
-FineFiles read_fine_state(const StateNames& fine, FineState& s);
+// Every record of fine file n (0: F, 1: U, 2: W) from in into s: F with 6
+// values for i = 2..1025, k = 2..257, U with 3 for i = 1..1025, k = 2..257,
+// W with 3 for i = 2..1025, k = 1..257.  Ends the run as regrid2x does for
+// the same fault in a coarse file.
+void read_fine_file(std::size_t n, FreeFormReader& in, FineState& s);
 
 }  // namespace regrid2x::check

@@ -65,14 +65,14 @@ int main(int argc, char** argv) {
   const StateNames coarse = name_state(N1, N2, N3, "");
   const StateNames fine = name_state(N1, N2, N3, "hr");
   read_coarse_state(coarse, a, OpenFor::Inspection);
-  FineState found;
-  const FineFiles files = read_fine_state(fine, found);
-
+  refuse_inputs_as_outputs(coarse.F, coarse.U, coarse.W, fine.F, fine.U, fine.W);
   regrid_state(a);
+
+  FineState found;
   Report report;
   report.state = state_of(coarse.F);
   report.coarse = {coarse.F.filename(), coarse.U.filename(), coarse.W.filename()};
-  report.files = compare_fine_state(fine, files, a);
+  report.files = read_and_compare_fine_state(fine, a, found);
   report.figures = compute_figures(a, found);
 
   print(options.json ? json_text(report) : table_text(report));

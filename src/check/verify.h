@@ -1,5 +1,7 @@
 // Whether the fine files are exactly what regrid2x writes for the coarse
-// state: each rendered afresh and compared with the file, byte for byte.
+// state: each read once, its bytes both parsed into the fine state and
+// compared with the text rendered afresh, so that the figures and the
+// verdict always describe the same bytes.
 #pragma once
 
 #include <array>
@@ -16,10 +18,17 @@ namespace regrid2x::check {
 struct FileVerdict {
   std::string name;                           // as the folder lists it
   std::optional<LineDifference> difference;   // none: identical
+  // The fine writer's texts beyond the largest double that the file holds,
+  // taken as the largest double of their sign: bit 0 1.7977+308, bit 1
+  // -1.7977+308.
+  unsigned largest_texts = 0;
 };
 
-// a holds the fine fields of a fresh regrid; files are the fine files, open.
-std::array<FileVerdict, 3> compare_fine_state(const StateNames& fine, const FineFiles& files,
-                                              const Fields& a);
+// a holds the fine fields of a fresh regrid.  Opens each fine file for
+// inspection (nothing created), one at a time, reads it into s and compares
+// it; ends the run as regrid2x does for the same fault in a coarse file, on
+// unit 10.
+std::array<FileVerdict, 3> read_and_compare_fine_state(const StateNames& fine, const Fields& a,
+                                                       FineState& s);
 
 }  // namespace regrid2x::check

@@ -10,85 +10,97 @@
 #include "base/fail.h"
 
 namespace regrid2x {
-namespace {
 
-// A found line longer than this is shown cut: it is no line of a fine file.
-constexpr std::size_t longest_shown = 4096;
-
-std::unique_ptr<char[]> block_buffer() {
-  std::unique_ptr<char[]> b(new (std::nothrow) char[TextSink::block]);
-  if (!b) fail(Error::NoMemory);
-  return b;
+FineComparison::FineComparison(const FineLayout& layout)
+    : passes_(layout), line_length_(layout.line_length()), text_(new (std::nothrow) char[TextSink::block]) {
+  if (!text_) fail(Error::NoMemory);
 }
 
-}  // namespace
+char* FineComparison::room(std::size_t) { return text_.get(); }
 
-FineComparison::FineComparison(const OpenFile& file, int unit)
-    : file_(file), unit_(unit), expected_(block_buffer()), found_(block_buffer()) {}
+void FineComparison::advance(std::size_t n) {
+  text_length_ = n;
+  at_ = 0;
+}
 
-// Up to n bytes of the file from offset; fewer only at its end.
-std::size_t FineComparison::read_at(std::size_t offset, char* into, std::size_t n) const {
+// Whether text is left to compare, rendering the next pass when the one in
+// hand is used up.
+bool FineComparison::text_ahead() { return at_ < text_length_ || passes_.render_next(*this); }
+
+void FineComparison::take(const char* bytes, std::size_t n) {
+  while (n > 0 && !difference_) {
+    if (!text_ahead()) {  // more than the text
+      differ_at(at_);
+      break;
+    }
+    const std::size_t m = std::min(n, text_length_ - at_);
+    const char* const t = text_.get() + at_;
+    const std::size_t same = static_cast<std::size_t>(std::mismatch(t, t + m, bytes).first - t);
+    at_ += same;
+    offset_ += same;
+    bytes += same;
+    n -= same;
+    if (same < m) differ_at(at_);
+  }
+  if (difference_ && !found_complete_) collect_found(bytes, n);
+}
+
+// The bytes of the file from the line that differs are those of the text
+// up to the first that differs, at_ in text_ (at offset_ in the file), then
+// what the file holds from there.  Every line before it is the same in both,
+// and every line of the text has line_length_ bytes, so the line starts
+// where offset_ says; the pass in hand holds whole lines, so its start lies
+// in text_ (unless no text is left, when the line is the file's extra one).
+void FineComparison::differ_at(std::size_t at) {
+  const std::size_t into_line = offset_ % line_length_;
+  const std::size_t start = at - into_line;
+  LineDifference d;
+  d.line = offset_ / line_length_ + 1;
+  if (at < text_length_ || into_line > 0) {
+    d.expected.assign(text_.get() + start, line_length_ - 1);  // without its line feed
+  }
+  d.found.assign(text_.get() + start, into_line);
+  difference_ = std::move(d);
+}
+
+void FineComparison::collect_found(const char* bytes, std::size_t n) {
+  std::string& found = difference_->found;
+  const std::size_t room = longest_shown - std::min(longest_shown, found.size());
+  const char* const line_feed = static_cast<const char*>(std::memchr(bytes, '\n', std::min(n, room)));
+  const std::size_t keep = line_feed != nullptr ? static_cast<std::size_t>(line_feed - bytes) : std::min(n, room);
+  found.append(bytes, keep);
+  if (line_feed != nullptr || found.size() >= longest_shown) found_complete_ = true;
+}
+
+std::optional<LineDifference> FineComparison::finish() {
+  if (!difference_ && text_ahead()) differ_at(at_);  // the file ends before the text
+  found_complete_ = true;
+  return difference_;
+}
+
+ComparedFineFile::ComparedFineFile(const OpenFile& file, int unit, const FineLayout& layout)
+    : file_(file), unit_(unit), comparison_(layout) {}
+
+std::size_t ComparedFineFile::read(char* into, std::size_t n) {
   std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(file_.fd, into + got, n - got, static_cast<off_t>(offset + got));
+  while (got < n && !at_end_) {
+    const ssize_t r = ::read(file_.fd, into + got, n - got);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) fail(Error::ReadError, unit_, file_.file);
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
+    if (r == 0) at_end_ = true;
+    comparison_.take(into + got, static_cast<std::size_t>(r > 0 ? r : 0));
+    got += static_cast<std::size_t>(r > 0 ? r : 0);
+    if (got > 0) break;  // a pipe gives what it has: the reader takes it now
   }
   return got;
 }
 
-char* FineComparison::room(std::size_t) { return expected_.get(); }
-
-void FineComparison::advance(std::size_t n) {
-  if (difference_) return;
-  const std::size_t got = read_at(offset_, found_.get(), n);
-  const char* const e = expected_.get();
-  if (got == n && std::memcmp(e, found_.get(), n) == 0) {
-    offset_ += n;
-    return;
+std::optional<LineDifference> ComparedFineFile::finish() {
+  std::unique_ptr<char[]> rest(new (std::nothrow) char[TextSink::block]);
+  if (!rest) fail(Error::NoMemory);
+  while (!comparison_.settled() && read(rest.get(), TextSink::block) > 0) {
   }
-  const char* const at = std::mismatch(e, e + got, found_.get()).first;
-  // The rendered block holds whole lines: the line that differs starts in it.
-  const std::size_t d = static_cast<std::size_t>(at - e);
-  const std::size_t start = d == 0 ? 0 : static_cast<std::size_t>(
-      std::find(std::make_reverse_iterator(at), std::make_reverse_iterator(e), '\n').base() - e);
-  const char* const end = std::find(e + start, e + n, '\n');
-  differ_at(offset_ + start, e + start, static_cast<std::size_t>(end - (e + start)));
-}
-
-std::optional<LineDifference> FineComparison::finish() {
-  if (!difference_) {
-    char extra;
-    if (read_at(offset_, &extra, 1) == 1) differ_at(offset_, "", 0);  // more than the text
-  }
-  return difference_;
-}
-
-void FineComparison::differ_at(std::size_t offset, const char* expected_line,
-                               std::size_t expected_length) {
-  difference_ = LineDifference{lines_before(offset) + 1, std::string(expected_line, expected_length),
-                               line_of_file(offset)};
-}
-
-std::string FineComparison::line_of_file(std::size_t start) const {
-  std::string line(longest_shown, '\0');
-  line.resize(read_at(start, line.data(), line.size()));
-  line.resize(std::min(line.size(), line.find('\n')));
-  return line;
-}
-
-// Everything before offset is the same in the file and the text.
-std::size_t FineComparison::lines_before(std::size_t offset) const {
-  std::size_t lines = 0;
-  for (std::size_t at = 0; at < offset;) {
-    const std::size_t n = read_at(at, found_.get(), std::min(TextSink::block, offset - at));
-    if (n == 0) break;
-    lines += static_cast<std::size_t>(std::count(found_.get(), found_.get() + n, '\n'));
-    at += n;
-  }
-  return lines;
+  return comparison_.finish();
 }
 
 }  // namespace regrid2x

@@ -1,5 +1,6 @@
-// A fine file that exists, compared byte for byte with the text rendered for
-// it, block by block as the text is rendered: neither is ever whole in memory.
+// A fine file compared byte for byte with the text rendered for it, as the
+// file is read: each byte is looked at once, and neither the file nor the
+// text is ever whole in memory.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "io/finetext.h"
+#include "io/freeform.h"
 #include "io/openfile.h"
 #include "io/textsink.h"
 
@@ -20,33 +23,60 @@ struct LineDifference {
   std::string found;
 };
 
-class FineComparison final : public TextSink {
+// The bytes of a file, in order from its start, against the text of layout.
+class FineComparison final : private TextSink {
  public:
-  // Reads file (which stays open, owned by the caller) from its start; a
-  // read failure ends the run with "error during read" (39) on unit.
-  FineComparison(const OpenFile& file, int unit);
+  // A found line longer than this is shown cut: it is no line of a fine file.
+  static constexpr std::size_t longest_shown = 4096;
+
+  // layout and its arrays outlive the comparison.
+  explicit FineComparison(const FineLayout& layout);
   FineComparison(const FineComparison&) = delete;
   FineComparison& operator=(const FineComparison&) = delete;
 
-  char* room(std::size_t n) override;
-  void advance(std::size_t n) override;
-
-  // After the last line: the first difference, or none when the file holds
-  // exactly the rendered text.
+  // The next n bytes of the file.
+  void take(const char* bytes, std::size_t n);
+  // True once further bytes cannot change the outcome: a difference was
+  // found and the found line is complete.
+  bool settled() const { return difference_.has_value() && found_complete_; }
+  // After the file's last byte: the first difference, or none when the file
+  // holds exactly the rendered text.
   std::optional<LineDifference> finish();
 
  private:
-  std::size_t read_at(std::size_t offset, char* into, std::size_t n) const;
-  std::string line_of_file(std::size_t start) const;
-  std::size_t lines_before(std::size_t offset) const;
-  void differ_at(std::size_t offset, const char* expected_line, std::size_t expected_length);
+  char* room(std::size_t n) override;
+  void advance(std::size_t n) override;
+  bool text_ahead();
+  void differ_at(std::size_t offset_in_text);
+  void collect_found(const char* bytes, std::size_t n);
 
+  FineTextPasses passes_;
+  std::size_t line_length_;
+  std::unique_ptr<char[]> text_;    // the rendered pass in hand: whole lines
+  std::size_t text_length_ = 0;
+  std::size_t at_ = 0;              // the next byte of text_ to compare
+  std::size_t offset_ = 0;          // of that byte in the file
+  std::optional<LineDifference> difference_;
+  bool found_complete_ = false;
+};
+
+// A fine file read once from its start as a free-form reader's source: what
+// the reader takes is compared with the text of layout on the way.
+class ComparedFineFile final : public ByteSource {
+ public:
+  // file stays open, owned by the caller; a read failure ends the run with
+  // "error during read" (39) on unit.
+  ComparedFineFile(const OpenFile& file, int unit, const FineLayout& layout);
+  std::size_t read(char* into, std::size_t n) override;
+  // After the reader's last record: reads the rest of the file, as far as
+  // it can still change the outcome, and gives the first difference.
+  std::optional<LineDifference> finish();
+
+ private:
   const OpenFile& file_;
   int unit_;
-  std::unique_ptr<char[]> expected_;
-  std::unique_ptr<char[]> found_;
-  std::size_t offset_ = 0;  // of the block in expected_, in the file
-  std::optional<LineDifference> difference_;
+  FineComparison comparison_;
+  bool at_end_ = false;
 };
 
 }  // namespace regrid2x

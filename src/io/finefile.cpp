@@ -24,8 +24,9 @@ void FineFile::write_failed(int err) const {
   if (file_.read_only && err == EBADF) fail(Error::ReadOnlyFile, fine_unit, file_.file);
   // The system took only part of the first block (a full disk, a size
   // limit): old bytes must not follow the new ones.  If even the cut fails
-  // there is nothing better to do than to report the write.
-  if (cut_pending_) (void)::ftruncate(file_.fd, static_cast<off_t>(written_));
+  // there is nothing better to do than to report the write.  A file that
+  // took nothing keeps its old content: no new text stands in it.
+  if (cut_pending_ && written_ > 0) (void)::ftruncate(file_.fd, static_cast<off_t>(written_));
   fail(Error::WriteError, fine_unit, file_.file);
 }
 

@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::size_t field_width = 11;
 
-// The text of a coordinate and the blank after it, in sixteen bytes of
-// which the last four are spare: each line takes it with one copy, and what
-// follows on the line then overwrites the spare bytes.
-struct CoordinateText {
-  alignas(16) char text[16];
-};
-
 // The texts of a coordinate array, index 1 first: each is written on many
 // lines and rendered once.
 std::vector<CoordinateText> texts(const CoordArray& c) {
@@ -36,64 +29,77 @@ std::vector<CoordinateText> texts(const CoordArray& c) {
 constexpr int columns_per_pass = 8;
 constexpr int prefetch_levels = 8;
 
-// Each pass fills the lines of a few columns in place in the sink's room.
-template <std::size_t N>
-void render(const FineLayout& l, TextSink& sink) {
-  constexpr std::size_t line_length = (2 + N) * (field_width + 1);  // line feed included
-  const std::vector<CoordinateText> x_text = texts(*l.x);
-  const std::vector<CoordinateText> z_text = texts(*l.z);
-  const auto lines_per_column = static_cast<std::size_t>(l.k_last - l.k_first + 1);
-  static_assert(columns_per_pass * (fine_cells_z + 2) * line_length <= TextSink::block);
-  const CoordinateText* const xt = x_text.data();
-  for (int i0 = l.i_first; i0 <= l.i_last; i0 += columns_per_pass) {
-    const int columns = std::min(columns_per_pass, l.i_last - i0 + 1);
-    const std::size_t pass_length = static_cast<std::size_t>(columns) * lines_per_column * line_length;
-    char* const pass = sink.room(pass_length);
-    // Each field's column k of this pass lies a fixed stride after its
-    // column k - 1.  The columns of one pass are a whole stride apart, which
-    // the processor does not foresee: each field's values eight levels on
-    // are asked for ahead of their turn, both cache lines they may span.
-    // Every byte stored into the block could alias a field's bookkeeping,
-    // so what the inner loop reads is kept in locals.
-    const double* rows[N];
-    std::size_t stride[N];
-    for (std::size_t n = 0; n < N; ++n) {
-      rows[n] = l.fields[n]->column(l.k_first) + (i0 - 1);
-      stride[n] = static_cast<std::size_t>(l.fields[n]->ni());
-    }
-    for (int k = l.k_first; k <= l.k_last; ++k) {
-      if (k + prefetch_levels <= l.k_last) {
-        for (std::size_t n = 0; n < N; ++n) {
-          const double* const ahead = rows[n] + static_cast<std::size_t>(prefetch_levels) * stride[n];
-          __builtin_prefetch(ahead);
-          __builtin_prefetch(ahead + columns_per_pass - 1);
-        }
-      }
-      const char* const zt = z_text[static_cast<std::size_t>(k - 1)].text;
-      char* line = pass + static_cast<std::size_t>(k - l.k_first) * line_length;
-      for (int c = 0; c < columns; ++c, line += lines_per_column * line_length) {
-        // x and a blank, then z and a blank over x's spare bytes; the
-        // first value then covers z's.
-        std::memcpy(line, xt[i0 - 1 + c].text, sizeof(CoordinateText));
-        std::memcpy(line + field_width + 1, zt, sizeof(CoordinateText));
-        char* at = line + 2 * (field_width + 1);
-        // Unrolled, so that each field's branches in scitext are branches
-        // of their own, foreseen from that field's column alone.
-#pragma GCC unroll 4
-        for (std::size_t n = 0; n < N; ++n) {
-          if (n > 0) at[-1] = ' ';
-          scitext(rows[n][c], at);
-          at += field_width + 1;
-        }
-        at[-1] = '\n';
-      }
-      for (std::size_t n = 0; n < N; ++n) rows[n] += stride[n];
-    }
-    sink.advance(pass_length);
+}  // namespace
+
+FineTextPasses::FineTextPasses(const FineLayout& layout)
+    : layout_(layout), x_text_(texts(*layout.x)), z_text_(texts(*layout.z)), next_i_(layout.i_first) {}
+
+bool FineTextPasses::render_next(TextSink& sink) {
+  if (next_i_ > layout_.i_last) return false;
+  if (layout_.nfields == 4) {
+    render_pass<4>(sink);
+  } else {
+    render_pass<1>(sink);
   }
+  next_i_ += columns_per_pass;
+  return true;
 }
 
-}  // namespace
+// Each pass fills the lines of a few columns in place in the sink's room.
+template <std::size_t N>
+void FineTextPasses::render_pass(TextSink& sink) {
+  const FineLayout& l = layout_;
+  constexpr std::size_t line_length = (2 + N) * (field_width + 1);  // line feed included
+  const auto lines_per_column = static_cast<std::size_t>(l.k_last - l.k_first + 1);
+  static_assert(columns_per_pass * (fine_cells_z + 2) * line_length <= TextSink::block);
+  const CoordinateText* const xt = x_text_.data();
+  const CoordinateText* const z_text = z_text_.data();
+  const int i0 = next_i_;
+  const int columns = std::min(columns_per_pass, l.i_last - i0 + 1);
+  const std::size_t pass_length = static_cast<std::size_t>(columns) * lines_per_column * line_length;
+  char* const pass = sink.room(pass_length);
+  // Each field's column k of this pass lies a fixed stride after its
+  // column k - 1.  The columns of one pass are a whole stride apart, which
+  // the processor does not foresee: each field's values eight levels on
+  // are asked for ahead of their turn, both cache lines they may span.
+  // Every byte stored into the block could alias a field's bookkeeping,
+  // so what the inner loop reads is kept in locals.
+  const double* rows[N];
+  std::size_t stride[N];
+  for (std::size_t n = 0; n < N; ++n) {
+    rows[n] = l.fields[n]->column(l.k_first) + (i0 - 1);
+    stride[n] = static_cast<std::size_t>(l.fields[n]->ni());
+  }
+  for (int k = l.k_first; k <= l.k_last; ++k) {
+    if (k + prefetch_levels <= l.k_last) {
+      for (std::size_t n = 0; n < N; ++n) {
+        const double* const ahead = rows[n] + static_cast<std::size_t>(prefetch_levels) * stride[n];
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + columns_per_pass - 1);
+      }
+    }
+    const char* const zt = z_text[k - 1].text;
+    char* line = pass + static_cast<std::size_t>(k - l.k_first) * line_length;
+    for (int c = 0; c < columns; ++c, line += lines_per_column * line_length) {
+      // x and a blank, then z and a blank over x's spare bytes; the
+      // first value then covers z's.
+      std::memcpy(line, xt[i0 - 1 + c].text, sizeof(CoordinateText));
+      std::memcpy(line + field_width + 1, zt, sizeof(CoordinateText));
+      char* at = line + 2 * (field_width + 1);
+      // Unrolled, so that each field's branches in scitext are branches
+      // of their own, foreseen from that field's column alone.
+#pragma GCC unroll 4
+      for (std::size_t n = 0; n < N; ++n) {
+        if (n > 0) at[-1] = ' ';
+        scitext(rows[n][c], at);
+        at += field_width + 1;
+      }
+      at[-1] = '\n';
+    }
+    for (std::size_t n = 0; n < N; ++n) rows[n] += stride[n];
+  }
+  sink.advance(pass_length);
+}
 
 std::size_t FineLayout::line_length() const {
   return static_cast<std::size_t>(2 + nfields) * (field_width + 1);
@@ -113,10 +119,8 @@ std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z
 }
 
 void render_fine(const FineLayout& layout, TextSink& sink) {
-  if (layout.nfields == 4) {
-    render<4>(layout, sink);
-  } else {
-    render<1>(layout, sink);
+  FineTextPasses passes(layout);
+  while (passes.render_next(sink)) {
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "fields/fields.h"
 #include "io/textsink.h"
@@ -34,6 +35,32 @@ std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z
                                        const FieldArray& TEMP2, const FieldArray& ALPHA2,
                                        const FieldArray& PRESS2, const FieldArray& MU2,
                                        const FieldArray& U2, const FieldArray& W2);
+
+// The text of a coordinate and the blank after it, in sixteen bytes of
+// which the last four are spare: each line takes it with one copy, and what
+// follows on the line then overwrites the spare bytes.
+struct CoordinateText {
+  alignas(16) char text[16];
+};
+
+// The lines of one fine file, a pass of a few whole columns at a time: for
+// a reader of the text that takes it at its own pace.
+class FineTextPasses {
+ public:
+  // layout and its arrays outlive the passes.
+  explicit FineTextPasses(const FineLayout& layout);
+  // The next pass, whole lines of at most TextSink::block bytes in all,
+  // into sink; false, and nothing rendered, after the last.
+  bool render_next(TextSink& sink);
+
+ private:
+  template <std::size_t N>
+  void render_pass(TextSink& sink);
+
+  const FineLayout& layout_;
+  std::vector<CoordinateText> x_text_, z_text_;  // index 1 first
+  int next_i_;                                   // the first column of the next pass
+};
 
 // Every line of the file, in order, into sink.
 void render_fine(const FineLayout& layout, TextSink& sink);

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <string_view>
 
 #include "numbers/decimal.h"
 #include "base/fail.h"
@@ -71,13 +73,19 @@ FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t c
   p_ = end_ = buffer_.get();
 }
 
+FreeFormReader::FreeFormReader(ByteSource& source, int unit, std::string file, std::size_t capacity)
+    : FreeFormReader(-1, unit, std::move(file), capacity) {
+  source_ = &source;
+}
+
 void FreeFormReader::fail_with(Error e) const { fail(e, unit_, file_); }
 
 // Replaces the buffer with the next bytes of the input; false at its end.
 bool FreeFormReader::refill() {
   if (eof_) return false;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.get(), capacity_);
+    const ssize_t n = source_ != nullptr ? static_cast<ssize_t>(source_->read(buffer_.get(), capacity_))
+                                         : ::read(fd_, buffer_.get(), capacity_);
     if (n > 0) {
       p_ = buffer_.get();
       end_ = p_ + n;
@@ -320,23 +328,40 @@ void FreeFormReader::read_entry(std::span<double> held, std::size_t& count) {
     return;
   }
   EntryBuilder entry;
+  char text[16];  // the entry's first bytes, for largest_text
+  std::size_t length = 0;
   for (;;) {
     if (p_ == end_ && !refill()) break;
     const char c = *p_;
     if (ends_entry(c)) break;
     if (!entry.take(c)) fail_with(Error::SyntaxError);
+    if (length < sizeof text) text[length] = c;
+    ++length;
     ++p_;
   }
   Entry e;
   switch (entry.finish(e)) {
     case EntryStatus::Ok: break;
     case EntryStatus::SyntaxError: fail_with(Error::SyntaxError);
-    case EntryStatus::ConversionError: fail_with(Error::InputConversion);
+    case EntryStatus::ConversionError:
+      if (!largest_text(text, length, e.value)) fail_with(Error::InputConversion);
+      e.has_value = true;
+      break;
   }
   // Repeats beyond the end of the record are dropped with the rest of its line.
   for (std::uint64_t r = 0; r < e.repeat && count < held.size(); ++r, ++count) {
     if (e.has_value) held[count] = e.value;
   }
+}
+
+bool FreeFormReader::largest_text(const char* text, std::size_t length, double& v) {
+  static constexpr std::string_view largest = "1.7977+308";
+  if (!take_largest_text_ || length > largest.size() + 1) return false;
+  const bool negative = length == largest.size() + 1 && text[0] == '-';
+  if (std::string_view(text + (negative ? 1 : 0), length - (negative ? 1 : 0)) != largest) return false;
+  v = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+  largest_texts_taken_ |= negative ? 2u : 1u;
+  return true;
 }
 
 }  // namespace regrid2x

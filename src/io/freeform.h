@@ -18,6 +18,16 @@
 
 namespace regrid2x {
 
+// Where a reader's bytes come from when it does not read a descriptor
+// itself.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to n bytes into `into`, fewer only at the end (0 there); ends the
+  // run on a failure.
+  virtual std::size_t read(char* into, std::size_t n) = 0;
+};
+
 class FreeFormReader {
  public:
   static constexpr std::size_t default_capacity = std::size_t{1} << 17;
@@ -29,6 +39,18 @@ class FreeFormReader {
   // input in diagnostics.
   FreeFormReader(int fd, int unit, std::string file,
                  std::size_t capacity = default_capacity);
+  // Reads from source, which outlives the reader.
+  FreeFormReader(ByteSource& source, int unit, std::string file,
+                 std::size_t capacity = default_capacity);
+
+  // The fine files' writer rounds every value from 1.79765e308 to the
+  // largest double to the text 1.7977+308 (and so for negative values),
+  // which lies beyond the range of a double.  A reader of fine files takes
+  // that one text, signed or not and spelled exactly so, as the largest
+  // double of its sign rather than as a conversion error.
+  void take_fine_writers_largest_text() { take_largest_text_ = true; }
+  // Which of those texts were taken: bit 0 the positive, bit 1 the negative.
+  unsigned largest_texts_taken() const { return largest_texts_taken_; }
 
   // Moves to the start of the next line and reads held.size() values into
   // held.  Ends the run on end of file, a syntax error or a value that does
@@ -66,7 +88,12 @@ class FreeFormReader {
   static int seen_in(const CheckedSet& set, const char* p, int length);
   void remember_line_start(const char* next);
 
+  bool largest_text(const char* text, std::size_t length, double& v);
+
   int fd_;
+  ByteSource* source_ = nullptr;  // when set, read instead of fd_
+  bool take_largest_text_ = false;
+  unsigned largest_texts_taken_ = 0;
   int unit_;
   std::string file_;
   std::size_t capacity_;

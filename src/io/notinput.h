@@ -1,4 +1,5 @@
-// The guard that keeps outputs off the files of a state.
+// The guard that keeps the fine files off the files of a state and off each
+// other.
 #pragma once
 
 #include <initializer_list>
@@ -22,5 +23,14 @@ const NameField* same_file_among(const std::string& path, std::initializer_list<
 void refuse_inputs_as_outputs(const NameField& INIT_F, const NameField& INIT_U,
                               const NameField& INIT_W, const NameField& DNAME,
                               const NameField& UNAME, const NameField& WNAME);
+
+// Before the first fine file is opened: a fine name that will write the
+// same file as an earlier one (a link between them, or a link that leads to
+// where the other is to be created) would have the earlier text overwritten
+// by its own.  Ends the run as above, the second line naming the earlier
+// fine file.  Only regular files, and names still to be created, count: two
+// names for /dev/null or for one FIFO lose nothing that a file would keep.
+void refuse_one_file_for_two_fine_names(const NameField& DNAME, const NameField& UNAME,
+                                        const NameField& WNAME);
 
 }  // namespace regrid2x

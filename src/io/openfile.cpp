@@ -39,6 +39,28 @@ OpenFile open_for_inspection(const std::string& path, int unit, OpenFile f) {
   return f;
 }
 
+// An output that the open for reading and writing found to be a FIFO: as a
+// reader of its own FIFO the run would fill it and wait for ever when nobody
+// else reads it.  Opened again for writing only and without blocking, which
+// fails when there is no reader; a reader that goes away later makes a
+// write fail.
+OpenFile reopen_fifo_for_writing(const std::string& path, int unit, OpenFile f) {
+  (void)::close(f.fd);
+  f.fd = open_retrying(path, O_WRONLY | O_NONBLOCK);
+  if (f.fd < 0) {
+    if (refused_writing(errno)) fail(Error::PermissionDenied, unit, f.file);
+    fail(Error::OpenFailure, unit, f.file);  // ENXIO: nobody reads it
+  }
+  const int flags = ::fcntl(f.fd, F_GETFL);
+  if (flags == -1 || ::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK) == -1) fail(Error::OpenFailure, unit, f.file);
+  return f;
+}
+
+bool is_fifo(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 }  // namespace
 
 OpenFile openfile(std::string_view name, int unit, OpenFor purpose) {
@@ -49,10 +71,16 @@ OpenFile openfile(std::string_view name, int unit, OpenFor purpose) {
   const bool reading_only = purpose == OpenFor::Input && is_special(path);
   f.fd = open_retrying(path, reading_only ? O_RDONLY : O_RDWR | O_CREAT);
   f.read_only = reading_only;
-  if (f.fd >= 0) return f;
+  if (f.fd >= 0) {
+    if (purpose == OpenFor::Output && is_fifo(f.fd)) return reopen_fifo_for_writing(path, unit, std::move(f));
+    return f;
+  }
   int err = errno;
   if (refused_writing(err)) {
-    f.fd = open_retrying(path, O_RDONLY);
+    // An output opened for reading only is never read: its first write
+    // fails.  Without blocking, so that a FIFO with no writer does not
+    // stop the run.
+    f.fd = open_retrying(path, purpose == OpenFor::Output ? O_RDONLY | O_NONBLOCK : O_RDONLY);
     if (f.fd >= 0) {
       f.read_only = true;
       return f;

@@ -15,7 +15,8 @@ struct OpenFile {
 };
 
 // What the file is opened for.
-//  Output: reading and writing, created when missing.
+//  Output: reading and writing, created when missing; a FIFO for writing
+//    only, and only when something reads it ("open failure" otherwise).
 //  Input: the same, except that an input that exists and is neither a
 //    regular file nor a folder (a FIFO, a character device) is opened for
 //    reading only: as a writer of its own FIFO the run would never see its
