@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace regrid2x::check {
 namespace {
@@ -62,59 +63,66 @@ Extremes extremes(const FieldArray& f, const Points& p) {
   return {lo, hi, static_cast<double>(sum / weights)};
 }
 
+// Figures that are ratios of differences take the differences of halves:
+// exact for every normal value, and never beyond the range of a double
+// where the difference of the values would be (1e308 beside -1e308).
+double half(double v) { return v * 0.5; }
+
 double seam(const FieldArray& f, const Points& p) {
   // Cell-centred fields and W: the last interior column beside the first.
   // U: the first and the last column, which stand for the same face.
   const int first = p.i_first(), last = p.i_last();
   Largest across, inside;
   for (int k = p.k_first(); k <= p.k_last(); ++k) {
-    across.see(std::fabs(f(last, k) - f(first, k)));
-    for (int i = first; i < last; ++i) inside.see(std::fabs(f(i + 1, k) - f(i, k)));
+    across.see(std::fabs(half(f(last, k)) - half(f(first, k))));
+    for (int i = first; i < last; ++i) inside.see(std::fabs(half(f(i + 1, k)) - half(f(i, k))));
   }
   return ratio(across.value(), inside.value());
 }
 
 // The fine values averaged onto each coarse point: the 2 x 2 fine cells of
-// a coarse cell, or the two fine values on a coarse face.
-FieldArray round_trip_difference(const FieldArray& coarse, const FieldArray& fine, const Points& p) {
-  FieldArray d(coarse.ni(), coarse.nk());
+// a coarse cell, or the two fine values on a coarse face.  Each value is
+// divided before the sum, which is then the same as the sum divided
+// wherever that sum is within the range of a double.
+struct RoundTrip {
+  FieldArray difference;  // averaged minus coarse
+  double largest_half;    // the largest |averaged / 2 - coarse / 2|
+};
+RoundTrip round_trip(const FieldArray& coarse, const FieldArray& fine, const Points& p) {
+  RoundTrip r{FieldArray(coarse.ni(), coarse.nk()), 0.0};
+  Largest m;
   for (int k = p.k_first(); k <= p.k_last(); ++k) {
     for (int i = p.i_first(); i <= p.i_last(); ++i) {
       double averaged = 0.0;
       switch (p.s) {
         case Staggering::Centre:
-          averaged = (fine(2 * i - 2, 2 * k - 2) + fine(2 * i - 1, 2 * k - 2) + fine(2 * i - 2, 2 * k - 1) +
-                      fine(2 * i - 1, 2 * k - 1)) / 4;
+          averaged = fine(2 * i - 2, 2 * k - 2) / 4 + fine(2 * i - 1, 2 * k - 2) / 4 +
+                     fine(2 * i - 2, 2 * k - 1) / 4 + fine(2 * i - 1, 2 * k - 1) / 4;
           break;
         case Staggering::U:
-          averaged = (fine(2 * i - 1, 2 * k - 2) + fine(2 * i - 1, 2 * k - 1)) / 2;
+          averaged = fine(2 * i - 1, 2 * k - 2) / 2 + fine(2 * i - 1, 2 * k - 1) / 2;
           break;
         case Staggering::W:
-          averaged = (fine(2 * i - 2, 2 * k - 1) + fine(2 * i - 1, 2 * k - 1)) / 2;
+          averaged = fine(2 * i - 2, 2 * k - 1) / 2 + fine(2 * i - 1, 2 * k - 1) / 2;
           break;
       }
-      d(i, k) = averaged - coarse(i, k);
+      r.difference(i, k) = averaged - coarse(i, k);
+      m.see(std::fabs(half(averaged) - half(coarse(i, k))));
     }
   }
-  return d;
-}
-
-double largest_magnitude(const FieldArray& d, const Points& p) {
-  Largest m;
-  for (int k = p.k_first(); k <= p.k_last(); ++k) {
-    for (int i = p.i_first(); i <= p.i_last(); ++i) m.see(std::fabs(d(i, k)));
-  }
-  return m.value();
+  r.largest_half = m.value();
+  return r;
 }
 
 FieldFigures field_figures(const FieldArray& coarse, const FieldArray& fine, Staggering s) {
   const Points cp{s, coarse_cells_x, coarse_cells_z}, fp{s, fine_cells_x, fine_cells_z};
+  RoundTrip trip = round_trip(coarse, fine, cp);
   FieldFigures f{extremes(coarse, cp), extremes(fine, fp), 0, 0, seam(coarse, cp), seam(fine, fp),
-                 round_trip_difference(coarse, fine, cp)};
-  const double range = f.coarse.max - f.coarse.min;
-  f.mean_drift = ratio(f.fine.mean - f.coarse.mean, std::fmax(std::fabs(f.coarse.mean), range));
-  const double worst = largest_magnitude(f.round_trip_difference, cp);
-  f.round_trip = range == 0.0 && !std::isnan(worst) ? 0.0 : worst / range;
+                 std::move(trip.difference)};
+  const double half_range = half(f.coarse.max) - half(f.coarse.min);
+  f.mean_drift = ratio(half(f.fine.mean) - half(f.coarse.mean), std::fmax(std::fabs(half(f.coarse.mean)), half_range));
+  const double worst = trip.largest_half;
+  f.round_trip = half_range == 0.0 && !std::isnan(worst) ? 0.0 : worst / half_range;
   return f;
 }
 

@@ -51,13 +51,13 @@ void print(const std::string& text) {
 
 int main(int argc, char** argv) {
   set_program_name("regrid2x-check");
+  // A report or the help to a closed pipe, or a picture beyond a file-size
+  // limit, is a failed write, reported, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   const Options options = parse_options(argc, argv);
   set_flush_to_zero();  // the regrid must be regrid2x's to the bit
   open_closed_standard_descriptors();
-  // A report to a closed pipe or a picture beyond a file-size limit is a
-  // failed write, reported, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
 
   Fields a;
   allocfields(a);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/fail.h"
+
 namespace regrid2x::check {
 namespace {
 
@@ -29,7 +31,8 @@ constexpr const char* help_text =
     "  --version    output version information and exit\n"
     "\n"
     "Exit status: 0 if the three fine files are identical to a fresh regrid, 1 if\n"
-    "any differs, 2 for a usage error, 3 if the picture cannot be written;\n"
+    "any differs, 2 for a usage error, 3 if the picture cannot be written, 38 if\n"
+    "the report cannot be written;\n"
     "a file that is missing, unreadable or no valid state ends the run with the\n"
     "diagnostic and status of regrid2x (24, 59, 64, 9, 30, 39...).\n";
 
@@ -39,8 +42,10 @@ constexpr const char* help_text =
 }
 
 [[noreturn]] void print_and_exit(const char* text) {
-  std::fputs(text, stdout);
-  std::exit(std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2);
+  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    fail(Error::WriteError, stdout_unit, "stdout");
+  }
+  std::exit(0);
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "check/colours.h"
+#include "check/fonts.h"
 #include "check/pngfile.h"
 
 namespace regrid2x::check {
@@ -55,7 +58,11 @@ struct Scale {
     if (diverging) return hi == 0 ? 0.0 : v / hi;
     return hi == lo ? 0.5 : (v - lo) / (hi - lo);
   }
-  Pixel colour(double v) const { return diverging ? check::diverging(at(v)) : sequential(at(v)); }
+  // A NaN is black on every scale, a degenerate one too.
+  Pixel colour(double v) const {
+    if (std::isnan(v)) return nan_colour;
+    return diverging ? check::diverging(at(v)) : sequential(at(v));
+  }
 };
 
 // The stored values of one field along one axis: indices first..last at
@@ -80,50 +87,73 @@ std::vector<int> all_indices(const Axis& axis) {
   return v;
 }
 
+// A cairo object that could not be made (no memory, most often): its status
+// as the reason the picture cannot be written.
+void check_status(cairo_status_t status) {
+  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(status));
+}
+
+struct SurfaceRelease {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextRelease {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct FontOptionsRelease {
+  void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
+// An image of w x h pixels to paint into; throws when it cannot be made.
+Surface new_image(int w, int h) {
+  Surface img(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+  check_status(cairo_surface_status(img.get()));
+  cairo_surface_flush(img.get());
+  return img;
+}
+
 class Canvas {
  public:
-  Canvas()
-      : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, image_width, image_height)),
-        cr_(cairo_create(surface_)) {
-    cairo_set_source_rgb(cr_, 1, 1, 1);
-    cairo_paint(cr_);
+  // Throws when the fonts, the image or its context cannot be made.
+  Canvas() : surface_(new_image(image_width, image_height)), cr_(cairo_create(surface_.get())) {
+    check_status(cairo_status(cr_.get()));
+    cairo_t* const cr = cr_.get();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
     // Plain outlines and no hinting: the same text on every run.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr_, options);
-    cairo_font_options_destroy(options);
-  }
-  ~Canvas() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
+    const std::unique_ptr<cairo_font_options_t, FontOptionsRelease> options(cairo_font_options_create());
+    check_status(cairo_font_options_status(options.get()));
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options.get());
   }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
-  cairo_t* cr() { return cr_; }
-  cairo_surface_t* surface() { return surface_; }
+  cairo_t* context() { return cr_.get(); }
+  cairo_surface_t* surface() { return surface_.get(); }
 
   // Text with its left end (align 0), centre (0.5) or right end (1) at x and
   // its baseline at y.
   void text(double x, double y, const std::string& s, double size, double align = 0, bool bold = false) {
-    cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, size);
+    cairo_t* const cr = context();
+    cairo_set_font_face(cr, bold ? fonts_.bold() : fonts_.regular());
+    cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
-    cairo_text_extents(cr_, s.c_str(), &e);
-    cairo_set_source_rgb(cr_, 0.1, 0.1, 0.1);
-    cairo_move_to(cr_, std::round(x - align * e.x_advance), y);
-    cairo_show_text(cr_, s.c_str());
+    cairo_text_extents(cr, s.c_str(), &e);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_move_to(cr, std::round(x - align * e.x_advance), y);
+    cairo_show_text(cr, s.c_str());
   }
 
   void line(double x0, double y0, double x1, double y1) {
-    cairo_set_source_rgb(cr_, 0.25, 0.25, 0.25);
-    cairo_set_line_width(cr_, 1);
-    cairo_move_to(cr_, x0, y0);
-    cairo_line_to(cr_, x1, y1);
-    cairo_stroke(cr_);
+    cairo_t* const cr = context();
+    cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_stroke(cr);
   }
 
   // The values f(cols[c], rows[r]) as blocks of bw x bh pixels, the first
@@ -133,30 +163,28 @@ class Canvas {
   void blocks(int left, int top, const FieldArray& f, const std::vector<int>& cols,
               const std::vector<int>& rows, int bw, int bh, const Scale& scale) {
     const int w = static_cast<int>(cols.size()), h = static_cast<int>(rows.size());
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_surface_flush(img);
-    unsigned char* data = cairo_image_surface_get_data(img);
-    const int stride = cairo_image_surface_get_stride(img);
+    Surface img = new_image(w, h);
+    unsigned char* data = cairo_image_surface_get_data(img.get());
+    const int stride = cairo_image_surface_get_stride(img.get());
     for (int r = 0; r < h; ++r) {
       auto* row = reinterpret_cast<Pixel*>(data + static_cast<std::ptrdiff_t>(r) * stride);
       const int k = rows[static_cast<std::size_t>(h - 1 - r)];
       for (int c = 0; c < w; ++c) row[c] = scale.colour(f(cols[static_cast<std::size_t>(c)], k));
     }
-    paint_scaled(img, left, top, bw, bh);
+    paint_scaled(img.get(), left, top, bw, bh);
   }
 
   // A colour bar of the scale beside a panel, with five labelled ticks.
   void bar(int left, int top, int height, const Scale& scale) {
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, height);
-    cairo_surface_flush(img);
-    unsigned char* data = cairo_image_surface_get_data(img);
-    const int stride = cairo_image_surface_get_stride(img);
+    Surface img = new_image(1, height);
+    unsigned char* data = cairo_image_surface_get_data(img.get());
+    const int stride = cairo_image_surface_get_stride(img.get());
     const double lo = scale.diverging ? -scale.hi : scale.lo;
     for (int r = 0; r < height; ++r) {
       const double v = lo + (scale.hi - lo) * (1 - (r + 0.5) / height);
       *reinterpret_cast<Pixel*>(data + static_cast<std::ptrdiff_t>(r) * stride) = scale.colour(v);
     }
-    paint_scaled(img, left, top, bar_width, 1);
+    paint_scaled(img.get(), left, top, bar_width, 1);
     for (int t = 0; t <= 4; ++t) {
       const double y = top + height - t * (height - 1) / 4.0;
       const double v = lo + (scale.hi - lo) * t / 4;
@@ -169,24 +197,25 @@ class Canvas {
 
  private:
   // Paints img, one pixel a value, with its top left corner at (left, top),
-  // each pixel scaled up to a uniform block of sx x sy; takes img over.
+  // each pixel scaled up to a uniform block of sx x sy.
   void paint_scaled(cairo_surface_t* img, int left, int top, int sx, int sy) {
+    cairo_t* const cr = context();
     cairo_surface_mark_dirty(img);
-    cairo_save(cr_);
-    cairo_rectangle(cr_, left, top, cairo_image_surface_get_width(img) * sx,
+    cairo_save(cr);
+    cairo_rectangle(cr, left, top, cairo_image_surface_get_width(img) * sx,
                     cairo_image_surface_get_height(img) * sy);
-    cairo_clip(cr_);
-    cairo_translate(cr_, left, top);
-    cairo_scale(cr_, sx, sy);
-    cairo_set_source_surface(cr_, img, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
-    cairo_surface_destroy(img);
+    cairo_clip(cr);
+    cairo_translate(cr, left, top);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, img, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
   }
 
-  cairo_surface_t* surface_;
-  cairo_t* cr_;
+  PictureFonts fonts_;  // first: no image is made when a font cannot be loaded
+  Surface surface_;
+  std::unique_ptr<cairo_t, ContextRelease> cr_;
 };
 
 // One field as drawn: its values, the axes of its stored points on either
@@ -213,20 +242,21 @@ class FiniteRange {
       }
     }
   }
-  double lo() const { return lo_ <= hi_ ? lo_ : 0; }
-  double hi() const { return lo_ <= hi_ ? hi_ : 0; }
+  bool any() const { return lo_ <= hi_; }
+  double lo() const { return any() ? lo_ : 0; }
+  double hi() const { return any() ? hi_ : 0; }
 
  private:
   double lo_ = std::numeric_limits<double>::infinity();
   double hi_ = -std::numeric_limits<double>::infinity();
 };
 
-// The scale of a field's coarse and fine panels, from both.
-Scale shared_scale(const FieldView& v) {
+// The finite values of a field's coarse and fine panels.
+FiniteRange panels_range(const FieldView& v) {
   FiniteRange r;
   r.see(v.coarse, all_indices(v.cx), all_indices(v.cz));
   r.see(v.fine, all_indices(v.fx), all_indices(v.fz));
-  return {r.lo(), r.hi(), false};
+  return r;
 }
 
 // Symmetric around 0, out to the largest finite difference.
@@ -280,10 +310,15 @@ void close_up(Canvas& c, int left, int top, const FieldArray& f, const std::vect
 }
 
 void field_rows(Canvas& c, const FieldView& v, int top) {
-  const Scale scale = shared_scale(v);
+  const FiniteRange range = panels_range(v);
+  const Scale scale{range.lo(), range.hi(), false};
   const Scale diff = difference_scale(v);
   char header[160];
-  std::snprintf(header, sizeof header, "%s    min %.5g    max %.5g", v.name, scale.lo, scale.hi);
+  if (range.any()) {
+    std::snprintf(header, sizeof header, "%s    min %.5g    max %.5g", v.name, scale.lo, scale.hi);
+  } else {
+    std::snprintf(header, sizeof header, "%s    no finite value", v.name);
+  }
   c.text(margin, top + 21, header, font_header, 0, true);
   const int line_a = top + header_height + caption_height;
   const int line_b = line_a + line_height;
@@ -338,6 +373,25 @@ void field_rows(Canvas& c, const FieldView& v, int top) {
   }
 }
 
+// The picture's file, replaced, or -1 with errno.  Opened without blocking,
+// so that a FIFO that nobody reads is a failure (ENXIO) instead of a wait
+// for ever; then the writes block again as a file's do.
+int open_picture(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::string draw_picture(const std::string& path, const PictureInput& in) {
@@ -357,25 +411,27 @@ std::string draw_picture(const std::string& path, const PictureInput& in) {
       {"U", a.U, s.U, g.fields[4].round_trip_difference, u_cx, centre_cz, u_fx, centre_fz},
       {"W", a.W, s.W, g.fields[5].round_trip_difference, centre_cx, w_cz, centre_fx, w_fz},
   };
-  Canvas c;
-  c.text(margin, 42, in.title, font_title, 0, true);
-  int top = title_height;
-  for (const FieldView& v : views) {
-    field_rows(c, v, top);
-    top += field_height;
+  try {
+    Canvas c;
+    c.text(margin, 42, in.title, font_title, 0, true);
+    int top = title_height;
+    for (const FieldView& v : views) {
+      field_rows(c, v, top);
+      top += field_height;
+    }
+    cairo_surface_flush(c.surface());
+    check_status(cairo_status(c.context()));
+    const int fd = open_picture(path);
+    if (fd < 0) return std::strerror(errno);
+    std::string problem = write_png(fd, cairo_image_surface_get_data(c.surface()), image_width,
+                                    image_height, cairo_image_surface_get_stride(c.surface()));
+    if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
+    return problem;
+  } catch (const std::bad_alloc&) {
+    return std::strerror(ENOMEM);
+  } catch (const std::runtime_error& e) {
+    return e.what();
   }
-  cairo_surface_flush(c.surface());
-  if (cairo_status(c.cr()) != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(cairo_status(c.cr()));
-
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::strerror(errno);
-  std::string problem = write_png(fd, cairo_image_surface_get_data(c.surface()), image_width,
-                                  image_height, cairo_image_surface_get_stride(c.surface()));
-  if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
-  return problem;
 }
 
 }  // namespace regrid2x::check

@@ -33,6 +33,12 @@ void write_data(png_structp png, png_bytep data, png_size_t length) {
 
 void flush_data(png_structp) {}
 
+// libpng's own handlers would print its messages on standard error before
+// the check's one line: its failure jumps back to encode, its warnings are
+// dropped (the image is made by this program, in a form libpng takes).
+[[noreturn]] void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_warning(png_structp, png_const_charp) {}
+
 // Returns true when the whole image was written.
 bool encode(png_structp png, png_infop info, const unsigned char* data, int width, int height,
             int stride) {
@@ -60,7 +66,7 @@ bool encode(png_structp png, png_infop info, const unsigned char* data, int widt
 }  // namespace
 
 std::string write_png(int fd, const unsigned char* data, int width, int height, int stride) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
   if (png == nullptr) return "out of memory";
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {

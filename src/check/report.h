@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "check/figures.h"
 #include "check/verify.h"
@@ -16,6 +17,11 @@ struct Report {
   std::array<FileVerdict, 3> files;
   bool identical() const;
 };
+
+// What the reader of the report should know beyond the figures and the
+// verdict, one sentence each: the fine writer's texts beyond the largest
+// double that a file holds.
+std::vector<std::string> notes(const Report& r);
 
 // Aligned columns, 5 significant digits, one line per field with coarse and
 // fine side by side, then the walls, the divergence, each file, and the
