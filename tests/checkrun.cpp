@@ -43,8 +43,13 @@ void regrid(const path& dir) {
   ASSERT_EQ(o.status, 0) << o.err;
 }
 
-Outcome check(const path& dir, std::vector<std::string> args) {
+Outcome check(const path& dir, std::vector<std::string> args, const Launch& how) {
   args.insert(args.begin(), REGRID2X_CHECK_EXE);
+  return run_in(dir, args, std::nullopt, how);
+}
+
+Outcome check_after(const path& dir, const std::string& limits, std::vector<std::string> args) {
+  args.insert(args.begin(), {"sh", "-c", limits + "; exec \"$0\" \"$@\"", REGRID2X_CHECK_EXE});
   return run_in(dir, args, std::nullopt);
 }
 

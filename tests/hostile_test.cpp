@@ -253,3 +253,150 @@ TEST(Hostile, CoarseFifoWhoseWriterStopsEarly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two fine names that are one file: the later text would overwrite the
+// earlier one, and the run would say 0.  Nothing may be written.
+TEST(Hostile, FineNamesThatWouldWriteOneFile) {
+  enum Link { Symbolic, Hard };
+  const struct {
+    const char* earlier;
+    const char* later;
+    Link link;
+    bool target_exists;
+    const char* why;
+  } cases[] = {
+      {"f123hr", "u123hr", Symbolic, true, "U linked to F"},
+      {"f123hr", "w123hr", Symbolic, true, "W linked to F"},
+      {"u123hr", "w123hr", Symbolic, true, "W linked to U"},
+      {"f123hr", "u123hr", Symbolic, false, "linked, F not written yet"},
+      {"u123hr", "w123hr", Symbolic, false, "linked, U not written yet"},
+      {"f123hr", "u123hr", Hard, true, "a hard link"},
+      {"u123hr", "w123hr", Hard, true, "a hard link, U and W"},
+  };
+  for (const auto& c : cases) {
+    for (const bool backwards : {false, true}) {
+      // Backwards: the earlier name is the link and the later its target.
+      if (backwards && !c.target_exists) continue;
+      SCOPED_TRACE(std::string(c.why) + (backwards ? ", the other way round" : ""));
+      Scratch dir;
+      copy_sample_state(dir.path());
+      const char* target = backwards ? c.later : c.earlier;
+      const char* link = backwards ? c.earlier : c.later;
+      if (c.target_exists) write_file(dir / target, "old\n");
+      if (c.link == Hard) {
+        fs::create_hard_link(dir / target, dir / link);
+      } else {
+        fs::create_symlink(target, dir / link);
+      }
+      const Outcome o = run_tool(dir.path(), digits);
+      EXPECT_EQ(o.status, 30);
+      EXPECT_EQ(o.err, diagnostic(30, "open failure", 10, dir / c.later) + "regrid2x: it is the fine file " +
+                           (dir / c.earlier).string() + " under another name; no fine file was written\n");
+      if (c.target_exists) {
+        EXPECT_EQ(read_file(dir / target), "old\n") << "nothing written";
+      } else {
+        EXPECT_FALSE(fs::exists(dir / target)) << "nothing created";
+      }
+    }
+  }
+  {
+    SCOPED_TRACE("three names for one file: the second is refused first");
+    Scratch dir;
+    copy_sample_state(dir.path());
+    fs::create_symlink("f123hr", dir / "u123hr");
+    fs::create_symlink("u123hr", dir / "w123hr");
+    const Outcome o = run_tool(dir.path(), digits);
+    EXPECT_EQ(o.status, 30);
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), diagnostic(30, "open failure", 10, dir / "u123hr"));
+    EXPECT_FALSE(fs::exists(dir / "f123hr"));
+  }
+  {
+    SCOPED_TRACE("two names for /dev/null lose nothing");
+    Scratch dir;
+    copy_sample_state(dir.path());
+    fs::create_symlink("/dev/null", dir / "f123hr");
+    fs::create_symlink("/dev/null", dir / "u123hr");
+    EXPECT_EQ(run_tool(dir.path(), digits).status, 0);
+    EXPECT_TRUE(read_file(dir / "w123hr") == reference_fine("w123hr"));
+  }
+}
+
+// Reads a FIFO until it has `want` bytes, `give_up_after` bytes or 30 s,
+// taking an end of the data (no writer yet, or a writer gone) as a pause.
+std::string read_fifo(const fs::path& fifo, std::size_t want, std::size_t give_up_after = SIZE_MAX) {
+  const int fd = ::open(fifo.c_str(), O_RDONLY);
+  if (fd < 0) return "";
+  std::string got;
+  std::vector<char> buffer(1 << 16);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (got.size() < want && got.size() < give_up_after && std::chrono::steady_clock::now() < deadline) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n > 0) {
+      got.append(buffer.data(), static_cast<std::size_t>(n));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ::close(fd);
+  return got;
+}
+
+// A fine name that is a FIFO: written when something reads it; with nobody
+// reading, an open failure rather than a write that waits for ever.
+TEST(Hostile, FineNameThatIsAFifo) {
+  Launch bounded;
+  bounded.timeout_seconds = 20;
+  {
+    SCOPED_TRACE("nobody reads it");
+    Scratch dir;
+    copy_sample_state(dir.path());
+    ASSERT_EQ(::mkfifo((dir / "u123hr").c_str(), 0644), 0);
+    const Outcome o = run_tool(dir.path(), digits, bounded);
+    EXPECT_EQ(o.status, 30) << "128 + 14 is a hang ended by the alarm";
+    EXPECT_EQ(o.err, diagnostic(30, "open failure", 10, dir / "u123hr"));
+    EXPECT_TRUE(read_file(dir / "f123hr") == reference_fine("f123hr"));
+    EXPECT_FALSE(fs::exists(dir / "w123hr"));
+  }
+  {
+    SCOPED_TRACE("a reader takes the whole text");
+    Scratch dir;
+    copy_sample_state(dir.path());
+    ASSERT_EQ(::mkfifo((dir / "u123hr").c_str(), 0644), 0);
+    std::string got;
+    std::thread reader([&] { got = read_fifo(dir / "u123hr", reference_fine("u123hr").size()); });
+    const Outcome o = run_tool(dir.path(), digits, bounded);
+    reader.join();
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(got == reference_fine("u123hr")) << got.size() << " bytes";
+    EXPECT_TRUE(read_file(dir / "w123hr") == reference_fine("w123hr"));
+  }
+  {
+    SCOPED_TRACE("the reader goes away");
+    Scratch dir;
+    copy_sample_state(dir.path());
+    ASSERT_EQ(::mkfifo((dir / "u123hr").c_str(), 0644), 0);
+    std::thread reader([&] { (void)read_fifo(dir / "u123hr", SIZE_MAX, 1); });
+    const Outcome o = run_tool(dir.path(), digits, bounded);
+    reader.join();
+    EXPECT_EQ(o.status, 38);
+    EXPECT_EQ(o.err, diagnostic(38, "error during write", 10, dir / "u123hr"));
+    EXPECT_FALSE(fs::exists(dir / "w123hr"));
+  }
+}
+
+// ulimit -f 0: not one byte can be written, so the old file must stay.
+TEST(Hostile, FileThatTookNothingKeepsItsContent) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  write_file(dir / "f123hr", "a good fine file of an earlier run\n");
+  Launch limited;
+  limited.file_size_limit = 0;
+  // (The diagnostic cannot be seen: the file that captures standard error
+  // is under the same limit.)
+  EXPECT_EQ(run_tool(dir.path(), digits, limited).status, 38);
+  EXPECT_EQ(read_file(dir / "f123hr"), "a good fine file of an earlier run\n");
+}
+
+}  // namespace

@@ -3,6 +3,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -161,15 +165,94 @@ TEST(Picture, UnwritablePathIsReportedAndTheReportStillRight) {
     std::string path;
     std::string why;
   } cases[] = {{(dir / "no" / "such" / "folder.png").string(), "No such file or directory"},
-               {"u123hr", "it is the state's file u123hr"}};
+               {"u123hr", "it is the state's file u123hr"},
+               {"/dev/full", "No space left on device"},  // and no line of libpng's own
+               {"fifo.png", "No such device or address"}};  // nobody reads it: no wait for ever
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+  Launch bounded;
+  bounded.timeout_seconds = 20;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    const Outcome o = check(dir.path(), {"--png", c.path, "1", "2", "3"});
+    const Outcome o = check(dir.path(), {"--png", c.path, "1", "2", "3"}, bounded);
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(o.out, plain.out) << "the report as without --png";
     EXPECT_EQ(o.err, "regrid2x-check: cannot write the picture " + c.path + ": " + c.why + "\n");
   }
   EXPECT_TRUE(read_file(dir / "u123hr") == u) << "an input is never drawn over";
+}
+
+// A NaN is black on every scale, a constant field's too.
+TEST(Picture, NanIsBlackOnAConstantField) {
+  Scratch dir;
+  State s;
+  // Coarse cell (i, k) = (51, 26) has its centre at x = 49.5 h, z = 24.5 h.
+  s.ALPHA = [](double x, double z) { return std::fabs(x - 49.5 * h) < h / 4 && std::fabs(z - 24.5 * h) < h / 4 ? std::nan("") : 1.0; };
+  s.MU = [](double, double) { return std::nan(""); };
+  const Png png(picture(dir, s));
+  ASSERT_TRUE(png.ok());
+  constexpr Rgb black{0, 0, 0};
+  // The cell is pixels 98..99 from the left and 206..207 from the top of
+  // the coarse panel.
+  EXPECT_EQ(png.at(column1 + 98, line_a(alpha) + 206), black);
+  EXPECT_EQ(png.at(column1 + 99, line_a(alpha) + 207), black);
+  EXPECT_NE(png.at(column1 + 300, line_a(alpha) + 100), black) << "the rest keeps its colour";
+  constexpr int mu = 3;
+  for (const int left : {column1, column2}) {
+    for (const int x : {0, 500, 1023}) EXPECT_EQ(png.at(left + x, line_a(mu) + 128), black) << "MU is NaN everywhere";
+  }
+}
+
+// Under a memory limit that leaves no room for the image: the report, then
+// the one line and status 3; never a write through a null image.  The
+// limits are found, not fixed: lowered until the picture fails, then
+// narrowed down to the edge where the last of its images no longer fits.
+TEST(Picture, ImageThatCannotBeMadeUnderAMemoryLimit) {
+#ifdef REGRID2X_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve memory of their own";
+#endif
+  Scratch dir;
+  copy_sample_state(dir.path());
+  regrid(dir.path());
+  const Outcome plain = check(dir.path(), {"1", "2", "3"});
+  ASSERT_EQ(plain.status, 0);
+  int cannot_draw = 0;
+  // 0: room enough; 3: the picture failed; 41: too little even for the
+  // arrays, before any report.
+  const auto status_at = [&](long kib) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+    const Outcome o = check_after(dir.path(), "ulimit -v " + std::to_string(kib), {"--png", "p.png", "1", "2", "3"});
+    EXPECT_TRUE(o.status == 0 || o.status == 3 || o.status == 41) << o.status << ": " << o.err;
+    if (o.status == 3) {
+      ++cannot_draw;
+      EXPECT_EQ(o.out, plain.out) << "the report first";
+      EXPECT_TRUE(o.err.rfind("regrid2x-check: cannot write the picture p.png: ", 0) == 0) << o.err;
+      EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    }
+    return o.status;
+  };
+  long enough = 300000, too_little = enough;
+  ASSERT_EQ(status_at(enough), 0);
+  while (too_little > 20000 && status_at(too_little) == 0) {
+    enough = too_little;
+    too_little = too_little * 85 / 100;
+  }
+  while (enough - too_little > 256) {
+    const long mid = (enough + too_little) / 2;
+    (status_at(mid) == 0 ? enough : too_little) = mid;
+  }
+  EXPECT_GT(cannot_draw, 0) << "no limit was found at which the image cannot be made";
+}
+
+// The fonts are read from their files, not found by a search that needs
+// descriptors of its own: the same bytes with only a few left.
+TEST(Picture, SameBytesWithFewDescriptors) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  regrid(dir.path());
+  ASSERT_EQ(check(dir.path(), {"--png", "plain.png", "1", "2", "3"}).status, 0);
+  const Outcome o = check_after(dir.path(), "ulimit -n 7", {"--png", "few.png", "1", "2", "3"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(read_file(dir / "plain.png") == read_file(dir / "few.png"));
 }
 
 }  // namespace

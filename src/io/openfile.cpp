@@ -39,18 +39,20 @@ OpenFile open_for_inspection(const std::string& path, int unit, OpenFile f) {
   return f;
 }
 
-// An output that the open for reading and writing found to be a FIFO: as a
-// reader of its own FIFO the run would fill it and wait for ever when nobody
-// else reads it.  Opened again for writing only and without blocking, which
-// fails when there is no reader; a reader that goes away later makes a
-// write fail.
-OpenFile reopen_fifo_for_writing(const std::string& path, int unit, OpenFile f) {
-  (void)::close(f.fd);
+// An output that is a FIFO: opened for reading and writing, the run would
+// be a reader of its own FIFO, fill it and wait for ever when nobody else
+// reads it.  Opened for writing only and without blocking, which fails
+// when nothing reads it; a reader that goes away later makes a write fail.
+// Without write permission, for reading only, so that the first write
+// fails as for any file that may not be written.
+OpenFile open_fifo_for_writing(const std::string& path, int unit, OpenFile f) {
   f.fd = open_retrying(path, O_WRONLY | O_NONBLOCK);
-  if (f.fd < 0) {
-    if (refused_writing(errno)) fail(Error::PermissionDenied, unit, f.file);
-    fail(Error::OpenFailure, unit, f.file);  // ENXIO: nobody reads it
+  if (f.fd < 0 && refused_writing(errno)) {
+    f.fd = open_retrying(path, O_RDONLY | O_NONBLOCK);
+    f.read_only = true;
+    if (f.fd < 0) fail(Error::PermissionDenied, unit, f.file);
   }
+  if (f.fd < 0) fail(Error::OpenFailure, unit, f.file);  // ENXIO: nothing reads it
   const int flags = ::fcntl(f.fd, F_GETFL);
   if (flags == -1 || ::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK) == -1) fail(Error::OpenFailure, unit, f.file);
   return f;
@@ -61,6 +63,17 @@ bool is_fifo(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
+// Whether the file that path names is a FIFO, told by an open that reads
+// and writes nothing: a FIFO's reader waiting for the run sees no writer
+// come and go, which it would take for the end of the data.
+bool names_a_fifo(const std::string& path) {
+  const int fd = open_retrying(path, O_PATH);
+  if (fd < 0) return false;
+  const bool fifo = is_fifo(fd);
+  (void)::close(fd);
+  return fifo;
+}
+
 }  // namespace
 
 OpenFile openfile(std::string_view name, int unit, OpenFor purpose) {
@@ -68,19 +81,20 @@ OpenFile openfile(std::string_view name, int unit, OpenFor purpose) {
   OpenFile f;
   f.file = describe_file(name);
   if (purpose == OpenFor::Inspection) return open_for_inspection(path, unit, std::move(f));
+  if (purpose == OpenFor::Output && names_a_fifo(path)) return open_fifo_for_writing(path, unit, std::move(f));
   const bool reading_only = purpose == OpenFor::Input && is_special(path);
   f.fd = open_retrying(path, reading_only ? O_RDONLY : O_RDWR | O_CREAT);
   f.read_only = reading_only;
   if (f.fd >= 0) {
-    if (purpose == OpenFor::Output && is_fifo(f.fd)) return reopen_fifo_for_writing(path, unit, std::move(f));
+    if (purpose == OpenFor::Output && is_fifo(f.fd)) {  // put in place meanwhile
+      (void)::close(f.fd);
+      return open_fifo_for_writing(path, unit, std::move(f));
+    }
     return f;
   }
   int err = errno;
   if (refused_writing(err)) {
-    // An output opened for reading only is never read: its first write
-    // fails.  Without blocking, so that a FIFO with no writer does not
-    // stop the run.
-    f.fd = open_retrying(path, purpose == OpenFor::Output ? O_RDONLY | O_NONBLOCK : O_RDONLY);
+    f.fd = open_retrying(path, O_RDONLY);
     if (f.fd >= 0) {
       f.read_only = true;
       return f;
