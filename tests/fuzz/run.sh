@@ -10,19 +10,21 @@ seconds=${1:-600}
 targets=${*:-freeform scitext}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=$root/build-fuzz
-mkdir -p "$out"
-flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -ffp-contract=off -I$root/src"
-clang++ $flags -o "$out/freeform_fuzz" "$root/tests/fuzz/freeform_fuzz.cpp" \
-  "$root/src/io/freeform.cpp" "$root/src/numbers/numscan.cpp" "$root/src/numbers/decimal.cpp" \
-  "$root/src/base/fail.cpp"
-clang++ $flags -I"$root/tests" -o "$out/scitext_fuzz" "$root/tests/fuzz/scitext_fuzz.cpp" "$root/src/numbers/scitext.cpp"
+# The targets are built by CMake from the project's own libraries, so that
+# they follow every move of a source file.
+cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DREGRID2X_SANITIZED=ON -DREGRID2X_BENCH=OFF -DREGRID2X_FUZZ=ON >/dev/null
+cmake --build "$out" -j2 --target freeform_fuzz scitext_fuzz >/dev/null
 for target in $targets; do
   corpus=$out/corpus/$target
   found=$root/tests/fuzz/regressions/$target
   mkdir -p "$corpus" "$found"
   cp -n "$root"/tests/fuzz/seeds/$target/* "$corpus"/ 2>/dev/null || true
   echo "== $target: $seconds s"
-  "$out/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
+  "$out/tests/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
     -artifact_prefix="$found/" -print_final_stats=1 "$corpus" 2>&1 |
     grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss|==.*ERROR|SUMMARY)' || true
 done
