@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <cstdlib>
 
 namespace {
 
@@ -22,16 +22,16 @@ constexpr std::size_t chunk = std::size_t{1} << 20;
 // three (W).
 constexpr std::size_t fine_sizes[3] = {18874368, 9446400, 9474048};
 
-bool read_all(const char* name, std::vector<char>& buffer) {
+bool read_all(const char* name, char* buffer) {
   const int fd = ::open(name, O_RDONLY);
   if (fd < 0) return false;
   ssize_t n;
-  while ((n = ::read(fd, buffer.data(), chunk)) > 0) {
+  while ((n = ::read(fd, buffer, chunk)) > 0) {
   }
   return ::close(fd) == 0 && n == 0;
 }
 
-bool write_replacing(const char* name, std::size_t size, const std::vector<char>& text) {
+bool write_replacing(const char* name, std::size_t size, const char* text) {
   const int fd = ::open(name, O_RDWR | O_CREAT, 0666);
   if (fd < 0) return false;
   struct stat st {};
@@ -39,7 +39,7 @@ bool write_replacing(const char* name, std::size_t size, const std::vector<char>
   std::size_t written = 0;
   while (written < size) {
     const std::size_t n = size - written < chunk ? size - written : chunk;
-    if (::write(fd, text.data(), n) != static_cast<ssize_t>(n)) return false;
+    if (::write(fd, text, n) != static_cast<ssize_t>(n)) return false;
     written += n;
     if (cut_pending) {
       if (::ftruncate(fd, static_cast<off_t>(written)) != 0) return false;
@@ -56,14 +56,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: movebytes COARSE1 COARSE2 COARSE3 FINE1 FINE2 FINE3\n");
     return 2;
   }
-  std::vector<char> buffer(chunk, ' ');
+  // Aligned to a cache line, as the tool's own buffers are: the kernel's
+  // copies into a destination off a 32-byte boundary are far slower on some
+  // processors, and a floor must not be slowed by its own buffer.
+  char* const buffer = static_cast<char*>(std::aligned_alloc(64, chunk));
+  if (buffer == nullptr) return 1;
+  std::memset(buffer, ' ', chunk);
   for (int n = 0; n < 3; ++n) {
     if (!read_all(argv[1 + n], buffer)) {
       std::perror(argv[1 + n]);
       return 1;
     }
   }
-  std::memset(buffer.data(), ' ', chunk);
+  std::memset(buffer, ' ', chunk);
   for (int n = 0; n < 3; ++n) {
     if (!write_replacing(argv[4 + n], fine_sizes[n], buffer)) {
       std::perror(argv[4 + n]);

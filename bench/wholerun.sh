@@ -106,7 +106,7 @@ printf 'regrid2x / floor          %8.2f x   (median of the pairs; target <= 3.00
 printf 'peak resident memory      %8.1f MiB (target <= 19.7 MiB)  %s\n' "$rss_mib" "$(verdict "$rss_mib" 19.7)"
 printf 'old floor (cat + head)    %8.1f ms  regrid2x / old floor %.2f x (for comparison)\n' "$cat_head_ms" "$cat_head_ratio"
 printf 'regrid2x-check            %8.1f ms\n' "$check_ms"
-printf 'check / regrid2x          %8.2f x   (target <= 2.50 x)  %s\n' "$check_ratio" "$(verdict "$check_ratio" 2.50)"
+printf 'check / regrid2x          %8.2f x   (target <= 2.20 x)  %s\n' "$check_ratio" "$(verdict "$check_ratio" 2.20)"
 printf 'check peak memory         %8.1f MiB (target <= 48 MiB)  %s\n' "$check_mib" "$(verdict "$check_mib" 48)"
 printf 'check --png               %8.1f ms\n' "$picture_ms"
 printf 'drawing adds              %8.2f s   (target <= 0.50 s)  %s\n' "$drawing_s" "$(verdict "$drawing_s" 0.50)"

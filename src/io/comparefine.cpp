@@ -12,7 +12,7 @@
 namespace regrid2x {
 
 FineComparison::FineComparison(const FineLayout& layout)
-    : passes_(layout), line_length_(layout.line_length()), text_(new (std::nothrow) char[TextSink::block]) {
+    : passes_(layout), line_length_(layout.line_length()), text_(io_buffer(TextSink::block)) {
   if (!text_) fail(Error::NoMemory);
 }
 
@@ -35,7 +35,11 @@ void FineComparison::take(const char* bytes, std::size_t n) {
     }
     const std::size_t m = std::min(n, text_length_ - at_);
     const char* const t = text_.get() + at_;
-    const std::size_t same = static_cast<std::size_t>(std::mismatch(t, t + m, bytes).first - t);
+    // memcmp runs many bytes a step; where it finds a difference, the byte
+    // is looked for.
+    const std::size_t same = std::memcmp(t, bytes, m) == 0
+                                 ? m
+                                 : static_cast<std::size_t>(std::mismatch(t, t + m, bytes).first - t);
     at_ += same;
     offset_ += same;
     bytes += same;
@@ -96,7 +100,7 @@ std::size_t ComparedFineFile::read(char* into, std::size_t n) {
 }
 
 std::optional<LineDifference> ComparedFineFile::finish() {
-  std::unique_ptr<char[]> rest(new (std::nothrow) char[TextSink::block]);
+  const IoBuffer rest = io_buffer(TextSink::block);
   if (!rest) fail(Error::NoMemory);
   while (!comparison_.settled() && read(rest.get(), TextSink::block) > 0) {
   }

@@ -13,7 +13,7 @@ namespace regrid2x {
 FineFile::FineFile(std::string_view name) : file_(openfile(name, fine_unit)) {
   struct stat st {};
   if (::fstat(file_.fd, &st) == 0) cut_pending_ = S_ISREG(st.st_mode) && st.st_size > 0;
-  buffer_.reset(new (std::nothrow) char[block]);
+  buffer_ = io_buffer(block);
   if (!buffer_) fail(Error::NoMemory);
   next_ = buffer_.get();
   limit_ = next_ + block;

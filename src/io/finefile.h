@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "io/iobuffer.h"
 #include "io/openfile.h"
 #include "io/textsink.h"
 
@@ -34,7 +35,7 @@ class FineFile final : public TextSink {
   OpenFile file_;
   bool cut_pending_ = false;  // old content still follows what is written
   std::size_t written_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  IoBuffer buffer_;
   char* next_ = nullptr;
   char* limit_ = nullptr;
 };

@@ -67,9 +67,10 @@ constexpr int separators_window = 32;
 
 FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t capacity)
     : fd_(fd), unit_(unit), file_(std::move(file)), capacity_(capacity > 0 ? capacity : 1) {
-  buffer_.reset(new (std::nothrow) char[capacity_ + slack]());
+  buffer_ = io_buffer(capacity_ + slack);
   checked_.reset(new (std::nothrow) CheckedSet[checked_sets]);
   if (!buffer_ || !checked_) fail(Error::NoMemory);
+  std::memset(buffer_.get(), 0, capacity_ + slack);
   p_ = end_ = buffer_.get();
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/fail.h"
+#include "io/iobuffer.h"
 
 namespace regrid2x {
 
@@ -97,7 +98,7 @@ class FreeFormReader {
   int unit_;
   std::string file_;
   std::size_t capacity_;
-  std::unique_ptr<char[]> buffer_;
+  IoBuffer buffer_;
   const char* p_ = nullptr;
   const char* end_ = nullptr;
   bool eof_ = false;
