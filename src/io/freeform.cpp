@@ -68,8 +68,7 @@ constexpr int separators_window = 32;
 FreeFormReader::FreeFormReader(int fd, int unit, std::string file, std::size_t capacity)
     : fd_(fd), unit_(unit), file_(std::move(file)), capacity_(capacity > 0 ? capacity : 1) {
   buffer_ = io_buffer(capacity_ + slack);
-  checked_.reset(new (std::nothrow) CheckedSet[checked_sets]);
-  if (!buffer_ || !checked_) fail(Error::NoMemory);
+  if (!buffer_) fail(Error::NoMemory);
   std::memset(buffer_.get(), 0, capacity_ + slack);
   p_ = end_ = buffer_.get();
 }
@@ -130,45 +129,6 @@ int FreeFormReader::next_nonblank() {
   }
 }
 
-// The set of the text of length bytes at p: the top byte of a multiplicative
-// hash of its first sixteen bytes, those past the text taken as zeros, so
-// that a short text (a fine file's coordinate) falls in the same set whatever
-// follows it.  Reads 16 bytes from p, which the buffer's slack allows.
-FreeFormReader::CheckedSet& FreeFormReader::checked_set(const char* p, int length) {
-  constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;  // 2^64 / the golden ratio, odd
-  std::uint64_t first, second;
-  std::memcpy(&first, p, 8);
-  std::memcpy(&second, p + 8, 8);
-  if (length < 16) {
-    // Keeps the first n bytes of a word read from memory, little-endian.
-    const auto keep = [](std::uint64_t& word, int n) {
-      if (n < 8) word = n > 0 ? word & ((std::uint64_t{1} << (8 * n)) - 1) : 0;
-    };
-    keep(first, length);
-    keep(second, length - 8);
-  }
-  const std::uint64_t h = ((first * golden) ^ second) * golden;
-  return checked_[h >> (64 - checked_set_bits)];
-}
-
-// The slot of set that holds the entry of length bytes at p, or -1.  Reads
-// 32 bytes from p, which the buffer's slack allows.
-[[gnu::always_inline]] inline int FreeFormReader::seen_in(const CheckedSet& set, const char* p, int length) {
-  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-  const std::uint32_t within = static_cast<std::uint32_t>((std::uint64_t{1} << length) - 1);
-  const auto holds = [&](int slot) {
-    const __m128i* const text = reinterpret_cast<const __m128i*>(set.text[slot]);
-    const auto equal = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, text[0]))) |
-                       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, text[1]))) << 16;
-    return set.length[slot] == length && (equal & within) == within;
-  };
-  if (length == 0) return -1;
-  if (holds(0)) return 0;
-  if (holds(1)) return 1;
-  return -1;
-}
-
 // Does the line at line, in the buffer, start with the bytes of line_start_
 // and go on with no blank after them?  Reads 64 bytes from line, which the
 // buffer's slack allows.
@@ -201,7 +161,7 @@ void FreeFormReader::remember_line_start(const char* next) {
 
 // Every other form of the entry at p, out of the common record's loop.
 [[gnu::noinline]] const char* FreeFormReader::scan_number_out_of_line(const char* p, double& v) const {
-  return scan_plain_number(p, end_, end_ + slack, eof_, v);
+  return scan_plain_number(p, end_, eof_, v);
 }
 
 // The common record: plain numbers separated by blanks or tabs, all on the
@@ -252,26 +212,10 @@ void FreeFormReader::remember_line_start(const char* next) {
                                         : pass_separators(p + separators_window + 1, end_);
     // An entry whose value is never used needs only its form checked, and
     // the assurance that it converts.
-    if ((unused >> j) & 1) {
-      CheckedSet& set = checked_set(p, length);
-      const int slot = seen_in(set, p, length);
-      bool checked = slot >= 0;
-      if (checked) {
-        set.newer = static_cast<std::uint8_t>(slot);
-      } else if (fixed_entry_in_range(p, length) || fine_entry_out_of_line(p, length)) {
-        // An entry ends inside the window, so its text fits.
-        static_assert(sizeof set.text[0] >= separators_window);
-        const int older = set.newer ^ 1;
-        std::memcpy(set.text[older], p, static_cast<std::size_t>(length));
-        set.length[older] = static_cast<std::uint8_t>(length);
-        set.newer = static_cast<std::uint8_t>(older);
-        checked = true;
-      }
-      if (checked) {
-        if (j == 0) remember_line_start(next);
-        p = next;
-        continue;
-      }
+    if (((unused >> j) & 1) != 0 && (fixed_entry_in_range(p, length) || fine_entry_out_of_line(p, length))) {
+      if (j == 0) remember_line_start(next);
+      p = next;
+      continue;
     }
     // The simulation's own form first, then the fine files' own, inline;
     // every other form through the whole chain of scanners, out of line.
@@ -323,7 +267,7 @@ void FreeFormReader::readrecord(std::span<double> held, std::uint32_t unused) {
 
 void FreeFormReader::read_entry(std::span<double> held, std::size_t& count) {
   double v;
-  if (const char* next = scan_plain_number(p_, end_, end_ + slack, eof_, v)) {
+  if (const char* next = scan_plain_number(p_, end_, eof_, v)) {
     p_ = next;
     held[count++] = v;
     return;

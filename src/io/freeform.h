@@ -69,24 +69,6 @@ class FreeFormReader {
   void read_entry(std::span<double> held, std::size_t& count);
   [[noreturn]] void fail_with(Error e) const;
 
-  // Texts of unused values already checked.  The coordinates of a saved
-  // state repeat from line to line (x) and from column to column (z): a
-  // value spelled the same, and ended the same way, is the same value, so it
-  // needs no second check.  A hash of a text's first sixteen bytes picks a
-  // set of two slots; a text found in neither replaces the one of the two
-  // found or stored less recently, so that two texts of one column that
-  // share a set both stay, and values that never repeat (a W file's fourth)
-  // mostly replace each other.  The hash only picks the set: whether a text
-  // was seen is decided by comparing the text itself.
-  struct CheckedSet {
-    alignas(16) char text[2][32];
-    std::uint8_t length[2] = {0, 0};  // 0: none yet
-    std::uint8_t newer = 0;           // the slot found or stored last
-  };
-  static constexpr int checked_set_bits = 8;
-  static constexpr std::size_t checked_sets = std::size_t{1} << checked_set_bits;
-  CheckedSet& checked_set(const char* p, int length);
-  static int seen_in(const CheckedSet& set, const char* p, int length);
   void remember_line_start(const char* next);
 
   bool largest_text(const char* text, std::size_t length, double& v);
@@ -103,7 +85,6 @@ class FreeFormReader {
   const char* end_ = nullptr;
   bool eof_ = false;
   bool at_line_start_ = true;
-  std::unique_ptr<CheckedSet[]> checked_;  // checked_sets of them
   // The start of the last common record's line up to its second entry
   // (see read_plain_line).
   struct LineStart {

@@ -21,8 +21,8 @@ bool is_exponent_letter(char c) {
 
 }  // namespace
 
-// Tiers 2 and 3.
-const char* scan_plain_number_general(const char* p, const char* end, bool end_of_input, double& v) {
+// Tiers 3 and 4.
+const char* scan_plain_number(const char* p, const char* end, bool end_of_input, double& v) {
   const char* first = p;
   if (p < end && *p == '+') first = ++p;  // from_chars takes no plus sign
   else if (p < end && *p == '-') ++first;

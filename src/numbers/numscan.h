@@ -24,45 +24,32 @@ inline bool ends_entry(char c) {
   return c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\n';
 }
 
-// The tiers of a decimal conversion, in the order they are tried.  Each
-// takes the text of one entry and either gives its correctly rounded double
-// or declines; a tier that declines leaves the entry to the next.
-//  1. fixed_form_decimal (decimal.h): the simulation's own form, sixteen
-//     digits in SSE2 lanes, then Eisel-Lemire.  Declines every other form
-//     and an ambiguous product.
-//  1b. fine_form_decimal (decimal.h): the fine files' own 11-character
-//     text, five digits and an exponent.  Declines every other form, and
-//     what the exact conversion must decide.
-//  2. fast_decimal (decimal.h): [-]digits[.digits][(e|E)[sign]digits] with
-//     at most 19 significant digits: one exact operation or Eisel-Lemire.
-//     Declines more digits, other forms, results below the normal range or
-//     beyond the range, and an ambiguous product.
-//  3. std::from_chars: the same form with any number of digits, up to 48
+// The tiers of a decimal conversion, in the order the free-form reader
+// tries them.  Each takes the text of one entry and either gives its
+// correctly rounded double or declines; a tier that declines leaves the
+// entry to the next.
+//  1. fixed_entry_decimal (decimal.h), for an entry whose length the reader
+//     knows: the simulation's own form, seventeen or eighteen digits with
+//     their point and an exponent of three digits, or none.
+//  2. fine_entry_decimal (decimal.h), the same for the fine files' own
+//     11-character text.  Both end in the one value stage, to_double:
+//     one exact operation or Eisel-Lemire; they decline every other form,
+//     results below the normal range or beyond the range of a double, and
+//     an ambiguous product.
+//  3. fast_decimal (decimal.h): [-]digits[.digits][(e|E)[sign]digits] with
+//     at most 19 significant digits, through the same value stage.
+//  4. std::from_chars: the same form with any number of digits, up to 48
 //     characters; exact.  Declines other forms, longer entries and values
 //     out of range.
-//  4. EntryBuilder (below): any entry, however long, one character at a
+//  5. EntryBuilder (below): any entry, however long, one character at a
 //     time; gives the value, the repeat, or a syntax or conversion error.
-// scan_plain_number chains tiers 1 to 3; when it declines, the
-// free-form reader gives the entry to the fourth.  For the common record,
-// whose entries' lengths it knows, the reader tries tier 1 as
-// fixed_entry_decimal and tier 1b as fine_entry_decimal, both inline and
-// on the known length, and only then the chain.
+// scan_plain_number chains tiers 3 and 4; when it declines, the free-form
+// reader gives the entry to the fifth.
 //
-// The entry lies whole in [p, end); bytes up to readable_end (at or after
-// end) may be looked at.  end_of_input says that end ends the entry too.
-// Returns the end of the entry with its value in v, or nullptr (another
-// form, an entry running past end, a value out of range).
-const char* scan_plain_number_general(const char* p, const char* end, bool end_of_input, double& v);
-
-inline const char* scan_plain_number(const char* p, const char* end, const char* readable_end,
-                                     bool end_of_input, double& v) {
-  const auto taken = [&](const char* next) {
-    return next != nullptr && next <= end && (next == end ? end_of_input : ends_entry(*next));
-  };
-  if (const char* next = fixed_form_decimal(p, readable_end, v); taken(next)) return next;
-  if (const char* next = fine_form_decimal(p, readable_end, v); taken(next)) return next;
-  return scan_plain_number_general(p, end, end_of_input, v);
-}
+// The entry lies whole in [p, end); end_of_input says that end ends the
+// entry too.  Returns the end of the entry with its value in v, or nullptr
+// (another form, an entry running past end, a value out of range).
+const char* scan_plain_number(const char* p, const char* end, bool end_of_input, double& v);
 
 enum class EntryStatus { Ok, SyntaxError, ConversionError };
 
