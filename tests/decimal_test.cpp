@@ -84,34 +84,23 @@ TEST(FastDecimal, AgreesWithTheExactConversion) {
   EXPECT_GT(decided, 800000u) << "the fast path decides the common cases";
 }
 
-// The simulation's own form.  Where the fixed-form path decides, and the
-// entry ends where it says (as its callers check), it must agree with
-// from_chars on value and end; on that form it must decide nearly always;
-// it may look 32 bytes ahead, so every text is padded.  The path for an
-// entry of known length (the text up to its first blank) must decide the
-// same texts alike, and no others.
+// The simulation's own form, for an entry of known length (the text up to
+// its first blank, as the reader gives it).  Where the path decides, it must
+// agree with from_chars on the whole entry; on that form it must decide
+// nearly always; it may look ahead, so every text is padded.
 void check_fixed(const std::string& s, std::uint64_t& decided) {
-  std::string padded = s + std::string(40, ' ');
+  const std::string padded = s + std::string(40, ' ');
   const auto length = static_cast<int>(padded.find(' '));
-  double entry = 0;
-  const bool entry_decided = regrid2x::fixed_entry_decimal(padded.data(), length, entry);
   double fixed = 0, exact = 0;
-  const char* end = regrid2x::fixed_form_decimal(padded.data(), padded.data() + padded.size(), fixed);
-  if (end == nullptr || !regrid2x::ends_entry(*end)) {
-    ASSERT_FALSE(entry_decided) << s;
-    return;
-  }
-  ASSERT_TRUE(entry_decided) << s;
-  ASSERT_EQ(end - padded.data(), length) << s;
-  ASSERT_EQ(std::bit_cast<std::uint64_t>(entry), std::bit_cast<std::uint64_t>(fixed)) << s;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), exact);
+  if (length == 0 || !regrid2x::fixed_entry_decimal(padded.data(), length, fixed)) return;
+  const auto r = std::from_chars(padded.data(), padded.data() + length, exact);
   if (r.ec == std::errc::result_out_of_range) {
-    ASSERT_EQ(fixed, 0.0) << s;
+    ASSERT_EQ(fixed, 0.0) << s;  // below the range: the zero of its sign
     ++decided;
     return;
   }
   ASSERT_EQ(r.ec, std::errc()) << s;
-  ASSERT_EQ(end - padded.data(), r.ptr - s.data()) << s;
+  ASSERT_EQ(r.ptr - padded.data(), length) << s << ": the form is the whole entry";
   ASSERT_EQ(std::bit_cast<std::uint64_t>(fixed), std::bit_cast<std::uint64_t>(exact)) << s;
   ++decided;
 }
@@ -188,46 +177,48 @@ TEST(FastDecimal, FineFormAgreesAndDecides) {
       standard += entry.substr(sign);
     }
     const std::string padded = entry + std::string(16, ' ');
+    const auto length = static_cast<int>(entry.size());
     double fine = 0, exact = 0;
-    const char* end = regrid2x::fine_form_decimal(padded.data(), padded.data() + padded.size(), fine);
-    // The path for an entry of known length takes the same texts, with
-    // the same values, and no others.
-    const auto length = static_cast<int>(padded.find(' '));
-    double known = 0;
-    const bool taken = regrid2x::fine_entry_decimal(padded.data(), length, known);
-    ASSERT_EQ(taken, end == padded.data() + length) << entry;
-    if (taken) {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(known), std::bit_cast<std::uint64_t>(fine)) << entry;
-    }
+    const bool taken = regrid2x::fine_entry_decimal(padded.data(), length, fine);
     const auto r = std::from_chars(standard.data(), standard.data() + standard.size(), exact);
     const bool normal_in_range = r.ec == std::errc() && r.ptr == standard.data() + standard.size() &&
                                  std::fabs(exact) >= std::numeric_limits<double>::min();
     if (i % 4 != 3 && normal_in_range) {
       ++offered;
-      ASSERT_NE(end, nullptr) << entry;
+      ASSERT_TRUE(taken) << entry;
     }
-    if (end == nullptr) continue;
+    if (!taken) continue;
     ++decided;
     if (r.ec == std::errc::result_out_of_range) {  // below the range: zero, as the reader reads it
       ASSERT_EQ(fine, 0.0) << entry;
       continue;
     }
     ASSERT_EQ(r.ec, std::errc()) << entry;
-    ASSERT_EQ(static_cast<std::size_t>(end - padded.data()), entry.size()) << entry;
+    ASSERT_EQ(r.ptr, standard.data() + standard.size()) << entry << ": the form is the whole entry";
     ASSERT_EQ(std::bit_cast<std::uint64_t>(fine), std::bit_cast<std::uint64_t>(exact)) << entry;
   }
   EXPECT_GT(offered, 200000u);
   EXPECT_GE(decided, offered);
-  // Random texts of the form's characters and about its length: the two
-  // paths take the same ones.
+  // Random texts of the form's characters and about its length: taken only
+  // where they are a number of the form, with its value.
   for (int i = 0; i < 300000; ++i) {
     std::string s;
     const int n = 9 + static_cast<int>(random() % 4);
     for (int c = 0; c < n; ++c) s += "0123456789.E+-"[random() % 14];
     const std::string padded = s + std::string(16, ' ');
-    double fine = 0, known = 0;
-    const char* end = regrid2x::fine_form_decimal(padded.data(), padded.data() + padded.size(), fine);
-    ASSERT_EQ(regrid2x::fine_entry_decimal(padded.data(), n, known), end == padded.data() + n) << s;
+    double fine = 0, exact = 0;
+    if (!regrid2x::fine_entry_decimal(padded.data(), n, fine)) continue;
+    std::string standard = s;
+    const std::size_t sign = s.find_last_of("+-");
+    if (sign != std::string::npos && sign > 1 && s[sign - 1] != 'E') {
+      standard.insert(standard.begin() + static_cast<std::ptrdiff_t>(sign), 'e');
+    }
+    const auto r = std::from_chars(standard.data(), standard.data() + standard.size(), exact);
+    ASSERT_TRUE(r.ec == std::errc() || r.ec == std::errc::result_out_of_range) << s;
+    ASSERT_EQ(r.ptr, standard.data() + standard.size()) << s;
+    if (r.ec == std::errc()) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(fine), std::bit_cast<std::uint64_t>(exact)) << s;
+    }
   }
 }
 

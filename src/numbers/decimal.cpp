@@ -64,7 +64,7 @@ const char* fast_decimal(const char* p, const char* end, double& v) {
     q += exp_negative ? -exponent : exponent;
     p = e;
   }
-  return to_double(w, q, negative, v) ? p : nullptr;
+  return to_double({w, q, negative}, v) ? p : nullptr;
 }
 
 }  // namespace regrid2x

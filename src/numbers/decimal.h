@@ -12,6 +12,15 @@
 
 namespace regrid2x {
 
+// What every parse of a known form yields: the number is
+// (-1)^negative * w * 10^q.  One value stage (to_double) turns it into the
+// double, so that the rounding is decided in one place.
+struct DecimalParts {
+  std::uint64_t w;
+  int q;
+  bool negative;
+};
+
 // Reads [-]digits[.digits][(e|E)[sign]digits] at p, with at most 19
 // significant digits.  Returns the end of that text with its value in v, or
 // nullptr when the text is of another form or the fast path cannot decide
@@ -143,9 +152,12 @@ inline bool eisel_lemire(std::uint64_t w, int q, std::uint64_t& bits) {
   return true;
 }
 
-// w * 10^q with its sign, for w < 2^64; false when the exact conversion
-// must decide.
-inline bool to_double(std::uint64_t w, int q, bool negative, double& v) {
+// The value stage: w * 10^q with its sign, for w < 2^64; false when the
+// exact conversion must decide.
+inline bool to_double(const DecimalParts& d, double& v) {
+  const std::uint64_t w = d.w;
+  const int q = d.q;
+  const bool negative = d.negative;
   if (w == 0 || q < pow5::smallest) {  // zero, or below half the smallest double
     v = negative ? -0.0 : 0.0;
     return true;
@@ -163,15 +175,6 @@ inline bool to_double(std::uint64_t w, int q, bool negative, double& v) {
   v = std::bit_cast<double>(bits | (negative ? std::uint64_t{1} << 63 : 0));
   return true;
 }
-
-// A number of the simulation's own form (see fixed_form_decimal below),
-// taken apart: its end, and its value as w * 10^q.
-struct FixedForm {
-  const char* end;
-  std::uint64_t w;
-  int q;
-  bool negative;
-};
 
 // Seventeen digits at p with a point after the first, second or third one:
 // their value in w and the place of the point; false for any other text.
@@ -218,38 +221,16 @@ struct Exponent {
   return {marked & signed_ & three_digits, magnitude * (44 - static_cast<int>(sign_char))};
 }
 
-// Parses the form; false for any other text.  The end it gives is that of
-// the digits and of an exponent if one is complete there: the caller checks
-// that the entry ends at it.
-[[gnu::always_inline]] inline bool parse_fixed_form(const char* p, const char* readable_end, FixedForm& f) {
-  if (readable_end - p < 32) return false;
-  const bool negative = *p == '-';
-  p += negative ? 1 : 0;
-  std::uint64_t w;
-  int point;
-  if (!seventeen_digits(p, w, point)) return false;
-  // Masks and bitwise operations, not conditions, so that the compiler
-  // keeps these selections free of branches.
-  const auto eighteenth = static_cast<unsigned char>(p[18] - '0');
-  const unsigned eighteen = eighteenth < 10 ? 1 : 0;
-  w += (9 * w + eighteenth) & (std::uint64_t{0} - eighteen);  // w * 10 + eighteenth, or w
-  const int fraction_digits = 17 + static_cast<int>(eighteen) - point;
-  p += 18 + eighteen;
-  // An exponent is taken whole, or not at all.  What follows is the
-  // caller's to judge (a digit, or an E that starts no exponent, ends no
-  // entry).
-  const Exponent x = exponent_at(load8(p));
-  p += 5 & -static_cast<int>(x.complete);
-  f = {p, w, (x.value & -static_cast<int>(x.complete)) - fraction_digits, negative};
-  return true;
-}
-
-// The same form for an entry known to be length bytes long: where an
-// eighteenth digit and an exponent stand follows from the length (17 or 18
-// digits and the point, and five more for an exponent), so only the
-// characters are checked.  Reads 32 bytes from p.  Inlined, so that a
-// caller that needs no value loses the digits' arithmetic.
-[[gnu::always_inline]] inline bool parse_fixed_entry(const char* p, int length, FixedForm& f) {
+// The form the simulation's own writer gives every value, for an entry
+// known to be length bytes long: a minus sign or none, seventeen or
+// eighteen digits with a point after the first, second or third, then
+// (E|e)(+|-)ddd or nothing.  Where an eighteenth digit and an exponent stand
+// follows from the length (17 or 18 digits and the point, and five more for
+// an exponent), so only the characters are checked.  Reads
+// fixed_entry_lookahead bytes from p.  Inlined, so that a caller that needs
+// no value loses the digits' arithmetic.
+inline constexpr int fixed_entry_lookahead = 32;
+[[gnu::always_inline]] inline bool parse_fixed_entry(const char* p, int length, DecimalParts& f) {
   // The sign is data too: its value is hidden from the optimizer, which
   // would otherwise give the negative numbers a path of their own.
   unsigned negative = *p == '-' ? 1 : 0;
@@ -277,67 +258,20 @@ struct Exponent {
     exponent = x.value;
   }
   const int fraction_digits = 17 + static_cast<int>(eighteen) - point;
-  f = {p + characters, w, exponent - fraction_digits, negative != 0};
+  f = {w, exponent - fraction_digits, negative != 0};
   return true;
 }
 
-// The value of a parsed number of the form, or false when the exact
-// conversion must decide.
-[[gnu::always_inline]] inline bool fixed_form_value(const FixedForm& f, double& v) {
-  // At least sixteen significant digits, or zero: never a case for the
-  // single exact operation.
-  if (f.w == 0 || f.q < pow5::smallest) {
-    v = f.negative ? -0.0 : 0.0;
-    return true;
-  }
-  std::uint64_t bits;
-  if (f.q > pow5::largest || !eisel_lemire(f.w, f.q, bits)) return false;
-  v = std::bit_cast<double>(bits | (f.negative ? std::uint64_t{1} << 63 : 0));
-  return true;
-}
-
-}  // namespace decimal_detail
-
-// The form the simulation's own writer gives every value: a minus sign or
-// none, seventeen or eighteen digits with a point after the first, second or
-// third, then (E|e)(+|-)ddd or nothing.  p may be read up to readable_end, which must lie 32 bytes
-// or more past p (else nullptr).  Returns the end of the digits and of an
-// exponent complete after them, with the value in v; the entry has this
-// form only if it ends there, which is the caller's to check (a further
-// digit, or an E that starts no exponent, ends no entry).  nullptr for any
-// other form (the caller then tries fast_decimal) or when the exact
-// conversion must decide.
-inline const char* fixed_form_decimal(const char* p, const char* readable_end, double& v) {
-  decimal_detail::FixedForm f;
-  if (!decimal_detail::parse_fixed_form(p, readable_end, f) || !decimal_detail::fixed_form_value(f, v)) {
-    return nullptr;
-  }
-  return f.end;
-}
-
-// The same for an entry known to be the length bytes at p, which may be
-// read up to 32 bytes on: true with its value in v if the entry is a number
-// of the form, false for any other entry or when the exact conversion must
-// decide.
-inline bool fixed_entry_decimal(const char* p, int length, double& v) {
-  decimal_detail::FixedForm f;
-  return decimal_detail::parse_fixed_entry(p, length, f) && decimal_detail::fixed_form_value(f, v);
-}
-
-// The form of the fine files' own number text: a minus sign or none, one
-// digit, a point, four digits, then E with a signed two-digit exponent or a
-// signed three-digit exponent alone.  Five significant digits w and an
-// exponent e give w * 10^(e - 4): one exact operation for |e - 4| <= 22,
-// else the Eisel-Lemire method.
-//
-// For an entry known to be the length bytes at p, which may be read 16
-// bytes on: true with its value in v if the entry is a number of that form
-// (and the exact conversion need not decide), false otherwise.  Without its
-// sign the form is ten characters long, and whether E stands before the
-// exponent's sign tells where each part lies, so the characters are checked
-// in two words rather than one by one.
-inline bool fine_entry_decimal(const char* p, int length, double& v) {
-  using namespace decimal_detail;
+// The fine files' own number text, for an entry known to be the length
+// bytes at p: a minus sign or none, one digit, a point, four digits, then E
+// with a signed two-digit exponent or a signed three-digit exponent alone.
+// Five significant digits m and an exponent e give m * 10^(e - 4).  Reads
+// fine_entry_lookahead bytes from p.  Without its sign the form is ten
+// characters long, and whether E stands before the exponent's sign tells
+// where each part lies, so the characters are checked in two words rather
+// than one by one.
+inline constexpr int fine_entry_lookahead = 16;
+inline bool parse_fine_entry(const char* p, int length, DecimalParts& d) {
   const bool negative = *p == '-';
   p += negative ? 1 : 0;
   if (length - (negative ? 1 : 0) != 10) return false;
@@ -359,30 +293,33 @@ inline bool fine_entry_decimal(const char* p, int length, double& v) {
     return false;
   }
   const auto digit = [&](int i) { return static_cast<int>(p[i] - '0'); };
-  const int w = digit(0) * 10000 + digit(2) * 1000 + digit(3) * 100 + digit(4) * 10 + digit(5);
+  const int m = digit(0) * 10000 + digit(2) * 1000 + digit(3) * 100 + digit(4) * 10 + digit(5);
   const int exponent = (marked ? 0 : digit(7) * 100) + digit(8) * 10 + digit(9);
-  return to_double(static_cast<std::uint64_t>(w), (sign == '-' ? -exponent : exponent) - 4, negative, v);
+  d = {static_cast<std::uint64_t>(m), (sign == '-' ? -exponent : exponent) - 4, negative};
+  return true;
 }
 
-// The same form where the entry's end is not known: it is a number of the
-// form only if no digit follows its ten characters.  p may be read up to
-// readable_end, which must lie 16 bytes or more past p (else nullptr).
-// Returns the end of the number with its value in v, or nullptr for any
-// other form or when the exact conversion must decide.
-inline const char* fine_form_decimal(const char* p, const char* readable_end, double& v) {
-  if (readable_end - p < 16) return nullptr;
-  const int length = (*p == '-' ? 1 : 0) + 10;
-  if (!fine_entry_decimal(p, length, v) || decimal_detail::is_digit(p[length])) return nullptr;
-  return p + length;
+}  // namespace decimal_detail
+
+// The known forms of an entry whose length the caller knows, each a parse
+// and the one value stage: true with the value in v if the entry has the
+// form (and the exact conversion need not decide), false otherwise.
+inline bool fixed_entry_decimal(const char* p, int length, double& v) {
+  DecimalParts d;
+  return decimal_detail::parse_fixed_entry(p, length, d) && decimal_detail::to_double(d, v);
+}
+inline bool fine_entry_decimal(const char* p, int length, double& v) {
+  DecimalParts d;
+  return decimal_detail::parse_fine_entry(p, length, d) && decimal_detail::to_double(d, v);
 }
 
-// Is the entry of length bytes at p, which may be read 32 bytes on, a
-// number of the same form whose value is certainly within the range of a
-// double (below 10^18 * 10^290), so that reading it cannot fail?  For
-// entries whose value is not used.
+// Is the entry of length bytes at p a number of the simulation's form
+// whose value is certainly within the range of a double (below
+// 10^18 * 10^290), so that reading it cannot fail?  For entries whose value
+// is not used.
 inline bool fixed_entry_in_range(const char* p, int length) {
-  decimal_detail::FixedForm f;
-  return decimal_detail::parse_fixed_entry(p, length, f) && f.q <= 290;
+  DecimalParts d;
+  return decimal_detail::parse_fixed_entry(p, length, d) && d.q <= 290;
 }
 
 }  // namespace regrid2x
