@@ -22,7 +22,7 @@ namespace {
 
 // Runs of blanks pad the values of a saved state: passes blanks and tabs 16
 // at a time.  Returns the first other byte before end, or end when there is
-// none.  Reads up to 15 bytes past end, which the buffer's slack allows.
+// none.  Reads 16 bytes from any p before end (so 15 past end).
 const char* pass_separators(const char* p, const char* end) {
   const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
   for (; p < end; p += 16) {
@@ -35,11 +35,12 @@ const char* pass_separators(const char* p, const char* end) {
 }
 
 // The blanks, and the line feeds, among the 32 bytes from p: bit i for
-// p[i].  Reads 32 bytes from p, which the buffer's slack allows.  A saved
+// p[i].  Reads separators_window bytes from p.  A saved
 // state gives each value a field of 31 characters, so that a window this
 // wide holds an entry and the blanks after it.  (A tab counts as no blank
 // here: an entry that a tab ends, or one after a tab, goes to the scanners
 // out of line and on to the general rules.)
+constexpr int separators_window = 32;
 struct Separators {
   std::uint32_t blanks;
   std::uint32_t line_feeds;
@@ -54,7 +55,6 @@ Separators separators_at(const char* p) {
   };
   return {bits(first, second, blank), bits(first, second, line_feed)};
 }
-constexpr int separators_window = 32;
 
 // The fine files' own form (fine_entry_decimal) for an unused entry, out of
 // the common record's loop.
@@ -130,18 +130,19 @@ int FreeFormReader::next_nonblank() {
 }
 
 // Does the line at line, in the buffer, start with the bytes of line_start_
-// and go on with no blank after them?  Reads 64 bytes from line, which the
-// buffer's slack allows.
+// and go on with no blank after them?  Reads line_start_window bytes from
+// line.
 bool FreeFormReader::same_line_start(const char* line) const {
   const std::uint32_t length = line_start_.length;
   if (length == 0 || line + length >= end_ || line[length] == ' ') return false;
   const __m128i* const text = reinterpret_cast<const __m128i*>(line_start_.text);
   std::uint64_t equal = 0;
+  static_assert(line_start_window == 4 * 16);
   for (int i = 0; i < 4; ++i) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 16 * i));
     equal |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, text[i])))} << (16 * i);
   }
-  const std::uint64_t within = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+  const std::uint64_t within = length == line_start_window ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
   return (equal & within) == within;
 }
 
@@ -164,19 +165,82 @@ void FreeFormReader::remember_line_start(const char* next) {
   return scan_plain_number(p, end_, eof_, v);
 }
 
-// The common record: plain numbers separated by blanks or tabs, all on the
-// current line, which lies whole in the buffer.  Takes them and moves to the
-// next line, or leaves everything as it was and returns false for the
-// general rules.  The buffer's slack lets the scanners look past its end;
-// what they find there is never taken.  Each value taken goes straight to
-// its holding place: the general rules, reading the line again, take the
-// same ones there; a scanner that gives up may have left a value of its
-// own, which never reaches a holding place.
-//
-// Where each entry ends, and where the next begins, is read off the bytes
+// How far past a position before the end of what was read the common
+// record's scanners look: pass_separators 16 bytes, separators_at its window
+// and the byte after it, parse_fixed_entry and parse_fine_entry their
+// look-ahead, same_line_start the whole remembered text.  The slack after
+// the buffer's data covers the farthest of them.
+constexpr std::size_t lookahead = std::max({std::size_t{16}, std::size_t{separators_window} + 1,
+                                            std::size_t{decimal_detail::fixed_entry_lookahead},
+                                            std::size_t{decimal_detail::fine_entry_lookahead},
+                                            std::size_t{FreeFormReader::line_start_window}});
+static_assert(FreeFormReader::slack >= lookahead - 1, "a scanner may read past the buffer's slack");
+
+// Where the entry at p ends and the next one begins, read off the bytes
 // alone (the first blank or line feed; the first byte after it that is no
 // blank), so that the next entry's work need not wait for this one's
-// number.  A number is taken only if its scanner ends it there.
+// number.  length is 0 where the common record stops: the line ends (a
+// record that goes on in the next line is for the general rules), an entry
+// of 32 bytes or more, or one that runs to the end of what was read.
+[[gnu::always_inline]] inline FreeFormReader::EntryAt FreeFormReader::find_entry(const char* p) const {
+  if (p >= end_ || *p == '\n') return {0, nullptr};
+  const Separators s = separators_at(p);
+  const std::uint32_t enders = s.blanks | s.line_feeds;
+  if (enders == 0) return {0, nullptr};
+  const int length = std::countr_zero(enders);
+  const char* const entry_end = p + length;
+  if (entry_end >= end_) return {0, nullptr};
+  // The next entry starts within the window or just after it (fields of 31
+  // characters start 30 to 32 bytes apart), so that byte joins the window's
+  // bits rather than a branch on which of these it is; or further on.
+  const std::uint64_t not_blank = (~std::uint64_t{s.blanks} & 0xFFFFFFFF) |
+                                  std::uint64_t{p[separators_window] != ' '} << separators_window;
+  const std::uint64_t after = not_blank >> length;
+  const char* const next = after != 0 ? entry_end + std::countr_zero(after)
+                                      : pass_separators(p + separators_window + 1, end_);
+  return {length, next};
+}
+
+// Takes entry e at p as value j of the record: checks its form alone when
+// the value is unused, or stores its number, and moves p to where the
+// record goes on; false for the general rules (another form).  A number is taken
+// only where its scanner ends the entry, or at a comma or slash before the
+// blank, which the next entry then leaves to the general rules.
+[[gnu::always_inline]] inline bool FreeFormReader::take_entry(const char*& p, EntryAt e, std::size_t j,
+                                                              std::span<double> held, std::uint32_t unused) {
+  // An entry whose value is never used needs only its form checked, and
+  // the assurance that it converts.
+  if (((unused >> j) & 1) != 0 && (fixed_entry_in_range(p, e.length) || fine_entry_out_of_line(p, e.length))) {
+    if (j == 0) remember_line_start(e.next);
+    p = e.next;
+    return true;
+  }
+  // The simulation's own form first, then the fine files' own, inline;
+  // every other form through the chain of scanners, out of line.
+  double v;
+  if (fixed_entry_decimal(p, e.length, v) || fine_entry_decimal(p, e.length, v)) {
+    held[j] = v;
+    p = e.next;
+    return true;
+  }
+  const char* const taken_to = scan_number_out_of_line(p, v);
+  if (taken_to == nullptr) return false;
+  held[j] = v;
+  p = taken_to == p + e.length ? e.next : taken_to;
+  return true;
+}
+
+// The common record: plain numbers separated by blanks, all on the current
+// line, which lies whole in the buffer.  Takes them entry by entry (find,
+// then take) and moves to the next line; or returns false, and the general
+// rules read the line again from its start.
+//
+// Its invariant: every value it stores, and every line start it remembers,
+// is what the general rules store for the same line, so that nothing needs
+// undoing when it gives up part way (the values it stored are stored again;
+// a remembered line start is a fact about the bytes).  The scanners may look
+// past the end of what was read, into the slack; what they find there is
+// never taken.
 [[gnu::always_inline]] inline bool FreeFormReader::read_plain_line(std::span<double> held, std::uint32_t unused) {
   const std::size_t n = held.size();
   // A record whose first value is unused, and whose line starts with the
@@ -192,45 +256,8 @@ void FreeFormReader::remember_line_start(const char* next) {
     p = pass_separators(p_, end_);
   }
   for (; j < n; ++j) {
-    // The line feed ends the record; a record that goes on to the next
-    // line, or any other entry, is for the general rules.
-    if (p >= end_ || *p == '\n') return false;
-    const Separators s = separators_at(p);
-    const std::uint32_t enders = s.blanks | s.line_feeds;
-    if (enders == 0) return false;  // an entry of 32 bytes or more
-    const int length = std::countr_zero(enders);
-    const char* const entry_end = p + length;
-    if (entry_end >= end_) return false;
-    // The next entry starts at the first byte after the entry that is no
-    // blank: within the window or just after it (fields of 31 characters
-    // start 30 to 32 bytes apart), so that byte joins the window's bits
-    // rather than a branch on which of these it is; or further on.
-    const std::uint64_t not_blank = (~std::uint64_t{s.blanks} & 0xFFFFFFFF) |
-                                    std::uint64_t{p[separators_window] != ' '} << separators_window;
-    const std::uint64_t after = not_blank >> length;
-    const char* const next = after != 0 ? entry_end + std::countr_zero(after)
-                                        : pass_separators(p + separators_window + 1, end_);
-    // An entry whose value is never used needs only its form checked, and
-    // the assurance that it converts.
-    if (((unused >> j) & 1) != 0 && (fixed_entry_in_range(p, length) || fine_entry_out_of_line(p, length))) {
-      if (j == 0) remember_line_start(next);
-      p = next;
-      continue;
-    }
-    // The simulation's own form first, then the fine files' own, inline;
-    // every other form through the whole chain of scanners, out of line.
-    // Those may end the entry at a comma or a slash before the blank: the
-    // next round then takes it to the general rules.
-    double v;
-    if (fixed_entry_decimal(p, length, v) || fine_entry_decimal(p, length, v)) {
-      held[j] = v;
-      p = next;
-      continue;
-    }
-    const char* const taken_to = scan_number_out_of_line(p, v);
-    if (taken_to == nullptr) return false;
-    held[j] = v;
-    p = taken_to == entry_end ? next : taken_to;
+    const EntryAt e = find_entry(p);
+    if (e.length == 0 || !take_entry(p, e, j, held, unused)) return false;
   }
   // The rest of the line is never read: the next record starts after it.
   if (p >= end_) return false;

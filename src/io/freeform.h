@@ -31,9 +31,14 @@ class ByteSource {
 
 class FreeFormReader {
  public:
+  // 128 KiB a read: a saved state's file in about a hundred reads, and the
+  // buffer stays in the second-level cache.
   static constexpr std::size_t default_capacity = std::size_t{1} << 17;
-  // Bytes past the end of what was read that may be looked at: some
-  // scanners look ahead by whole words.
+  // The remembered start of a line (see read_plain_line): up to four
+  // 16-byte words, which hold a saved state's x field and its blanks.
+  static constexpr std::size_t line_start_window = 64;
+  // Bytes past the end of what was read that may be looked at: the
+  // scanners read whole words (freeform.cpp checks that this covers them).
   static constexpr std::size_t slack = 64;
 
   // Reads from fd, which stays owned by the caller.  unit and file name the
@@ -61,7 +66,13 @@ class FreeFormReader {
   void readrecord(std::span<double> held, std::uint32_t unused = 0);
 
  private:
+  struct EntryAt {
+    int length;        // 0: not an entry of the common record
+    const char* next;  // the next entry's first byte
+  };
   bool read_plain_line(std::span<double> held, std::uint32_t unused);
+  EntryAt find_entry(const char* p) const;
+  bool take_entry(const char*& p, EntryAt e, std::size_t j, std::span<double> held, std::uint32_t unused);
   const char* scan_number_out_of_line(const char* p, double& v) const;
   bool refill();
   bool skip_line();
@@ -88,7 +99,7 @@ class FreeFormReader {
   // The start of the last common record's line up to its second entry
   // (see read_plain_line).
   struct LineStart {
-    alignas(16) char text[64];
+    alignas(16) char text[line_start_window];
     std::uint32_t length = 0;  // 0: none
   };
   bool same_line_start(const char* line) const;

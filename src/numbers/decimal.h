@@ -303,12 +303,14 @@ inline bool parse_fine_entry(const char* p, int length, DecimalParts& d) {
 
 // The known forms of an entry whose length the caller knows, each a parse
 // and the one value stage: true with the value in v if the entry has the
-// form (and the exact conversion need not decide), false otherwise.
-inline bool fixed_entry_decimal(const char* p, int length, double& v) {
+// form (and the exact conversion need not decide), false otherwise.  Always
+// inlined: the reader's common record calls them for every entry, and they
+// are worth 9 M of its 240 M instructions when called.
+[[gnu::always_inline]] inline bool fixed_entry_decimal(const char* p, int length, double& v) {
   DecimalParts d;
   return decimal_detail::parse_fixed_entry(p, length, d) && decimal_detail::to_double(d, v);
 }
-inline bool fine_entry_decimal(const char* p, int length, double& v) {
+[[gnu::always_inline]] inline bool fine_entry_decimal(const char* p, int length, double& v) {
   DecimalParts d;
   return decimal_detail::parse_fine_entry(p, length, d) && decimal_detail::to_double(d, v);
 }
@@ -317,7 +319,7 @@ inline bool fine_entry_decimal(const char* p, int length, double& v) {
 // whose value is certainly within the range of a double (below
 // 10^18 * 10^290), so that reading it cannot fail?  For entries whose value
 // is not used.
-inline bool fixed_entry_in_range(const char* p, int length) {
+[[gnu::always_inline]] inline bool fixed_entry_in_range(const char* p, int length) {
   DecimalParts d;
   return decimal_detail::parse_fixed_entry(p, length, d) && d.q <= 290;
 }
