@@ -14,7 +14,7 @@
 #   driver   the steps of a run, the prompts, names, the run  (all of them)
 
 set(REGRID2X_LAYER_SOURCES_base fail.cpp)
-set(REGRID2X_LAYER_SOURCES_fields fields.cpp)
+set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
 set(REGRID2X_LAYER_SOURCES_numbers decimal.cpp numscan.cpp scitext.cpp)
 set(REGRID2X_LAYER_SOURCES_io comparefine.cpp finefile.cpp finetext.cpp freeform.cpp notinput.cpp openfile.cpp
     readcoarse.cpp writefine.cpp)

@@ -7,19 +7,7 @@
 namespace regrid2x::check {
 namespace {
 
-enum class Staggering { Centre, U, W };
-
-// The points of a field that the state files hold, on a grid of nx x nz
-// cells: cell centres i = 2..nx+1, k = 2..nz+1; u-points from i = 1, w-points
-// from k = 1.
-struct Points {
-  Staggering s;
-  int nx, nz;
-  int i_first() const { return s == Staggering::U ? 1 : 2; }
-  int k_first() const { return s == Staggering::W ? 1 : 2; }
-  int i_last() const { return nx + 1; }
-  int k_last() const { return nz + 1; }
-};
+using Points = HeldPoints;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -47,13 +35,13 @@ Extremes extremes(const FieldArray& f, const Points& p) {
   bool any_nan = false;
   long double sum = 0.0L, weights = 0.0L;
   for (int k = p.k_first(); k <= p.k_last(); ++k) {
-    const bool wall = p.s == Staggering::W && (k == 1 || k == p.nz + 1);
+    const bool wall = p.staggering == Staggering::W && (k == 1 || k == p.cells_z + 1);
     for (int i = p.i_first(); i <= p.i_last(); ++i) {
       const double v = f(i, k);
       if (std::isnan(v)) any_nan = true;
       if (v < lo) lo = v;
       if (v > hi) hi = v;
-      if (p.s == Staggering::U && i == p.nx + 1) continue;  // the copy of x = 0
+      if (p.staggering == Staggering::U && i == p.cells_x + 1) continue;  // the copy of x = 0
       const long double w = wall ? 0.5L : 1.0L;
       sum += w * v;
       weights += w;
@@ -94,7 +82,7 @@ RoundTrip round_trip(const FieldArray& coarse, const FieldArray& fine, const Poi
   for (int k = p.k_first(); k <= p.k_last(); ++k) {
     for (int i = p.i_first(); i <= p.i_last(); ++i) {
       double averaged = 0.0;
-      switch (p.s) {
+      switch (p.staggering) {
         case Staggering::Centre:
           averaged = fine(2 * i - 2, 2 * k - 2) / 4 + fine(2 * i - 1, 2 * k - 2) / 4 +
                      fine(2 * i - 2, 2 * k - 1) / 4 + fine(2 * i - 1, 2 * k - 1) / 4;
@@ -114,8 +102,8 @@ RoundTrip round_trip(const FieldArray& coarse, const FieldArray& fine, const Poi
   return r;
 }
 
-FieldFigures field_figures(const FieldArray& coarse, const FieldArray& fine, Staggering s) {
-  const Points cp{s, coarse_cells_x, coarse_cells_z}, fp{s, fine_cells_x, fine_cells_z};
+FieldFigures field_figures(const FieldArray& coarse, const FieldArray& fine, const StateFile& file) {
+  const Points cp = file.coarse_points(), fp = file.fine_points();
   RoundTrip trip = round_trip(coarse, fine, cp);
   FieldFigures f{extremes(coarse, cp), extremes(fine, fp), 0, 0, seam(coarse, cp), seam(fine, fp),
                  std::move(trip.difference)};
@@ -154,15 +142,15 @@ Divergence divergence(const FieldArray& U, const FieldArray& W, int nx, int nz) 
 
 Figures compute_figures(const Fields& a, const FineState& s) {
   constexpr int cx = coarse_cells_x, cz = coarse_cells_z, fx = fine_cells_x, fz = fine_cells_z;
-  return {{field_figures(a.TEMP, s.TEMP, Staggering::Centre),
-           field_figures(a.ALPHA, s.ALPHA, Staggering::Centre),
-           field_figures(a.PRESS, s.PRESS, Staggering::Centre),
-           field_figures(a.MU, s.MU, Staggering::Centre), field_figures(a.U, s.U, Staggering::U),
-           field_figures(a.W, s.W, Staggering::W)},
-          walls(a.W, cx, cz),
-          walls(s.W, fx, fz),
-          divergence(a.U, a.W, cx, cz),
-          divergence(s.U, s.W, fx, fz)};
+  Figures g{};
+  for (const StateField f : state_fields) {
+    g.fields[static_cast<std::size_t>(f)] = field_figures(coarse_field(a, f), s[f], file_of(f));
+  }
+  g.walls_coarse = walls(a.W, cx, cz);
+  g.walls_fine = walls(s[StateField::W], fx, fz);
+  g.divergence_coarse = divergence(a.U, a.W, cx, cz);
+  g.divergence_fine = divergence(s[StateField::U], s[StateField::W], fx, fz);
+  return g;
 }
 
 }  // namespace regrid2x::check

@@ -6,10 +6,10 @@
 
 #include "check/finestate.h"
 #include "fields/fields.h"
+#include "fields/statefiles.h"
 
 namespace regrid2x::check {
 
-inline constexpr std::array<const char*, 6> field_names = {"TEMP", "ALPHA", "PRESS", "MU", "U", "W"};
 
 struct Extremes {
   double min, max;
@@ -45,7 +45,8 @@ struct Divergence {
 };
 
 struct Figures {
-  std::array<FieldFigures, 6> fields;  // in the order of field_names
+  std::array<FieldFigures, 6> fields;  // in the order of StateField
+  const FieldFigures& operator[](StateField f) const { return fields[static_cast<std::size_t>(f)]; }
   Walls walls_coarse, walls_fine;
   Divergence divergence_coarse, divergence_fine;
 };

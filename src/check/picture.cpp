@@ -398,19 +398,19 @@ std::string draw_picture(const std::string& path, const PictureInput& in) {
   const Fields& a = in.coarse;
   const FineState& s = in.fine;
   const Figures& g = in.figures;
-  constexpr int cx = coarse_cells_x, cz = coarse_cells_z, fx = fine_cells_x, fz = fine_cells_z;
-  const Axis centre_cx{&a.X, 2, cx + 1}, centre_cz{&a.Z, 2, cz + 1};
-  const Axis centre_fx{&a.X2, 2, fx + 1}, centre_fz{&a.Z2, 2, fz + 1};
-  const Axis u_cx{&a.X_U, 1, cx + 1}, u_fx{&a.X_U2, 1, fx + 1};
-  const Axis w_cz{&a.Z_W, 1, cz + 1}, w_fz{&a.Z_W2, 1, fz + 1};
-  const FieldView views[] = {
-      {"TEMP", a.TEMP, s.TEMP, g.fields[0].round_trip_difference, centre_cx, centre_cz, centre_fx, centre_fz},
-      {"ALPHA", a.ALPHA, s.ALPHA, g.fields[1].round_trip_difference, centre_cx, centre_cz, centre_fx, centre_fz},
-      {"PRESS", a.PRESS, s.PRESS, g.fields[2].round_trip_difference, centre_cx, centre_cz, centre_fx, centre_fz},
-      {"MU", a.MU, s.MU, g.fields[3].round_trip_difference, centre_cx, centre_cz, centre_fx, centre_fz},
-      {"U", a.U, s.U, g.fields[4].round_trip_difference, u_cx, centre_cz, u_fx, centre_fz},
-      {"W", a.W, s.W, g.fields[5].round_trip_difference, centre_cx, w_cz, centre_fx, w_fz},
-  };
+  std::vector<FieldView> views;
+  for (const StateField f : state_fields) {
+    const StateFile& file = file_of(f);
+    const HeldPoints cp = file.coarse_points(), fp = file.fine_points();
+    // u-points lie on the x faces, w-points on the z faces, the rest at the
+    // cell centres.
+    const bool on_x_faces = file.staggering == Staggering::U, on_z_faces = file.staggering == Staggering::W;
+    views.push_back({name_of(f), coarse_field(a, f), s[f], g[f].round_trip_difference,
+                     {on_x_faces ? &a.X_U : &a.X, cp.i_first(), cp.i_last()},
+                     {on_z_faces ? &a.Z_W : &a.Z, cp.k_first(), cp.k_last()},
+                     {on_x_faces ? &a.X_U2 : &a.X2, fp.i_first(), fp.i_last()},
+                     {on_z_faces ? &a.Z_W2 : &a.Z2, fp.k_first(), fp.k_last()}});
+  }
   try {
     Canvas c;
     c.text(margin, 42, in.title, font_title, 0, true);

@@ -119,16 +119,16 @@ std::string table_text(const Report& r) {
   std::string t = "regrid2x-check: state " + shown(r.state) + ", " + joined(r.coarse) + " regridded against " +
                   joined(fine) + "\n\n";
   t += label("field") + "  min coarse    min fine  max coarse    max fine mean coarse   mean fine\n";
-  for (std::size_t n = 0; n < field_names.size(); ++n) {
-    const FieldFigures& f = r.figures.fields[n];
-    t += label(field_names[n]) + cell(f.coarse.min) + cell(f.fine.min) + cell(f.coarse.max) +
+  for (const StateField field : state_fields) {
+    const FieldFigures& f = r.figures[field];
+    t += label(name_of(field)) + cell(f.coarse.min) + cell(f.fine.min) + cell(f.coarse.max) +
          cell(f.fine.max) + cell(f.coarse.mean) + cell(f.fine.mean) + "\n";
   }
   t += "\n";
   t += label("field") + "  mean drift  round trip seam coarse   seam fine\n";
-  for (std::size_t n = 0; n < field_names.size(); ++n) {
-    const FieldFigures& f = r.figures.fields[n];
-    t += label(field_names[n]) + cell(f.mean_drift) + cell(f.round_trip) + cell(f.seam_coarse) +
+  for (const StateField field : state_fields) {
+    const FieldFigures& f = r.figures[field];
+    t += label(name_of(field)) + cell(f.mean_drift) + cell(f.round_trip) + cell(f.seam_coarse) +
          cell(f.seam_fine) + "\n";
   }
   t += "\n";
@@ -166,9 +166,9 @@ std::string json_text(const Report& r) {
     return json{{"min", e.min}, {"max", e.max}, {"mean", e.mean}};
   };
   json fields = json::object();
-  for (std::size_t n = 0; n < field_names.size(); ++n) {
-    const FieldFigures& f = r.figures.fields[n];
-    fields[field_names[n]] = json{{"coarse", extremes(f.coarse)},
+  for (const StateField field : state_fields) {
+    const FieldFigures& f = r.figures[field];
+    fields[name_of(field)] = json{{"coarse", extremes(f.coarse)},
                                   {"fine", extremes(f.fine)},
                                   {"mean_drift", f.mean_drift},
                                   {"round_trip", f.round_trip},

@@ -11,7 +11,7 @@ std::array<FileVerdict, 3> read_and_compare_fine_state(const StateNames& fine, c
   const NameField* const names[] = {&fine.F, &fine.U, &fine.W};
   const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2,
                                     a.U2, a.W2);
-  allocate_fine_state(s);
+  allocate_fine_state(a, s);
   std::array<FileVerdict, 3> verdicts;
   for (std::size_t n = 0; n < layouts.size(); ++n) {
     OpenFile file = openfile(names[n]->filename(), fine_unit, OpenFor::Inspection);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fields/statefiles.h"
 #include "numbers/scitext.h"
 
 namespace regrid2x {
@@ -110,12 +111,26 @@ std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z
                                        const FieldArray& TEMP2, const FieldArray& ALPHA2,
                                        const FieldArray& PRESS2, const FieldArray& MU2,
                                        const FieldArray& U2, const FieldArray& W2) {
-  constexpr int fx = fine_cells_x, fz = fine_cells_z;
-  return {{
-      {&X2, &Z2, {&TEMP2, &ALPHA2, &PRESS2, &MU2}, 4, 2, fx + 1, 2, fz + 1},
-      {&X_U2, &Z2, {&U2, nullptr, nullptr, nullptr}, 1, 1, fx + 1, 2, fz + 1},
-      {&X2, &Z_W2, {&W2, nullptr, nullptr, nullptr}, 1, 2, fx + 1, 1, fz + 1},
-  }};
+  const FieldArray* const arrays[] = {&TEMP2, &ALPHA2, &PRESS2, &MU2, &U2, &W2};  // in the order of StateField
+  std::array<FineLayout, 3> layouts{};
+  for (std::size_t n = 0; n < state_files.size(); ++n) {
+    const StateFile& file = state_files[n];
+    const HeldPoints points = file.fine_points();
+    FineLayout& l = layouts[n];
+    // u-points lie on the x faces, w-points on the z faces, the rest at the
+    // cell centres.
+    l.x = file.staggering == Staggering::U ? &X_U2 : &X2;
+    l.z = file.staggering == Staggering::W ? &Z_W2 : &Z2;
+    l.nfields = file.nfields;
+    for (int m = 0; m < file.nfields; ++m) {
+      l.fields[static_cast<std::size_t>(m)] = arrays[static_cast<std::size_t>(file.fields[static_cast<std::size_t>(m)])];
+    }
+    l.i_first = points.i_first();
+    l.i_last = points.i_last();
+    l.k_first = points.k_first();
+    l.k_last = points.k_last();
+  }
+  return layouts;
 }
 
 void render_fine(const FineLayout& layout, TextSink& sink) {

@@ -26,10 +26,9 @@ struct FineLayout {
   std::size_t line_length() const;  // line feed included
 };
 
-// The fine F, U and W files, in the order they are written:
-//  F: X2, Z2, TEMP2, ALPHA2, PRESS2, MU2 for i = 2..1025, k = 2..257;
-//  U: X_U2, Z2, U2 for i = 1..1025, k = 2..257;
-//  W: X2, Z_W2, W2 for i = 2..1025, k = 1..257.
+// The fine F, U and W files, in the order they are written, each as the
+// table of state files says: the coordinates of its staggering (X2 or X_U2,
+// Z2 or Z_W2), its fields, its points.
 std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z2,
                                        const CoordArray& X_U2, const CoordArray& Z_W2,
                                        const FieldArray& TEMP2, const FieldArray& ALPHA2,

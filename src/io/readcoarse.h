@@ -11,11 +11,10 @@
 
 namespace regrid2x {
 
-// Reads the F file (x, z, TEMP, ALPHA, PRESS, MU for i = 2..513,
-// k = 2..129), then the U file (x, z, U for i = 1..513, k = 2..129), then
-// the W file (x, z, W and one more value for i = 2..513, k = 1..129), one
-// record per point with k running fastest.  Positions in the files are read
-// and dropped.  Ends the run on any failure.  A run opens the files as
+// Reads the F file, then the U file, then the W file, each as the table of
+// state files says (fields/statefiles.h): one record per point it holds,
+// k running fastest, x and z first (read and dropped), then its fields; W's
+// one more value is read and dropped too.  Ends the run on any failure.  A run opens the files as
 // inputs; a check that must create nothing opens them for inspection.
 void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W,
                 FieldArray& TEMP, FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU,

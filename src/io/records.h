@@ -4,8 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "io/freeform.h"
+#include "fields/statefiles.h"
 #include "io/openfile.h"
 
 namespace regrid2x {
@@ -16,28 +18,41 @@ constexpr std::uint32_t unused_value(int j) { return std::uint32_t{1} << j; }
 // Every record of the state files starts with x and z.
 inline constexpr std::uint32_t x_and_z = unused_value(0) | unused_value(1);  // 0b11
 
-// Calls store(i, k, held) for every record that in reads, i from i_first
-// to i_last and, within it, k from k_first to k_last.  The holding places
-// start at zero and keep their value under a null or a slash.  Ends the run
-// on any failure, naming unit and the file.
-template <std::size_t N, class Store>
-void read_records(FreeFormReader& in, std::uint32_t unused, int i_first, int i_last, int k_first,
-                  int k_last, Store store) {
-  std::array<double, N> held{};
-  for (int i = i_first; i <= i_last; ++i) {
-    for (int k = k_first; k <= k_last; ++k) {
+// The most values a record of a state file holds.
+inline constexpr std::size_t max_record_values = 8;
+
+// Calls store(i, k, held) for every record that in reads, one for each of
+// the points, i outer and k inner, each of n values (n <= max_record_values).
+// The holding places start at zero and keep their value under a null or a
+// slash.  Ends the run on any failure, naming unit and the file.
+template <class Store>
+void read_records(FreeFormReader& in, std::size_t n, std::uint32_t unused, const HeldPoints& points, Store store) {
+  std::array<double, max_record_values> values{};
+  const std::span<double> held(values.data(), n);
+  for (int i = points.i_first(); i <= points.i_last(); ++i) {
+    for (int k = points.k_first(); k <= points.k_last(); ++k) {
       in.readrecord(held, unused);
       store(i, k, held);
     }
   }
 }
 
-// The same from an open file.
-template <std::size_t N, class Store>
-void read_records(const OpenFile& file, int unit, std::uint32_t unused, int i_first, int i_last,
-                  int k_first, int k_last, Store store) {
-  FreeFormReader in(file.fd, unit, file.file);
-  read_records<N>(in, unused, i_first, i_last, k_first, k_last, store);
+// The fields of a state file from its records: x and z first, then the
+// file's fields in order.  a holds the arrays, coarse or fine, that fields
+// gives.
+template <class FieldsOf>
+void read_state_file(FreeFormReader& in, const StateFile& file, const HeldPoints& points, bool coarse,
+                     FieldsOf array_of) {
+  FieldArray* arrays[4] = {};
+  for (int m = 0; m < file.nfields; ++m) arrays[m] = &array_of(file.fields[static_cast<std::size_t>(m)]);
+  const int extra = coarse ? file.coarse_extra_values : 0;
+  std::uint32_t unused = x_and_z;
+  for (int e = 0; e < extra; ++e) unused |= unused_value(2 + file.nfields + e);
+  const auto n = static_cast<std::size_t>(2 + file.nfields + extra);
+  const int nfields = file.nfields;
+  read_records(in, n, unused, points, [&](int i, int k, std::span<const double> held) {
+    for (int m = 0; m < nfields; ++m) (*arrays[m])(i, k) = held[static_cast<std::size_t>(2 + m)];
+  });
 }
 
 }  // namespace regrid2x
