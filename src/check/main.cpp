@@ -31,15 +31,8 @@ std::string state_of(const NameField& name) {
   return s;
 }
 
-std::string title_of(const Report& r) {
-  std::string t = "regrid2x-check: state \"" + r.state + "\", ";
-  if (r.identical()) return t + "identical: the fine files are exactly what regrid2x makes of the coarse ones";
-  t += "DIFFERENT:";
-  for (const FileVerdict& f : r.files) {
-    if (f.difference) t += " " + f.name + " (from line " + std::to_string(f.difference->line) + ")";
-  }
-  return t + " not what regrid2x makes of the coarse files";
-}
+// The picture's title: the state and the report's verdict.
+std::string title_of(const Report& r) { return "regrid2x-check: state \"" + r.state + "\", " + verdict(r); }
 
 void print(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {

@@ -360,12 +360,19 @@ void field_rows(Canvas& c, const FieldView& v, int top) {
     range.see(v.coarse, windows[0].cols, windows[0].rows);
     range.see(v.fine, windows[1].cols, windows[1].rows);
     const Scale local{range.lo(), range.hi(), false};
+    // What the windows cover, as the label below them says.
+    char covered[64];
+    if (seam) {
+      std::snprintf(covered, sizeof covered, "x %.3g .. 4 | 0 .. %.3g", 4 - close_cells / 2 * h, close_cells / 2 * h);
+    } else {
+      std::snprintf(covered, sizeof covered, "x, z 0 .. %.3g", close_cells * h);
+    }
     for (const bool fine : {false, true}) {
       const Window& w = windows[fine ? 1 : 0];
       const int block = close_size / static_cast<int>(w.cols.size());
       close_up(c, left, close_top, fine ? v.fine : v.coarse, w.cols, w.rows, block, local,
                std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"),
-               seam ? "x 3.94 .. 4 | 0 .. 0.06" : "x, z 0 .. 0.125", w.join);
+               covered, w.join);
       left += close_size + close_gap;
     }
     c.bar(left - close_gap + bar_gap, close_top, close_size, local);

@@ -137,13 +137,11 @@ std::string table_text(const Report& r) {
        cell(r.figures.divergence_coarse.max) + cell(r.figures.divergence_coarse.rms) + "\n";
   t += label("fine") + cell(r.figures.walls_fine.bottom) + cell(r.figures.walls_fine.top) +
        cell(r.figures.divergence_fine.max) + cell(r.figures.divergence_fine.rms) + "\n\n";
-  std::string different;
   for (const FileVerdict& f : r.files) {
     if (!f.difference) {
       t += label(f.name) + "identical to a fresh regrid\n";
       continue;
     }
-    different += (different.empty() ? "" : " ") + f.name;
     t += label(f.name) + "differs from line " + std::to_string(f.difference->line) + "\n";
     t += label("") + "  expected " + (f.difference->expected.empty() ? std::string("the end of the file")
                                                                     : shown(f.difference->expected)) + "\n";
@@ -152,12 +150,17 @@ std::string table_text(const Report& r) {
   }
   for (const std::string& note : notes(r)) t += "note: " + note + "\n";
   t += "\n";
-  if (different.empty()) {
-    t += "identical: " + joined(fine) + " are exactly what regrid2x makes of " + joined(r.coarse) + "\n";
-  } else {
-    t += "DIFFERENT: " + different + " not what regrid2x makes of " + joined(r.coarse) + "\n";
+  return t + verdict(r) + "\n";
+}
+
+std::string verdict(const Report& r) {
+  std::string fine, different;
+  for (const FileVerdict& f : r.files) {
+    fine += (fine.empty() ? "" : " ") + f.name;
+    if (f.difference) different += (different.empty() ? "" : " ") + f.name;
   }
-  return t;
+  if (different.empty()) return "identical: " + fine + " are exactly what regrid2x makes of " + joined(r.coarse);
+  return "DIFFERENT: " + different + " not what regrid2x makes of " + joined(r.coarse);
 }
 
 std::string json_text(const Report& r) {

@@ -23,6 +23,10 @@ struct Report {
 // double that a file holds.
 std::vector<std::string> notes(const Report& r);
 
+// The verdict in one line: "identical: F U W are exactly what regrid2x
+// makes of ..." or "DIFFERENT: ... not what regrid2x makes of ...".
+std::string verdict(const Report& r);
+
 // Aligned columns, 5 significant digits, one line per field with coarse and
 // fine side by side, then the walls, the divergence, each file, and the
 // verdict line.

@@ -65,9 +65,10 @@ class FieldArray {
   }
   double* data() { return data_.get(); }
   const double* data() const { return data_.get(); }
-  // Column k as a contiguous run of ni values, i = 1 first.
-  double* column(int k) { return data_.get() + static_cast<std::size_t>(k - 1) * ni_; }
-  const double* column(int k) const { return data_.get() + static_cast<std::size_t>(k - 1) * ni_; }
+  // Level k (the values at one z, i = 1 first) as a contiguous run of ni
+  // values.
+  double* level(int k) { return data_.get() + static_cast<std::size_t>(k - 1) * ni_; }
+  const double* level(int k) const { return data_.get() + static_cast<std::size_t>(k - 1) * ni_; }
 
  private:
   int ni_ = 0;

@@ -68,7 +68,7 @@ void FineTextPasses::render_pass(TextSink& sink) {
   const double* rows[N];
   std::size_t stride[N];
   for (std::size_t n = 0; n < N; ++n) {
-    rows[n] = l.fields[n]->column(l.k_first) + (i0 - 1);
+    rows[n] = l.fields[n]->level(l.k_first) + (i0 - 1);
     stride[n] = static_cast<std::size_t>(l.fields[n]->ni());
   }
   for (int k = l.k_first; k <= l.k_last; ++k) {

@@ -139,7 +139,7 @@ void sweep(const std::array<FieldArray*, N>& results, const std::array<const Fie
   }
   const auto rows_at = [&](int kk) {
     std::array<const double*, N> r;
-    for (std::size_t n = 0; n < N; ++n) r[n] = fs[n]->column(kk);
+    for (std::size_t n = 0; n < N; ++n) r[n] = fs[n]->level(kk);
     return r;
   };
   // Each element is written once, in storage order: by the sweep where it
@@ -151,7 +151,7 @@ void sweep(const std::array<FieldArray*, N>& results, const std::array<const Fie
     const double zt = z2(k);
     if (zt > z(nz)) break;
     std::array<double*, N> out;
-    for (std::size_t n = 0; n < N; ++n) out[n] = results[n]->column(k);
+    for (std::size_t n = 0; n < N; ++n) out[n] = results[n]->level(k);
     int i = 0;
     // Once zt <= z(kz) the test at each further node fails alike: the rest
     // of the row keeps its bracket.
@@ -165,7 +165,7 @@ void sweep(const std::array<FieldArray*, N>& results, const std::array<const Fie
     for (double* o : out) std::fill(o + reach, o + n2x, 0.0);
   }
   if (k <= n2z) {
-    for (FieldArray* result : results) std::fill(result->column(k), result->data() + result->size(), 0.0);
+    for (FieldArray* result : results) std::fill(result->level(k), result->data() + result->size(), 0.0);
   }
 }
 
