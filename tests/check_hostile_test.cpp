@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "checkrun.h"
-#include "runner.h"
+#include "support/checkrun.h"
+#include "support/runner.h"
 
 namespace {
 

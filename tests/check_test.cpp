@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "checkrun.h"
-#include "runner.h"
+#include "support/checkrun.h"
+#include "support/runner.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "base/fail.h"
 #include "io/freeform.h"
 #include "numbers/decimal.h"
-#include "memorysource.h"
-#include "parallel.h"
+#include "support/memorysource.h"
+#include "support/parallel.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "base/fail.h"
 #include "io/freeform.h"
-#include "memorysource.h"
-#include "runner.h"
+#include "support/memorysource.h"
+#include "support/runner.h"
 
 namespace {
 

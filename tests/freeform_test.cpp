@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "io/freeform.h"
-#include "runner.h"
+#include "support/runner.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "runner.h"
+#include "support/runner.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "checkrun.h"
-#include "runner.h"
+#include "support/checkrun.h"
+#include "support/runner.h"
 
 namespace {
 

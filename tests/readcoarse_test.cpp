@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "driver/makename.h"
-#include "runner.h"
+#include "support/runner.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <system_error>
 
 #include "numbers/scitext.h"
-#include "parallel.h"
-#include "scitext_oracle.h"
+#include "support/parallel.h"
+#include "support/scitext_oracle.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The scientific number text, against its table and the exact conversion.
 #include "numbers/scitext.h"
 
-#include "scitext_oracle.h"
+#include "support/scitext_oracle.h"
 
 #include <gtest/gtest.h>
 

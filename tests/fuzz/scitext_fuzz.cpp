@@ -8,7 +8,7 @@
 #include <string>
 
 #include "numbers/scitext.h"
-#include "scitext_oracle.h"
+#include "support/scitext_oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;
