@@ -16,7 +16,8 @@ void BM_InterpFields(benchmark::State& state) {
     benchmark::DoNotOptimize(a.W2.data());
   }
   regrid2x::restore_fp_mode(mode);
-  state.counters["s/node"] = benchmark::Counter(nodes * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["s/node"] = benchmark::Counter(nodes * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_InterpFields)->Unit(benchmark::kMillisecond)->UseRealTime();
 

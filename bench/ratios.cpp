@@ -55,10 +55,11 @@ int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios) {
     const bool met = r.at_most ? ratio <= r.target : ratio >= r.target;
     missed += met ? 0 : 1;
     ++compared;
-    std::printf("%-40s %6.2f x  (target %s %.2f x)  %s\n", r.label.c_str(), ratio,
-                r.at_most ? "<=" : ">=", r.target, met ? "met" : "MISSED");
+    std::printf("%-40s %6.2f x  (target %s %.2f x)  %s\n", r.label.c_str(), ratio, r.at_most ? "<=" : ">=", r.target,
+                met ? "met" : "MISSED");
   }
-  if (compared > 0) std::printf("%d of %d targets met%s\n", compared - missed, compared, missed > 0 ? ": some MISSED" : "");
+  if (compared > 0)
+    std::printf("%d of %d targets met%s\n", compared - missed, compared, missed > 0 ? ": some MISSED" : "");
   return 0;
 }
 

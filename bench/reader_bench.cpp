@@ -24,14 +24,14 @@ void BM_ReadCoarse(benchmark::State& state) {
   allocfields(a);
   const fs::path here = fs::current_path();
   fs::current_path(bench_support::sample_folder());
-  const NameField f = makename('f', 1, 2, 3, ""), u = makename('u', 1, 2, 3, ""),
-                  w = makename('w', 1, 2, 3, "");
+  const NameField f = makename('f', 1, 2, 3, ""), u = makename('u', 1, 2, 3, ""), w = makename('w', 1, 2, 3, "");
   for (auto _ : state) {
     readcoarse(f, u, w, a.TEMP, a.ALPHA, a.PRESS, a.MU, a.U, a.W);
     benchmark::DoNotOptimize(a.W.data());
   }
   fs::current_path(here);
-  state.counters["s/number"] = benchmark::Counter(numbers_per_state * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["s/number"] = benchmark::Counter(numbers_per_state * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadCoarse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -55,7 +55,8 @@ void BM_FromCharsBaseline(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["s/number"] = benchmark::Counter(numbers_per_state * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["s/number"] = benchmark::Counter(numbers_per_state * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FromCharsBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 

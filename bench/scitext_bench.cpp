@@ -28,7 +28,8 @@ const std::vector<double>& fine_values() {
 
 void per_value(benchmark::State& state) {
   const double n = static_cast<double>(fine_values().size());
-  state.counters["s/value"] = benchmark::Counter(n * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["s/value"] = benchmark::Counter(n * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Renders every value into a buffer of lines, as the fine writers do.

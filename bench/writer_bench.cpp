@@ -34,9 +34,8 @@ const fs::path& out_folder() {
 
 void write_state() {
   const Fields& a = bench_support::regridded_sample();
-  writefine(makename('f', 1, 2, 3, "hr"), makename('u', 1, 2, 3, "hr"),
-            makename('w', 1, 2, 3, "hr"), a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2,
-            a.PRESS2, a.MU2, a.U2, a.W2);
+  writefine(makename('f', 1, 2, 3, "hr"), makename('u', 1, 2, 3, "hr"), makename('w', 1, 2, 3, "hr"), a.X2, a.Z2,
+            a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
 }
 
 void BM_WriteFine(benchmark::State& state) {

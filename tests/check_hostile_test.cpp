@@ -1,8 +1,8 @@
 // regrid2x-check on fine files that no regrid wrote and in a hostile
 // environment: whatever the files hold, the report describes the bytes it
 // vouches for, and nothing ends in a crash or a hang.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,8 +70,10 @@ TEST(CheckHostile, LargestTextOfTheFineWriter) {
   const Outcome table = check(dir.path(), {"1", "2", "3"});
   EXPECT_EQ(table.status, 0) << table.err;
   EXPECT_TRUE(has(table.out,
-                  "note: f123hr holds \xc2\xb1" "1.7977+308, beyond the largest double; a reader of the simulation "
-                  "may refuse it\n")) << table.out;
+                  "note: f123hr holds \xc2\xb1"
+                  "1.7977+308, beyond the largest double; a reader of the simulation "
+                  "may refuse it\n"))
+      << table.out;
   const Outcome j = check(dir.path(), {"--json", "1", "2", "3"});
   EXPECT_EQ(j.status, 0);
   const json r = json::parse(j.out);

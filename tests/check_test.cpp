@@ -159,7 +159,11 @@ TEST(Check, SampleStateFiguresAgreeWithAnIndependentReckoning) {
     const char* grid = g == &coarse ? "coarse" : "fine";
     const double cell = 1.0 / g->nz;
     double sum = 0, lo = 1e300, hi = -1e300;
-    for (double v : g->T) { sum += v; lo = std::min(lo, v); hi = std::max(hi, v); }
+    for (double v : g->T) {
+      sum += v;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
     const json& T = r["fields"]["TEMP"][grid];
     EXPECT_NEAR(num(T["mean"]), sum / static_cast<double>(g->T.size()), 1e-12);
     EXPECT_EQ(num(T["min"]), lo);
@@ -232,7 +236,8 @@ TEST(Check, JsonHoldsEveryKey) {
     EXPECT_TRUE(r.at("divergence").at(grid).at("rms").is_number());
   }
   EXPECT_EQ(r.at("identical"), true);
-  for (const char* file : {"f123hr", "u123hr", "w123hr"}) EXPECT_EQ(r.at("files").at(file), json({{"identical", true}}));
+  for (const char* file : {"f123hr", "u123hr", "w123hr"})
+    EXPECT_EQ(r.at("files").at(file), json({{"identical", true}}));
 }
 
 // Fine files edited, cut short, missing or lengthened after the regrid.
@@ -245,7 +250,8 @@ TEST(Check, FineFilesThatAreNotTheRegridsOutput) {
     const Outcome o = check(dir.path(), {"1", "2", "3"});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("identical: f123hr u123hr w123hr are exactly what regrid2x makes of f123 u123 w123"),
-              std::string::npos) << o.out;
+              std::string::npos)
+        << o.out;
   }
   const std::string u = read_file(dir / "u123hr");
   {

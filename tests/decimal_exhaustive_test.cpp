@@ -131,10 +131,12 @@ TEST(DecimalExhaustive, EveryFineFormText) {
     try {
       for (std::size_t r = 0; r < wanted.size(); ++r) {
         in.readrecord(held);
-        if (std::bit_cast<std::uint64_t>(held[0]) != wanted[r]) wrong.add("reader: line " + std::to_string(r + 1) + " " + file.substr(r * 12, 11));
+        if (std::bit_cast<std::uint64_t>(held[0]) != wanted[r])
+          wrong.add("reader: line " + std::to_string(r + 1) + " " + file.substr(r * 12, 11));
       }
     } catch (const Failed& f) {
-      wrong.add("reader failed with " + std::to_string(static_cast<int>(f.e)) + " at exponent " + std::to_string(exponent));
+      wrong.add("reader failed with " + std::to_string(static_cast<int>(f.e)) + " at exponent " +
+                std::to_string(exponent));
     }
     // Beyond the range: a conversion error, even for a value never used;
     // for a reader of fine files the writer's own 1.7977+308 is the
@@ -148,7 +150,8 @@ TEST(DecimalExhaustive, EveryFineFormText) {
           r.readrecord(held, unused);
           wrong.add("beyond the range, read: " + line);
         } catch (const Failed& f) {
-          if (f.e != Error::InputConversion) wrong.add("beyond the range, error " + std::to_string(static_cast<int>(f.e)) + ": " + line);
+          if (f.e != Error::InputConversion)
+            wrong.add("beyond the range, error " + std::to_string(static_cast<int>(f.e)) + ": " + line);
         }
       }
       MemorySource one(line);
@@ -172,8 +175,8 @@ TEST(DecimalExhaustive, EveryFineFormText) {
   // reader's other tiers.
   EXPECT_LT(declined.load(), texts.load() / 1000) << declined.load() << " declined";
   EXPECT_EQ(beyond.load(), std::size_t{2} * (99999 - 17977 + 1)) << "1.7977+308 to 9.9999+308, both signs";
-  std::printf("%zu texts, %zu of normal value declined by the fine files' own tier, %zu beyond the range\n", texts.load(),
-              declined.load(), beyond.load());
+  std::printf("%zu texts, %zu of normal value declined by the fine files' own tier, %zu beyond the range\n",
+              texts.load(), declined.load(), beyond.load());
 }
 
 TEST(DecimalExhaustive, ZeroOfTheWriter) {

@@ -1,8 +1,6 @@
 // The decimal scanner's fast path against the standard library's exact
 // conversion.
 #include "numbers/decimal.h"
-#include "numbers/numscan.h"
-#include "numbers/scitext.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +12,9 @@
 #include <limits>
 #include <random>
 #include <string>
+
+#include "numbers/numscan.h"
+#include "numbers/scitext.h"
 
 namespace {
 
@@ -77,8 +78,8 @@ TEST(FastDecimal, AgreesWithTheExactConversion) {
     check(buf, decided);
   }
   for (const char* s : {"9007199254740993", "9007199254740992.5", "1e23", "8.5e-323", "2.2250738585072011e-308",
-                        "1.7976931348623158e308", "0.5", "-0", "00.000", "4.9406564584124654e-324", "1e-342",
-                        "1e-343", "123456789012345678e-5", "0.99697302072774796", "3.9062500000000000E-003"}) {
+                        "1.7976931348623158e308", "0.5", "-0", "00.000", "4.9406564584124654e-324", "1e-342", "1e-343",
+                        "123456789012345678e-5", "0.99697302072774796", "3.9062500000000000E-003"}) {
     check(s, decided);
   }
   EXPECT_GT(decided, 800000u) << "the fast path decides the common cases";
@@ -132,9 +133,9 @@ TEST(FastDecimal, FixedFormAgreesAndDecides) {
     check_fixed(three_digit_exponent(w), decided);
     offered += 2;
   }
-  for (const char* s : {"0.00000000000000000", "-0.00000000000000000", "3.9062500000000000E-003",
-                        "0.99697302072774796", "10.068757197994227", "-123.45678901234567", "1.7976931348623157E+308", "4.9406564584124654E-324",
-                        "9.9999999999999999E-999", "1.0000000000000000E+999"}) {
+  for (const char* s : {"0.00000000000000000", "-0.00000000000000000", "3.9062500000000000E-003", "0.99697302072774796",
+                        "10.068757197994227", "-123.45678901234567", "1.7976931348623157E+308",
+                        "4.9406564584124654E-324", "9.9999999999999999E-999", "1.0000000000000000E+999"}) {
     check_fixed(s, decided);
     ++offered;
   }

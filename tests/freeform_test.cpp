@@ -1,15 +1,16 @@
 // The free-form reader and its number scanner.
+#include "io/freeform.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "io/freeform.h"
 #include "support/runner.h"
 
 namespace {
@@ -19,8 +20,8 @@ using regrid2x::FreeFormReader;
 
 // Reads records of the given sizes from text, with a buffer of capacity
 // bytes; the holding places start at -1 so that kept values show.
-std::vector<std::vector<double>> records(const std::string& text, const std::vector<int>& sizes,
-                                         std::size_t capacity, std::uint32_t unused = 0) {
+std::vector<std::vector<double>> records(const std::string& text, const std::vector<int>& sizes, std::size_t capacity,
+                                         std::uint32_t unused = 0) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe");
   // Small texts fit the pipe's buffer whole.
@@ -44,9 +45,7 @@ std::vector<std::vector<double>> records(const std::string& text, const std::vec
 // that the common path and the careful path are both checked.
 const std::size_t capacities[] = {FreeFormReader::default_capacity, 1, 2, 3, 7};
 
-double one_value(const std::string& text, std::size_t capacity) {
-  return records(text, {1}, capacity)[0][0];
-}
+double one_value(const std::string& text, std::size_t capacity) { return records(text, {1}, capacity)[0][0]; }
 
 struct Spelling {
   const char* text;
@@ -55,20 +54,38 @@ struct Spelling {
 
 TEST(FreeFormNumbers, EverySpellingOfANumber) {
   const Spelling cases[] = {
-      {"1", 1.0},          {"+1", 1.0},         {"-0.5", -0.5},       {".5", 0.5},
-      {"5.", 5.0},         {"1.0E+00", 1.0},    {"1.0D+00", 1.0},     {"1.0d0", 1.0},
-      {"-1e-3", -0.001},   {"2.5Q2", 250.0},    {"2.5q-1", 0.25},     {"1.5-03", 0.0015},
-      {"1.5+3", 1500.0},   {"5.e3", 5000.0},    {"-.5D1", -5.0},      {"007", 7.0},
+      {"1", 1.0},
+      {"+1", 1.0},
+      {"-0.5", -0.5},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1.0E+00", 1.0},
+      {"1.0D+00", 1.0},
+      {"1.0d0", 1.0},
+      {"-1e-3", -0.001},
+      {"2.5Q2", 250.0},
+      {"2.5q-1", 0.25},
+      {"1.5-03", 0.0015},
+      {"1.5+3", 1500.0},
+      {"5.e3", 5000.0},
+      {"-.5D1", -5.0},
+      {"007", 7.0},
       {"3.9062500000000000E-003", 0.00390625},
       {"0.99697302072774796", 0.99697302072774796},
       // The simulation's form with an exponent of other lengths after it.
-      {"2.5000000000000000E-05", 2.5e-5}, {"1.0000000000000000E+0011", 1e11},
+      {"2.5000000000000000E-05", 2.5e-5},
+      {"1.0000000000000000E+0011", 1e11},
       {"1.00000000000000000001", 1.0},
-      {"1E308", 1e308},    {"2.2250738585072014E-308", 2.2250738585072014E-308},
-      {"1e-400", 0.0},     {"-1e-400", -0.0},   {"0e999999999999", 0.0},
+      {"1E308", 1e308},
+      {"2.2250738585072014E-308", 2.2250738585072014E-308},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"0e999999999999", 0.0},
       {"0.000000000000000000000000000000000000001", 1e-39},
       {"1234567890123456789012345678901234567890", 1234567890123456789012345678901234567890.0},
-      {"inf", INFINITY},   {"-Infinity", -INFINITY}, {"+INF", INFINITY},
+      {"inf", INFINITY},
+      {"-Infinity", -INFINITY},
+      {"+INF", INFINITY},
   };
   for (const auto& c : cases) {
     for (std::size_t cap : capacities) {
@@ -179,8 +196,7 @@ class FreeFormFailures : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(FreeFormFailures, EndTheRun) {
   const Failure& c = GetParam();
-  static const char* const messages[] = {"", "end-of-file during read",
-                                         "list-directed I/O syntax error",
+  static const char* const messages[] = {"", "end-of-file during read", "list-directed I/O syntax error",
                                          "input conversion error"};
   const char* message = c.status == 24 ? messages[1] : c.status == 59 ? messages[2] : messages[3];
   // Values marked unused are checked all the same.
@@ -198,25 +214,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FreeFormFailures,
     ::testing::Values(
         Failure{"", 24, "an empty file"}, Failure{"1 2\n", 24, "the file ends inside a record"},
-        Failure{"1 2\n\n  \n", 24, "only blank lines follow"},
-        Failure{"1 2 abc\n", 59, "a letter"}, Failure{"1 2 +-3\n", 59, "two signs"},
-        Failure{"1 2 -\n", 59, "a sign without digits"},
-        Failure{"1 2 1.2.3\n", 59, "a second decimal point"},
-        Failure{"1 2 1e5e3\n", 59, "a second exponent"},
+        Failure{"1 2\n\n  \n", 24, "only blank lines follow"}, Failure{"1 2 abc\n", 59, "a letter"},
+        Failure{"1 2 +-3\n", 59, "two signs"}, Failure{"1 2 -\n", 59, "a sign without digits"},
+        Failure{"1 2 1.2.3\n", 59, "a second decimal point"}, Failure{"1 2 1e5e3\n", 59, "a second exponent"},
         Failure{"1 2 1e\n", 59, "an exponent letter without digits"},
-        Failure{"1 2 e5\n", 59, "an exponent letter before any digit"},
-        Failure{"1 2 .\n", 59, "a point alone"},
+        Failure{"1 2 e5\n", 59, "an exponent letter before any digit"}, Failure{"1 2 .\n", 59, "a point alone"},
         Failure{"1 2 3\r\n", 59, "a carriage return directly after a value"},
         Failure{"1.0000000000000000E+309 2 3\n", 64, "the simulation's form beyond the range"},
         Failure{"-9.9999999999999999E+308 2 3\n", 64, "the same, just beyond"},
         Failure{"1.0000000000000000E+003\r 2 3\n", 59, "the simulation's form, then a carriage return"},
         Failure{"1.0000000000000000E+3090 2 3\n", 64, "a fourth exponent digit, beyond the range"},
-        Failure{"1 2 3\f\n", 59, "another control character"},
-        Failure{"1 2 T\n", 59, "a logical entry"}, Failure{"1 2 .false.\n", 59, "a logical entry"},
-        Failure{"1 2 0*5\n", 59, "a zero repeat count"},
+        Failure{"1 2 3\f\n", 59, "another control character"}, Failure{"1 2 T\n", 59, "a logical entry"},
+        Failure{"1 2 .false.\n", 59, "a logical entry"}, Failure{"1 2 0*5\n", 59, "a zero repeat count"},
         Failure{"1 2 2*3*4\n", 59, "two stars"}, Failure{"1 2 nanx\n", 59, "not a word"},
-        Failure{"1 2 '3'\n", 59, "a quoted entry"},
-        Failure{"1 2 1e400\n", 64, "beyond the range of a double"},
+        Failure{"1 2 '3'\n", 59, "a quoted entry"}, Failure{"1 2 1e400\n", 64, "beyond the range of a double"},
         Failure{"1 2 -1.8e308\n", 64, "beyond the range of a double"}),
     [](const auto& info) { return testing_support::test_name(info.param.why, info.index); });
 

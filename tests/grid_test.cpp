@@ -24,17 +24,28 @@ struct Grids : ::testing::Test {
 TEST(Fields, ExtentsAndLayout) {
   Fields a;
   allocfields(a);
-  EXPECT_EQ(a.W.ni(), 514); EXPECT_EQ(a.W.nk(), 129);
-  EXPECT_EQ(a.U.ni(), 513); EXPECT_EQ(a.U.nk(), 130);
-  EXPECT_EQ(a.TEMP.ni(), 514); EXPECT_EQ(a.TEMP.nk(), 130);
-  EXPECT_EQ(a.MU.ni(), 514); EXPECT_EQ(a.MU.nk(), 130);
-  EXPECT_EQ(a.W2.ni(), 1026); EXPECT_EQ(a.W2.nk(), 257);
-  EXPECT_EQ(a.U2.ni(), 1025); EXPECT_EQ(a.U2.nk(), 258);
-  EXPECT_EQ(a.TEMP2.ni(), 1026); EXPECT_EQ(a.TEMP2.nk(), 258);
-  EXPECT_EQ(a.X.size(), 514); EXPECT_EQ(a.X_U.size(), 513);
-  EXPECT_EQ(a.Z.size(), 130); EXPECT_EQ(a.Z_W.size(), 129);
-  EXPECT_EQ(a.X2.size(), 1026); EXPECT_EQ(a.X_U2.size(), 1025);
-  EXPECT_EQ(a.Z2.size(), 258); EXPECT_EQ(a.Z_W2.size(), 257);
+  EXPECT_EQ(a.W.ni(), 514);
+  EXPECT_EQ(a.W.nk(), 129);
+  EXPECT_EQ(a.U.ni(), 513);
+  EXPECT_EQ(a.U.nk(), 130);
+  EXPECT_EQ(a.TEMP.ni(), 514);
+  EXPECT_EQ(a.TEMP.nk(), 130);
+  EXPECT_EQ(a.MU.ni(), 514);
+  EXPECT_EQ(a.MU.nk(), 130);
+  EXPECT_EQ(a.W2.ni(), 1026);
+  EXPECT_EQ(a.W2.nk(), 257);
+  EXPECT_EQ(a.U2.ni(), 1025);
+  EXPECT_EQ(a.U2.nk(), 258);
+  EXPECT_EQ(a.TEMP2.ni(), 1026);
+  EXPECT_EQ(a.TEMP2.nk(), 258);
+  EXPECT_EQ(a.X.size(), 514);
+  EXPECT_EQ(a.X_U.size(), 513);
+  EXPECT_EQ(a.Z.size(), 130);
+  EXPECT_EQ(a.Z_W.size(), 129);
+  EXPECT_EQ(a.X2.size(), 1026);
+  EXPECT_EQ(a.X_U2.size(), 1025);
+  EXPECT_EQ(a.Z2.size(), 258);
+  EXPECT_EQ(a.Z_W2.size(), 257);
   EXPECT_EQ(&a.U(1, 2), &a.U(513, 1) + 1) << "i varies fastest, no gaps";
   for (std::size_t n = 0; n < a.ALPHA.size(); ++n) ASSERT_EQ(a.ALPHA.data()[n], 0.0);
   freefields(a);
@@ -73,15 +84,13 @@ TEST_F(Grids, CoordinateValues) {
     int index;
     double value;
   } cases[] = {
-      {a.X, 1, -0.00390625},     {a.X, 2, 0.00390625},     {a.X, 513, 3.99609375},
-      {a.X, 514, 4.00390625},    {a.Z, 1, 0.0},            {a.Z, 2, 0.00390625},
-      {a.Z, 129, 0.99609375},    {a.Z, 130, 1.0},          {a.X_U, 1, 0.0},
-      {a.X_U, 2, 0.0078125},     {a.X_U, 512, 3.9921875},  {a.X_U, 513, 4.0},
-      {a.Z_W, 1, 0.0},           {a.Z_W, 128, 0.9921875},  {a.Z_W, 129, 1.0},
-      {a.X2, 1, -0.001953125},   {a.X2, 2, 0.001953125},   {a.X2, 1025, 3.998046875},
-      {a.X2, 1026, 4.001953125}, {a.Z2, 1, 0.0},           {a.Z2, 2, 0.001953125},
-      {a.Z2, 257, 0.998046875},  {a.Z2, 258, 1.0},         {a.X_U2, 1024, 3.99609375},
-      {a.X_U2, 1025, 4.0},       {a.Z_W2, 256, 0.99609375}, {a.Z_W2, 257, 1.0},
+      {a.X, 1, -0.00390625},  {a.X, 2, 0.00390625},      {a.X, 513, 3.99609375},    {a.X, 514, 4.00390625},
+      {a.Z, 1, 0.0},          {a.Z, 2, 0.00390625},      {a.Z, 129, 0.99609375},    {a.Z, 130, 1.0},
+      {a.X_U, 1, 0.0},        {a.X_U, 2, 0.0078125},     {a.X_U, 512, 3.9921875},   {a.X_U, 513, 4.0},
+      {a.Z_W, 1, 0.0},        {a.Z_W, 128, 0.9921875},   {a.Z_W, 129, 1.0},         {a.X2, 1, -0.001953125},
+      {a.X2, 2, 0.001953125}, {a.X2, 1025, 3.998046875}, {a.X2, 1026, 4.001953125}, {a.Z2, 1, 0.0},
+      {a.Z2, 2, 0.001953125}, {a.Z2, 257, 0.998046875},  {a.Z2, 258, 1.0},          {a.X_U2, 1024, 3.99609375},
+      {a.X_U2, 1025, 4.0},    {a.Z_W2, 256, 0.99609375}, {a.Z_W2, 257, 1.0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.c(c.index), c.value) << "index " << c.index;
   EXPECT_FALSE(std::signbit(a.X_U(1)) || std::signbit(a.Z(1)) || std::signbit(a.Z2(1)));
@@ -120,11 +129,16 @@ TEST_F(Grids, BoundaryLayer) {
     for (int k = 1; k <= f.nk(); ++k)
       for (int i = 1; i <= f.ni(); ++i) f(i, k) = base + i + 1000.0 * k;
   };
-  fill(a.TEMP, 0.5); fill(a.U, 0.25); fill(a.W, 0.125);
-  fill(a.ALPHA, 0.0625); fill(a.PRESS, 0.03125); fill(a.MU, 0.015625);
+  fill(a.TEMP, 0.5);
+  fill(a.U, 0.25);
+  fill(a.W, 0.125);
+  fill(a.ALPHA, 0.0625);
+  fill(a.PRESS, 0.03125);
+  fill(a.MU, 0.015625);
   const FieldArray W_before = [&] {
     FieldArray c(a.W.ni(), a.W.nk());
-    for (int k = 1; k <= a.W.nk(); ++k) for (int i = 1; i <= a.W.ni(); ++i) c(i, k) = a.W(i, k);
+    for (int k = 1; k <= a.W.nk(); ++k)
+      for (int i = 1; i <= a.W.ni(); ++i) c(i, k) = a.W(i, k);
     return c;
   }();
   fillbounds(a.TEMP, a.U, a.W, a.ALPHA, a.PRESS, a.MU);
@@ -138,7 +152,8 @@ TEST_F(Grids, BoundaryLayer) {
     EXPECT_EQ(a.TEMP(1, k), a.TEMP(513, k));
     EXPECT_EQ(a.TEMP(514, k), a.TEMP(2, k));
   }
-  EXPECT_EQ(a.TEMP(1, 1), 1.0); EXPECT_EQ(a.TEMP(514, 130), 0.0);
+  EXPECT_EQ(a.TEMP(1, 1), 1.0);
+  EXPECT_EQ(a.TEMP(514, 130), 0.0);
   for (int i = 1; i <= 513; ++i) {
     EXPECT_EQ(a.U(i, 1), a.U(i, 2));
     EXPECT_EQ(a.U(i, 130), a.U(i, 129));

@@ -2,15 +2,15 @@
 // names that are links to coarse files, a disk that fills up, a file-size
 // limit and a coarse file that is a FIFO.  No input may be lost and no
 // failure may go unreported.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>

@@ -2,7 +2,6 @@
 // by pixel, on synthetic states whose colours are known.
 #include <cairo.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -49,8 +48,8 @@ class Png {
   int width() const { return cairo_image_surface_get_width(s_); }
   int height() const { return cairo_image_surface_get_height(s_); }
   Rgb at(int x, int y) const {
-    const unsigned char* row = cairo_image_surface_get_data(s_) + static_cast<std::ptrdiff_t>(y) *
-                                                                      cairo_image_surface_get_stride(s_);
+    const unsigned char* row =
+        cairo_image_surface_get_data(s_) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s_);
     std::uint32_t v;
     std::memcpy(&v, row + 4 * x, 4);
     return {static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF), static_cast<int>(v & 0xFF)};
@@ -62,8 +61,8 @@ class Png {
 
 // The picture of a state, regridded and checked; the fine F file may be
 // edited between the two.
-fs::path picture(const Scratch& dir, const State& s, int status = 0,
-                 const std::function<void()>& edit = [] {}) {
+fs::path picture(
+    const Scratch& dir, const State& s, int status = 0, const std::function<void()>& edit = [] {}) {
   write_state(dir.path(), s);
   regrid(dir.path());
   edit();
@@ -166,7 +165,7 @@ TEST(Picture, UnwritablePathIsReportedAndTheReportStillRight) {
     std::string why;
   } cases[] = {{(dir / "no" / "such" / "folder.png").string(), "No such file or directory"},
                {"u123hr", "it is the state's file u123hr"},
-               {"/dev/full", "No space left on device"},  // and no line of libpng's own
+               {"/dev/full", "No space left on device"},    // and no line of libpng's own
                {"fifo.png", "No such device or address"}};  // nobody reads it: no wait for ever
   ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
   Launch bounded;
@@ -186,7 +185,9 @@ TEST(Picture, NanIsBlackOnAConstantField) {
   Scratch dir;
   State s;
   // Coarse cell (i, k) = (51, 26) has its centre at x = 49.5 h, z = 24.5 h.
-  s.ALPHA = [](double x, double z) { return std::fabs(x - 49.5 * h) < h / 4 && std::fabs(z - 24.5 * h) < h / 4 ? std::nan("") : 1.0; };
+  s.ALPHA = [](double x, double z) {
+    return std::fabs(x - 49.5 * h) < h / 4 && std::fabs(z - 24.5 * h) < h / 4 ? std::nan("") : 1.0;
+  };
   s.MU = [](double, double) { return std::nan(""); };
   const Png png(picture(dir, s));
   ASSERT_TRUE(png.ok());

@@ -19,16 +19,15 @@ void read_in(const fs::path& dir, Fields& a) {
   allocfields(a);
   const fs::path here = fs::current_path();
   fs::current_path(dir);
-  readcoarse(makename('f', 1, 2, 3, ""), makename('u', 1, 2, 3, ""), makename('w', 1, 2, 3, ""),
-             a.TEMP, a.ALPHA, a.PRESS, a.MU, a.U, a.W);
+  readcoarse(makename('f', 1, 2, 3, ""), makename('u', 1, 2, 3, ""), makename('w', 1, 2, 3, ""), a.TEMP, a.ALPHA,
+             a.PRESS, a.MU, a.U, a.W);
   fs::current_path(here);
 }
 
 // Record r of each file holds values that name it.
 void write_numbered(const fs::path& dir) {
   std::ofstream f(dir / "f123"), u(dir / "u123"), w(dir / "w123");
-  for (int r = 0; r < 65536; ++r)
-    f << "0 0 " << 100 + r << ' ' << 200 + r << ' ' << 300 + r << ' ' << 400 + r << '\n';
+  for (int r = 0; r < 65536; ++r) f << "0 0 " << 100 + r << ' ' << 200 + r << ' ' << 300 + r << ' ' << 400 + r << '\n';
   for (int r = 0; r < 65664; ++r) u << "0, 0, " << 0.5 + r << '\n';
   for (int r = 0; r < 66048; ++r) w << "0\t0\t" << -r << "\t9\n";
   f << "not read\n";

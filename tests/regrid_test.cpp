@@ -39,8 +39,8 @@ bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == s
 
 // The rules node by node, exactly as stated, without any planning: the
 // sweep must give the same bits on any grids, however odd.
-FieldArray reference_interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArray& z,
-                                 const CoordArray& x2, const CoordArray& z2) {
+FieldArray reference_interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArray& z, const CoordArray& x2,
+                                 const CoordArray& z2) {
   FieldArray r(x2.size(), z2.size());
   const int nx = f.ni(), nz = f.nk();
   int kz = 2;
@@ -56,10 +56,14 @@ FieldArray reference_interpgen2d(const FieldArray& f, const CoordArray& x, const
       const double xl = x(ix - 1), xh = x(ix), zl = z(kz - 1), zh = z(kz);
       const double f11 = f(ix - 1, kz - 1), f21 = f(ix, kz - 1), f12 = f(ix - 1, kz), f22 = f(ix, kz);
       double v;
-      if (xt == xl && zt == zl) v = f11;
-      else if (xt == xh && zt == zl) v = f21;
-      else if (xt == xh && zt == zh) v = f22;
-      else if (xt == xl && zt == zh) v = f12;
+      if (xt == xl && zt == zl)
+        v = f11;
+      else if (xt == xh && zt == zl)
+        v = f21;
+      else if (xt == xh && zt == zh)
+        v = f22;
+      else if (xt == xl && zt == zh)
+        v = f12;
       else if (xt == xl || xt == xh) {
         const double a = (zh - zt) / (zh - zl), b = (zt - zl) / (zh - zl);
         v = xt == xl ? a * f11 + b * f12 : a * f21 + b * f22;
@@ -89,9 +93,12 @@ TEST(Interpgen2d, SameBitsAsTheRulesNodeByNode) {
     double at = u(random) - 0.5;
     for (int i = 1; i <= n; ++i) {
       const double r = u(random);
-      if (on != nullptr && r < 0.3) at = (*on)(1 + static_cast<int>(random() % on->size()));
-      else if (r < 0.35) {}  // a repeat
-      else at += u(random) * (r < 0.9 ? 0.3 : 2.0);
+      if (on != nullptr && r < 0.3)
+        at = (*on)(1 + static_cast<int>(random() % on->size()));
+      else if (r < 0.35) {
+      }  // a repeat
+      else
+        at += u(random) * (r < 0.9 ? 0.3 : 2.0);
       c(i) = at;
       if (r > 0.995) c(i) = nan;
       if (at == 0 && r > 0.5) c(i) = -0.0;
@@ -127,8 +134,8 @@ TEST(Interpgen2d, ThreeByThreeSource) {
   const FieldArray r = interpgen2d(f, x, z, coords({0, 0.25, 1, 2}), coords({0, 0.75, 2}));
   ASSERT_EQ(r.ni(), 4);
   ASSERT_EQ(r.nk(), 3);
-  const double expected[4][3] = {{0.125, 0.875, 2.125}, {2.625, 3.375, 4.625},
-                                 {10.125, 10.875, 12.125}, {20.125, 20.875, 22.125}};
+  const double expected[4][3] = {
+      {0.125, 0.875, 2.125}, {2.625, 3.375, 4.625}, {10.125, 10.875, 12.125}, {20.125, 20.875, 22.125}};
   for (int i = 1; i <= 4; ++i)
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(r(i, k), expected[i - 1][k - 1]) << i << "," << k;
 }
@@ -145,7 +152,7 @@ TEST(Interpgen2d, CutOffsAndEmptyTargets) {
   };
   EXPECT_TRUE(all_zero(interpgen2d(f, x, z, coords({-0.5, 1}), z))) << "x2(1) below x(1)";
   EXPECT_TRUE(all_zero(interpgen2d(f, x, z, coords({2.5, 3}), z))) << "x2(1) above x(nx)";
-  EXPECT_TRUE(all_zero(interpgen2d(f, x, z, x, coords({2.5}))))   << "z2(1) above z(nz)";
+  EXPECT_TRUE(all_zero(interpgen2d(f, x, z, x, coords({2.5})))) << "z2(1) above z(nz)";
 
   const FieldArray r = interpgen2d(f, x, z, coords({0, 2, 2.5, 1}), coords({0, 2, 3, 1}));
   for (int k = 1; k <= 2; ++k) {
@@ -234,8 +241,8 @@ TEST_F(Plan, WhatTheApplicationsProduce) {
   for (int i = 1; i <= 1026; ++i) {
     const int j = (i + 1) / 2;
     for (int m = 1; m <= 129; ++m) {
-      const double expected = i % 2 == 1 ? 0.75 * a.W(j, m) + 0.25 * a.W(j + 1, m)
-                                         : 0.25 * a.W(j, m) + 0.75 * a.W(j + 1, m);
+      const double expected =
+          i % 2 == 1 ? 0.75 * a.W(j, m) + 0.25 * a.W(j + 1, m) : 0.25 * a.W(j, m) + 0.75 * a.W(j + 1, m);
       ASSERT_TRUE(same_bits(a.W2(i, 2 * m - 1), expected)) << i << "," << m;
     }
   }
@@ -251,8 +258,8 @@ TEST_F(Plan, WhatTheApplicationsProduce) {
       const double D = (xh - xl) * (zh - zl);
       const double w11 = ((xh - xt) * (zh - zt)) / D, w21 = ((xt - xl) * (zh - zt)) / D;
       const double w22 = ((xt - xl) * (zt - zl)) / D, w12 = ((xh - xt) * (zt - zl)) / D;
-      const double expected = ((w11 * a.MU(j - 1, m - 1) + w21 * a.MU(j, m - 1)) + w22 * a.MU(j, m)) +
-                              w12 * a.MU(j - 1, m);
+      const double expected =
+          ((w11 * a.MU(j - 1, m - 1) + w21 * a.MU(j, m - 1)) + w22 * a.MU(j, m)) + w12 * a.MU(j - 1, m);
       ASSERT_TRUE(same_bits(a.MU2(i, k), expected)) << i << "," << k;
     }
   }

@@ -35,7 +35,8 @@ bool well_formed(const std::string& line, int fields) {
     if (n > 0 && line[static_cast<std::size_t>(12 * n - 1)] != ' ') return false;
     if (f[0] != ' ' && f[0] != '-') return false;
     if (!isdigit(f[1]) || f[2] != '.') return false;
-    for (int d = 3; d < 7; ++d) if (!isdigit(f[static_cast<std::size_t>(d)])) return false;
+    for (int d = 3; d < 7; ++d)
+      if (!isdigit(f[static_cast<std::size_t>(d)])) return false;
     const bool two = f[7] == 'E' && (f[8] == '+' || f[8] == '-') && isdigit(f[9]) && isdigit(f[10]);
     const bool three = (f[7] == '+' || f[7] == '-') && isdigit(f[8]) && isdigit(f[9]) && isdigit(f[10]);
     if (!two && !three) return false;
@@ -57,9 +58,7 @@ TEST(Run, FineFilesOfASampleState) {
     const char* name;
     std::size_t lines, bytes;
     int fields;
-  } files[] = {{"f123hr", 262144, 18874368, 6},
-               {"u123hr", 262400, 9446400, 3},
-               {"w123hr", 263168, 9474048, 3}};
+  } files[] = {{"f123hr", 262144, 18874368, 6}, {"u123hr", 262400, 9446400, 3}, {"w123hr", 263168, 9474048, 3}};
   for (const auto& f : files) {
     const std::string text = read_file(dir / f.name);
     EXPECT_EQ(text.size(), f.bytes) << f.name;
@@ -195,13 +194,19 @@ TEST(Run, FileFailures) {
     Setup after;
   } cases[] = {
       {"a folder named like the F file",
-       [](const fs::path& d) { fs::remove(d / "f123"); fs::create_directory(d / "f123"); }, false, 30,
-       "open failure", 1, "f123", nothing_more},
-      {"a W file nobody may read", [](const fs::path& d) { fs::permissions(d / "w123", fs::perms::none); },
-       true, 9, "permission to access file denied", 1, "w123", nothing_more},
+       [](const fs::path& d) {
+         fs::remove(d / "f123");
+         fs::create_directory(d / "f123");
+       },
+       false, 30, "open failure", 1, "f123", nothing_more},
+      {"a W file nobody may read", [](const fs::path& d) { fs::permissions(d / "w123", fs::perms::none); }, true, 9,
+       "permission to access file denied", 1, "w123", nothing_more},
       {"a missing F file in a folder nobody may write to",
-       [&](const fs::path& d) { fs::remove(d / "f123"); folder_not_writable(d); }, true, 9,
-       "permission to access file denied", 1, "f123", nothing_more},
+       [&](const fs::path& d) {
+         fs::remove(d / "f123");
+         folder_not_writable(d);
+       },
+       true, 9, "permission to access file denied", 1, "f123", nothing_more},
       {"a W file cut short",
        [](const fs::path& d) {
          std::string w = read_file(d / "w123");
@@ -210,16 +215,17 @@ TEST(Run, FileFailures) {
        },
        false, 24, "end-of-file during read", 1, "w123",
        [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "f123hr")); }},
-      {"a full disk under the fine W file",
-       [](const fs::path& d) { fs::create_symlink("/dev/full", d / "w123hr"); }, false, 38,
-       "error during write", 10, "w123hr",
+      {"a full disk under the fine W file", [](const fs::path& d) { fs::create_symlink("/dev/full", d / "w123hr"); },
+       false, 38, "error during write", 10, "w123hr",
        [](const fs::path& d) { EXPECT_EQ(fs::file_size(d / "u123hr"), 9446400u); }},
-      {"a folder named like the fine F file",
-       [](const fs::path& d) { fs::create_directory(d / "f123hr"); }, false, 30, "open failure", 10,
-       "f123hr", [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "u123hr")); }},
+      {"a folder named like the fine F file", [](const fs::path& d) { fs::create_directory(d / "f123hr"); }, false, 30,
+       "open failure", 10, "f123hr", [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "u123hr")); }},
       {"fine files in a folder nobody may write to",
-       [&](const fs::path& d) { all_may_write(d); folder_not_writable(d); }, true, 9,
-       "permission to access file denied", 10, "f123hr", nothing_more},
+       [&](const fs::path& d) {
+         all_may_write(d);
+         folder_not_writable(d);
+       },
+       true, 9, "permission to access file denied", 10, "f123hr", nothing_more},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -1,8 +1,6 @@
 // The scientific number text, against its table and the exact conversion.
 #include "numbers/scitext.h"
 
-#include "support/scitext_oracle.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,6 +11,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+#include "support/scitext_oracle.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ TEST(SciText, Table) {
       {1.09375, " 1.0938E+00"},     // exact tie, the odd digit rounds up
       {12344.5, " 1.2344E+04"},
       {12345.5, " 1.2346E+04"},
-      {99999.5, " 1.0000E+05"},     // tie, odd digit, carry into a new digit
-      {9.99995, " 1.0000E+01"},     // the double lies just above
-      {0.999995, " 9.9999E-01"},    // the double lies just below
+      {99999.5, " 1.0000E+05"},   // tie, odd digit, carry into a new digit
+      {9.99995, " 1.0000E+01"},   // the double lies just above
+      {0.999995, " 9.9999E-01"},  // the double lies just below
       {1.0E99, " 1.0000E+99"},
       {9.99999E99, " 1.0000+100"},
       {1.0E100, " 1.0000+100"},
@@ -80,8 +80,7 @@ TEST(SciText, AgreesWithTheExactConversion) {
   for (std::uint64_t i = 0; i < n && failures < 20; ++i) {
     const double v = std::bit_cast<double>(random());
     if (text(v) != oracle(v)) {
-      ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint64_t>(v) << ": " << text(v)
-                    << " vs " << oracle(v);
+      ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint64_t>(v) << ": " << text(v) << " vs " << oracle(v);
       ++failures;
     }
   }

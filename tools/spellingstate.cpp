@@ -143,7 +143,8 @@ struct Record {
 std::string record_text(const Record& rec, long r) {
   std::vector<std::string> t;
   for (std::size_t j = 0; j < rec.values.size(); ++j) {
-    t.push_back(spellings[static_cast<std::size_t>(7 * r + 3 * static_cast<long>(j)) % spellings.size()](rec.values[j]));
+    t.push_back(
+        spellings[static_cast<std::size_t>(7 * r + 3 * static_cast<long>(j)) % spellings.size()](rec.values[j]));
   }
   std::string line;
   switch (r % 7) {

@@ -13,23 +13,31 @@ namespace {
 
 const char* message(Error e) {
   switch (e) {
-    case Error::PermissionDenied: return "permission to access file denied";
-    case Error::OpenFailure: return "open failure";
-    case Error::WriteError: return "error during write";
-    case Error::ReadError: return "error during read";
-    case Error::NoMemory: return "insufficient virtual memory";
-    case Error::ReadOnlyFile: return "write to READONLY file";
-    case Error::EndOfFile: return "end-of-file during read";
-    case Error::SyntaxError: return "list-directed I/O syntax error";
-    case Error::OutputConversion: return "output conversion error";
-    case Error::InputConversion: return "input conversion error";
+    case Error::PermissionDenied:
+      return "permission to access file denied";
+    case Error::OpenFailure:
+      return "open failure";
+    case Error::WriteError:
+      return "error during write";
+    case Error::ReadError:
+      return "error during read";
+    case Error::NoMemory:
+      return "insufficient virtual memory";
+    case Error::ReadOnlyFile:
+      return "write to READONLY file";
+    case Error::EndOfFile:
+      return "end-of-file during read";
+    case Error::SyntaxError:
+      return "list-directed I/O syntax error";
+    case Error::OutputConversion:
+      return "output conversion error";
+    case Error::InputConversion:
+      return "input conversion error";
   }
   return "unknown error";
 }
 
-const char* severity(Error e) {
-  return e == Error::OutputConversion ? "warning" : "severe";
-}
+const char* severity(Error e) { return e == Error::OutputConversion ? "warning" : "severe"; }
 
 // Diagnostics bypass every buffer so that nothing is lost when the process
 // exits at once, and are built on the stack so that a failed allocation can
@@ -57,8 +65,8 @@ void emit_line(char* line, int len) {
 
 void emit(Error e, const char* where) {
   char line[line_capacity];
-  const int len = std::snprintf(line, sizeof line, "%s: %s (%d): %s%s\n",
-                                program_name, severity(e), static_cast<int>(e), message(e), where);
+  const int len = std::snprintf(line, sizeof line, "%s: %s (%d): %s%s\n", program_name, severity(e),
+                                static_cast<int>(e), message(e), where);
   emit_line(line, len);
 }
 

@@ -24,11 +24,11 @@ enum class Error : int {
 };
 
 // Unit numbers named in file diagnostics.
-inline constexpr int coarse_unit = 1;   // the coarse files
-inline constexpr int stdin_unit = 5;    // the terminal entries
-inline constexpr int stdout_unit = 6;   // a report on standard output
-inline constexpr int fine_unit = 10;    // the fine files
-inline constexpr int naming_unit = 0;   // a file name being formed
+inline constexpr int coarse_unit = 1;  // the coarse files
+inline constexpr int stdin_unit = 5;   // the terminal entries
+inline constexpr int stdout_unit = 6;  // a report on standard output
+inline constexpr int fine_unit = 10;   // the fine files
+inline constexpr int naming_unit = 0;  // a file name being formed
 
 // The file as a diagnostic names it: the current directory in front of a
 // relative name.

@@ -31,9 +31,9 @@ inline Pixel sequential(double t) {
 // 0 exactly the neutral light grey.  Linear between the eleven colours of
 // ColorBrewer's RdBu scheme (Cynthia Brewer, Pennsylvania State University;
 // Apache License 2.0), reversed so that negative is blue.
-inline constexpr int diverging_stops[11][3] = {
-    {5, 48, 97},    {33, 102, 172}, {67, 147, 195}, {146, 197, 222}, {209, 229, 240}, {247, 247, 247},
-    {253, 219, 199}, {244, 165, 130}, {214, 96, 77}, {178, 24, 43},   {103, 0, 31}};
+inline constexpr int diverging_stops[11][3] = {{5, 48, 97},     {33, 102, 172},  {67, 147, 195},  {146, 197, 222},
+                                               {209, 229, 240}, {247, 247, 247}, {253, 219, 199}, {244, 165, 130},
+                                               {214, 96, 77},   {178, 24, 43},   {103, 0, 31}};
 inline constexpr Pixel neutral_colour = pixel(247, 247, 247);
 
 inline Pixel diverging(double t) {

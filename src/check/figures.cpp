@@ -84,8 +84,8 @@ RoundTrip round_trip(const FieldArray& coarse, const FieldArray& fine, const Poi
       double averaged = 0.0;
       switch (p.staggering) {
         case Staggering::Centre:
-          averaged = fine(2 * i - 2, 2 * k - 2) / 4 + fine(2 * i - 1, 2 * k - 2) / 4 +
-                     fine(2 * i - 2, 2 * k - 1) / 4 + fine(2 * i - 1, 2 * k - 1) / 4;
+          averaged = fine(2 * i - 2, 2 * k - 2) / 4 + fine(2 * i - 1, 2 * k - 2) / 4 + fine(2 * i - 2, 2 * k - 1) / 4 +
+                     fine(2 * i - 1, 2 * k - 1) / 4;
           break;
         case Staggering::U:
           averaged = fine(2 * i - 1, 2 * k - 2) / 2 + fine(2 * i - 1, 2 * k - 1) / 2;
@@ -105,8 +105,8 @@ RoundTrip round_trip(const FieldArray& coarse, const FieldArray& fine, const Poi
 FieldFigures field_figures(const FieldArray& coarse, const FieldArray& fine, const StateFile& file) {
   const Points cp = file.coarse_points(), fp = file.fine_points();
   RoundTrip trip = round_trip(coarse, fine, cp);
-  FieldFigures f{extremes(coarse, cp), extremes(fine, fp), 0, 0, seam(coarse, cp), seam(fine, fp),
-                 std::move(trip.difference)};
+  FieldFigures f{extremes(coarse, cp), extremes(fine, fp),        0, 0, seam(coarse, cp),
+                 seam(fine, fp),       std::move(trip.difference)};
   const double half_range = half(f.coarse.max) - half(f.coarse.min);
   f.mean_drift = ratio(half(f.fine.mean) - half(f.coarse.mean), std::fmax(std::fabs(half(f.coarse.mean)), half_range));
   const double worst = trip.largest_half;

@@ -10,7 +10,6 @@
 
 namespace regrid2x::check {
 
-
 struct Extremes {
   double min, max;
   // The domain average over one period: every point weighs 1, except that

@@ -71,13 +71,12 @@ int main(int argc, char** argv) {
   print(options.json ? json_text(report) : table_text(report));
   if (!options.png.empty()) {
     // A picture must never cost an input.
-    const NameField* taken =
-        same_file_among(options.png, {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W});
-    const std::string problem = taken != nullptr ? "it is the state's file " + taken->filename()
-                                                 : draw_picture(options.png, {a, found, report.figures, title_of(report)});
+    const NameField* taken = same_file_among(options.png, {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W});
+    const std::string problem = taken != nullptr
+                                    ? "it is the state's file " + taken->filename()
+                                    : draw_picture(options.png, {a, found, report.figures, title_of(report)});
     if (!problem.empty()) {
-      std::fprintf(stderr, "regrid2x-check: cannot write the picture %s: %s\n", options.png.c_str(),
-                   problem.c_str());
+      std::fprintf(stderr, "regrid2x-check: cannot write the picture %s: %s\n", options.png.c_str(), problem.c_str());
       return 3;
     }
   }

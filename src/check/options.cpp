@@ -63,22 +63,27 @@ Options parse_options(int argc, char** argv) {
     const int c = ::getopt_long(argc, argv, ":", long_options, nullptr);
     if (c == -1) break;
     switch (c) {
-      case json_option: o.json = true; break;
+      case json_option:
+        o.json = true;
+        break;
       case png_option:
         o.png = optarg;
         if (o.png.empty()) usage_error("option '--png' needs a file name");
         break;
-      case help_option: print_and_exit(help_text);
+      case help_option:
+        print_and_exit(help_text);
       case version_option:
         print_and_exit("regrid2x-check (regrid2x) " REGRID2X_VERSION "\n");
-      case ':': usage_error(std::string("option '") + argv[optind - 1] + "' requires an argument");
+      case ':':
+        usage_error(std::string("option '") + argv[optind - 1] + "' requires an argument");
       default:
         usage_error(std::string("unrecognized option '") + (optind > 0 ? argv[optind - 1] : "") + "'");
     }
   }
   const int operands = argc - optind;
   if (operands != 3) {
-    usage_error(operands < 3 ? "missing digits: N1 N2 N3 name the state" : "too many operands: N1 N2 N3 name the state");
+    usage_error(operands < 3 ? "missing digits: N1 N2 N3 name the state"
+                             : "too many operands: N1 N2 N3 name the state");
   }
   for (int d = 0; d < 3; ++d) {
     const std::string_view arg = argv[optind + d];

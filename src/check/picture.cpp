@@ -30,12 +30,12 @@ constexpr int unit = 256;
 constexpr int panel_width = 4 * unit, panel_height = unit;
 constexpr int close_cells = 16, close_size = 192;
 constexpr int margin = 24;
-constexpr int z_labels = 40;                 // left of a panel
+constexpr int z_labels = 40;  // left of a panel
 constexpr int bar_gap = 12, bar_width = 16, bar_labels = 88;
 constexpr int title_height = 64;
-constexpr int header_height = 30;            // a field's name, min and max
-constexpr int caption_height = 22;           // above a panel
-constexpr int x_labels = 24;                 // below a panel
+constexpr int header_height = 30;   // a field's name, min and max
+constexpr int caption_height = 22;  // above a panel
+constexpr int x_labels = 24;        // below a panel
 constexpr int line_height = caption_height + panel_height + x_labels;
 constexpr int field_gap = 18;
 constexpr int field_height = header_height + 2 * line_height + field_gap;
@@ -160,8 +160,8 @@ class Canvas {
   // column's left edge at left and the last row's top edge at top (z
   // upwards): one pixel a value, scaled up with the nearest value, so every
   // block is one uniform colour.
-  void blocks(int left, int top, const FieldArray& f, const std::vector<int>& cols,
-              const std::vector<int>& rows, int bw, int bh, const Scale& scale) {
+  void blocks(int left, int top, const FieldArray& f, const std::vector<int>& cols, const std::vector<int>& rows,
+              int bw, int bh, const Scale& scale) {
     const int w = static_cast<int>(cols.size()), h = static_cast<int>(rows.size());
     Surface img = new_image(w, h);
     unsigned char* data = cairo_image_surface_get_data(img.get());
@@ -202,8 +202,7 @@ class Canvas {
     cairo_t* const cr = context();
     cairo_surface_mark_dirty(img);
     cairo_save(cr);
-    cairo_rectangle(cr, left, top, cairo_image_surface_get_width(img) * sx,
-                    cairo_image_surface_get_height(img) * sy);
+    cairo_rectangle(cr, left, top, cairo_image_surface_get_width(img) * sx, cairo_image_surface_get_height(img) * sy);
     cairo_clip(cr);
     cairo_translate(cr, left, top);
     cairo_scale(cr, sx, sy);
@@ -275,8 +274,8 @@ int block_edge(double origin, double c, double scale, int size) {
 }
 
 // A main panel: the domain's x = 0, z = 1 corner at (x0, y0).
-void main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const Axis& x, const Axis& z,
-                const Scale& scale, const std::string& caption) {
+void main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const Axis& x, const Axis& z, const Scale& scale,
+                const std::string& caption) {
   const int bw = static_cast<int>(std::lround(((*x.c)(x.first + 1) - (*x.c)(x.first)) * unit));
   const int bh = static_cast<int>(std::lround(((*z.c)(z.first + 1) - (*z.c)(z.first)) * unit));
   const int left = block_edge(x0, (*x.c)(x.first), unit, bw);
@@ -371,8 +370,7 @@ void field_rows(Canvas& c, const FieldView& v, int top) {
       const Window& w = windows[fine ? 1 : 0];
       const int block = close_size / static_cast<int>(w.cols.size());
       close_up(c, left, close_top, fine ? v.fine : v.coarse, w.cols, w.rows, block, local,
-               std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"),
-               covered, w.join);
+               std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"), covered, w.join);
       left += close_size + close_gap;
     }
     c.bar(left - close_gap + bar_gap, close_top, close_size, local);
@@ -412,7 +410,10 @@ std::string draw_picture(const std::string& path, const PictureInput& in) {
     // u-points lie on the x faces, w-points on the z faces, the rest at the
     // cell centres.
     const bool on_x_faces = file.staggering == Staggering::U, on_z_faces = file.staggering == Staggering::W;
-    views.push_back({name_of(f), coarse_field(a, f), s[f], g[f].round_trip_difference,
+    views.push_back({name_of(f),
+                     coarse_field(a, f),
+                     s[f],
+                     g[f].round_trip_difference,
                      {on_x_faces ? &a.X_U : &a.X, cp.i_first(), cp.i_last()},
                      {on_z_faces ? &a.Z_W : &a.Z, cp.k_first(), cp.k_last()},
                      {on_x_faces ? &a.X_U2 : &a.X2, fp.i_first(), fp.i_last()},
@@ -430,8 +431,8 @@ std::string draw_picture(const std::string& path, const PictureInput& in) {
     check_status(cairo_status(c.context()));
     const int fd = open_picture(path);
     if (fd < 0) return std::strerror(errno);
-    std::string problem = write_png(fd, cairo_image_surface_get_data(c.surface()), image_width,
-                                    image_height, cairo_image_surface_get_stride(c.surface()));
+    std::string problem = write_png(fd, cairo_image_surface_get_data(c.surface()), image_width, image_height,
+                                    cairo_image_surface_get_stride(c.surface()));
     if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
     return problem;
   } catch (const std::bad_alloc&) {

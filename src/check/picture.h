@@ -12,9 +12,9 @@
 namespace regrid2x::check {
 
 struct PictureInput {
-  const Fields& coarse;     // the coarse fields as read, and the coordinates of both grids
-  const FineState& fine;    // the fine fields as the fine files hold them
-  const Figures& figures;   // the round-trip differences
+  const Fields& coarse;    // the coarse fields as read, and the coordinates of both grids
+  const FineState& fine;   // the fine fields as the fine files hold them
+  const Figures& figures;  // the round-trip differences
   std::string title;
 };
 

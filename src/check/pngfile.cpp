@@ -40,11 +40,10 @@ void flush_data(png_structp) {}
 void on_warning(png_structp, png_const_charp) {}
 
 // Returns true when the whole image was written.
-bool encode(png_structp png, png_infop info, const unsigned char* data, int width, int height,
-            int stride) {
+bool encode(png_structp png, png_infop info, const unsigned char* data, int width, int height, int stride) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // The panels are runs of equal pixels (blocks of 2, 6 or 12), the rest
   // white: plain deflate at level 3 without a filter finds those runs and
   // gave the smallest file for the least time of every filter, strategy and

@@ -67,11 +67,21 @@ std::string shown(const std::string& s) {
       t += static_cast<char>(c);
     } else if (c < 0x20) {
       switch (c) {
-        case '\b': t += "\\b"; break;
-        case '\f': t += "\\f"; break;
-        case '\n': t += "\\n"; break;
-        case '\r': t += "\\r"; break;
-        case '\t': t += "\\t"; break;
+        case '\b':
+          t += "\\b";
+          break;
+        case '\f':
+          t += "\\f";
+          break;
+        case '\n':
+          t += "\\n";
+          break;
+        case '\r':
+          t += "\\r";
+          break;
+        case '\t':
+          t += "\\t";
+          break;
         default:
           std::snprintf(escape, sizeof escape, "\\u%04x", c);
           t += escape;
@@ -90,10 +100,7 @@ std::string label(const std::string& name) {
   return text;
 }
 
-
-std::string joined(const std::array<std::string, 3>& names) {
-  return names[0] + " " + names[1] + " " + names[2];
-}
+std::string joined(const std::array<std::string, 3>& names) { return names[0] + " " + names[1] + " " + names[2]; }
 
 }  // namespace
 
@@ -121,15 +128,15 @@ std::string table_text(const Report& r) {
   t += label("field") + "  min coarse    min fine  max coarse    max fine mean coarse   mean fine\n";
   for (const StateField field : state_fields) {
     const FieldFigures& f = r.figures[field];
-    t += label(name_of(field)) + cell(f.coarse.min) + cell(f.fine.min) + cell(f.coarse.max) +
-         cell(f.fine.max) + cell(f.coarse.mean) + cell(f.fine.mean) + "\n";
+    t += label(name_of(field)) + cell(f.coarse.min) + cell(f.fine.min) + cell(f.coarse.max) + cell(f.fine.max) +
+         cell(f.coarse.mean) + cell(f.fine.mean) + "\n";
   }
   t += "\n";
   t += label("field") + "  mean drift  round trip seam coarse   seam fine\n";
   for (const StateField field : state_fields) {
     const FieldFigures& f = r.figures[field];
-    t += label(name_of(field)) + cell(f.mean_drift) + cell(f.round_trip) + cell(f.seam_coarse) +
-         cell(f.seam_fine) + "\n";
+    t += label(name_of(field)) + cell(f.mean_drift) + cell(f.round_trip) + cell(f.seam_coarse) + cell(f.seam_fine) +
+         "\n";
   }
   t += "\n";
   t += label("grid") + " |W| z = 0   |W| z = 1     max |D|       rms D\n";
@@ -143,10 +150,10 @@ std::string table_text(const Report& r) {
       continue;
     }
     t += label(f.name) + "differs from line " + std::to_string(f.difference->line) + "\n";
-    t += label("") + "  expected " + (f.difference->expected.empty() ? std::string("the end of the file")
-                                                                    : shown(f.difference->expected)) + "\n";
-    t += label("") + "  found    " + (f.difference->found.empty() ? std::string("the end of the file")
-                                                                 : shown(f.difference->found)) + "\n";
+    t += label("") + "  expected " +
+         (f.difference->expected.empty() ? std::string("the end of the file") : shown(f.difference->expected)) + "\n";
+    t += label("") + "  found    " +
+         (f.difference->found.empty() ? std::string("the end of the file") : shown(f.difference->found)) + "\n";
   }
   for (const std::string& note : notes(r)) t += "note: " + note + "\n";
   t += "\n";
@@ -165,9 +172,7 @@ std::string verdict(const Report& r) {
 
 std::string json_text(const Report& r) {
   using json = nlohmann::ordered_json;
-  const auto extremes = [](const Extremes& e) {
-    return json{{"min", e.min}, {"max", e.max}, {"mean", e.mean}};
-  };
+  const auto extremes = [](const Extremes& e) { return json{{"min", e.min}, {"max", e.max}, {"mean", e.mean}}; };
   json fields = json::object();
   for (const StateField field : state_fields) {
     const FieldFigures& f = r.figures[field];
@@ -188,18 +193,17 @@ std::string json_text(const Report& r) {
     files[f.name] = verdict;
   }
   const Figures& g = r.figures;
-  const json report = {
-      {"state", r.state},
-      {"fields", fields},
-      {"walls",
-       {{"coarse", {{"bottom", g.walls_coarse.bottom}, {"top", g.walls_coarse.top}}},
-        {"fine", {{"bottom", g.walls_fine.bottom}, {"top", g.walls_fine.top}}}}},
-      {"divergence",
-       {{"coarse", {{"max", g.divergence_coarse.max}, {"rms", g.divergence_coarse.rms}}},
-        {"fine", {{"max", g.divergence_fine.max}, {"rms", g.divergence_fine.rms}}}}},
-      {"identical", r.identical()},
-      {"files", files},
-      {"notes", notes(r)}};
+  const json report = {{"state", r.state},
+                       {"fields", fields},
+                       {"walls",
+                        {{"coarse", {{"bottom", g.walls_coarse.bottom}, {"top", g.walls_coarse.top}}},
+                         {"fine", {{"bottom", g.walls_fine.bottom}, {"top", g.walls_fine.top}}}}},
+                       {"divergence",
+                        {{"coarse", {{"max", g.divergence_coarse.max}, {"rms", g.divergence_coarse.rms}}},
+                         {"fine", {{"max", g.divergence_fine.max}, {"rms", g.divergence_fine.rms}}}}},
+                       {"identical", r.identical()},
+                       {"files", files},
+                       {"notes", notes(r)}};
   // Invalid UTF-8 in a line found in a file is shown, not refused.
   return report.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }

@@ -11,8 +11,8 @@
 namespace regrid2x::check {
 
 struct Report {
-  std::string state;                   // the three digit characters, trailing blanks dropped
-  std::array<std::string, 3> coarse;   // the coarse file names
+  std::string state;                  // the three digit characters, trailing blanks dropped
+  std::array<std::string, 3> coarse;  // the coarse file names
   Figures figures;
   std::array<FileVerdict, 3> files;
   bool identical() const;

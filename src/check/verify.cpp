@@ -6,11 +6,9 @@
 
 namespace regrid2x::check {
 
-std::array<FileVerdict, 3> read_and_compare_fine_state(const StateNames& fine, const Fields& a,
-                                                       FineState& s) {
+std::array<FileVerdict, 3> read_and_compare_fine_state(const StateNames& fine, const Fields& a, FineState& s) {
   const NameField* const names[] = {&fine.F, &fine.U, &fine.W};
-  const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2,
-                                    a.U2, a.W2);
+  const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
   allocate_fine_state(a, s);
   std::array<FileVerdict, 3> verdicts;
   for (std::size_t n = 0; n < layouts.size(); ++n) {

@@ -16,8 +16,8 @@
 namespace regrid2x::check {
 
 struct FileVerdict {
-  std::string name;                           // as the folder lists it
-  std::optional<LineDifference> difference;   // none: identical
+  std::string name;                          // as the folder lists it
+  std::optional<LineDifference> difference;  // none: identical
   // The fine writer's texts beyond the largest double that the file holds,
   // taken as the largest double of their sign: bit 0 1.7977+308, bit 1
   // -1.7977+308.
@@ -28,7 +28,6 @@ struct FileVerdict {
 // inspection (nothing created), one at a time, reads it into s and compares
 // it; ends the run as regrid2x does for the same fault in a coarse file, on
 // unit 10.
-std::array<FileVerdict, 3> read_and_compare_fine_state(const StateNames& fine, const Fields& a,
-                                                       FineState& s);
+std::array<FileVerdict, 3> read_and_compare_fine_state(const StateNames& fine, const Fields& a, FineState& s);
 
 }  // namespace regrid2x::check

@@ -4,8 +4,7 @@
 
 namespace regrid2x {
 
-NameField makename(char letter, std::int32_t N1, std::int32_t N2, std::int32_t N3,
-                   std::string_view suffix) {
+NameField makename(char letter, std::int32_t N1, std::int32_t N2, std::int32_t N3, std::string_view suffix) {
   NameField name;
   name.chars.fill(' ');
   name.chars[0] = letter;

@@ -28,8 +28,7 @@ void regrid_state(Fields& a) {
 }
 
 void write_fine_state(const StateNames& fine, const Fields& a) {
-  writefine(fine.F, fine.U, fine.W, a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2,
-            a.U2, a.W2);
+  writefine(fine.F, fine.U, fine.W, a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
 }
 
 }  // namespace regrid2x

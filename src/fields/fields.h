@@ -52,17 +52,13 @@ class FieldArray {
  public:
   FieldArray() = default;
   FieldArray(int ni, int nk)
-      : ni_(ni > 0 ? ni : 0),
-        nk_(nk > 0 ? nk : 0),
-        data_(detail::zeroed_block(static_cast<std::size_t>(ni_) * nk_)) {}
+      : ni_(ni > 0 ? ni : 0), nk_(nk > 0 ? nk : 0), data_(detail::zeroed_block(static_cast<std::size_t>(ni_) * nk_)) {}
 
   int ni() const { return ni_; }
   int nk() const { return nk_; }
   std::size_t size() const { return static_cast<std::size_t>(ni_) * nk_; }
   double& operator()(int i, int k) { return data_[(i - 1) + static_cast<std::size_t>(k - 1) * ni_]; }
-  double operator()(int i, int k) const {
-    return data_[(i - 1) + static_cast<std::size_t>(k - 1) * ni_];
-  }
+  double operator()(int i, int k) const { return data_[(i - 1) + static_cast<std::size_t>(k - 1) * ni_]; }
   double* data() { return data_.get(); }
   const double* data() const { return data_.get(); }
   // Level k (the values at one z, i = 1 first) as a contiguous run of ni

@@ -7,12 +7,18 @@ namespace {
 template <class A>
 auto& coarse_of(A& a, StateField f) {
   switch (f) {
-    case StateField::TEMP: return a.TEMP;
-    case StateField::ALPHA: return a.ALPHA;
-    case StateField::PRESS: return a.PRESS;
-    case StateField::MU: return a.MU;
-    case StateField::U: return a.U;
-    case StateField::W: break;
+    case StateField::TEMP:
+      return a.TEMP;
+    case StateField::ALPHA:
+      return a.ALPHA;
+    case StateField::PRESS:
+      return a.PRESS;
+    case StateField::MU:
+      return a.MU;
+    case StateField::U:
+      return a.U;
+    case StateField::W:
+      break;
   }
   return a.W;
 }
@@ -20,12 +26,18 @@ auto& coarse_of(A& a, StateField f) {
 template <class A>
 auto& fine_of(A& a, StateField f) {
   switch (f) {
-    case StateField::TEMP: return a.TEMP2;
-    case StateField::ALPHA: return a.ALPHA2;
-    case StateField::PRESS: return a.PRESS2;
-    case StateField::MU: return a.MU2;
-    case StateField::U: return a.U2;
-    case StateField::W: break;
+    case StateField::TEMP:
+      return a.TEMP2;
+    case StateField::ALPHA:
+      return a.ALPHA2;
+    case StateField::PRESS:
+      return a.PRESS2;
+    case StateField::MU:
+      return a.MU2;
+    case StateField::U:
+      return a.U2;
+    case StateField::W:
+      break;
   }
   return a.W2;
 }

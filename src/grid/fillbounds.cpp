@@ -31,8 +31,7 @@ void cell_centred_layer(FieldArray& f) {
 
 }  // namespace
 
-void fillbounds(FieldArray& TEMP, FieldArray& U, FieldArray& W, FieldArray& ALPHA,
-                FieldArray& PRESS, FieldArray& MU) {
+void fillbounds(FieldArray& TEMP, FieldArray& U, FieldArray& W, FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU) {
   wall_value(TEMP, 1, 1.0);
   wall_value(TEMP, TEMP.nk(), 0.0);
   periodic_columns(TEMP, 1, TEMP.nk());

@@ -11,7 +11,6 @@ namespace regrid2x {
 // normal to each wall.  W: periodic columns in x.  ALPHA, PRESS and MU: zero
 // gradient at the walls, then periodic columns in x, so that the fine values
 // next to the edges are interpolated from real neighbours.
-void fillbounds(FieldArray& TEMP, FieldArray& U, FieldArray& W, FieldArray& ALPHA,
-                FieldArray& PRESS, FieldArray& MU);
+void fillbounds(FieldArray& TEMP, FieldArray& U, FieldArray& W, FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU);
 
 }  // namespace regrid2x

@@ -18,8 +18,8 @@ void centres(CoordArray& c, double spacing) {
 
 }  // namespace
 
-void makegrids(CoordArray& X, CoordArray& Z, CoordArray& X_U, CoordArray& Z_W, CoordArray& X2,
-               CoordArray& Z2, CoordArray& X_U2, CoordArray& Z_W2) {
+void makegrids(CoordArray& X, CoordArray& Z, CoordArray& X_U, CoordArray& Z_W, CoordArray& X2, CoordArray& Z2,
+               CoordArray& X_U2, CoordArray& Z_W2) {
   centres(X, coarse_spacing);
   centres(Z, coarse_spacing);
   faces(X_U, coarse_spacing);

@@ -37,9 +37,8 @@ void FineComparison::take(const char* bytes, std::size_t n) {
     const char* const t = text_.get() + at_;
     // memcmp runs many bytes a step; where it finds a difference, the byte
     // is looked for.
-    const std::size_t same = std::memcmp(t, bytes, m) == 0
-                                 ? m
-                                 : static_cast<std::size_t>(std::mismatch(t, t + m, bytes).first - t);
+    const std::size_t same =
+        std::memcmp(t, bytes, m) == 0 ? m : static_cast<std::size_t>(std::mismatch(t, t + m, bytes).first - t);
     at_ += same;
     offset_ += same;
     bytes += same;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "io/finetext.h"
-#include "io/iobuffer.h"
 #include "io/freeform.h"
+#include "io/iobuffer.h"
 #include "io/openfile.h"
 #include "io/textsink.h"
 
@@ -53,10 +53,10 @@ class FineComparison final : private TextSink {
 
   FineTextPasses passes_;
   std::size_t line_length_;
-  IoBuffer text_;                   // the rendered pass in hand: whole lines
+  IoBuffer text_;  // the rendered pass in hand: whole lines
   std::size_t text_length_ = 0;
-  std::size_t at_ = 0;              // the next byte of text_ to compare
-  std::size_t offset_ = 0;          // of that byte in the file
+  std::size_t at_ = 0;      // the next byte of text_ to compare
+  std::size_t offset_ = 0;  // of that byte in the file
   std::optional<LineDifference> difference_;
   bool found_complete_ = false;
 };

@@ -102,15 +102,12 @@ void FineTextPasses::render_pass(TextSink& sink) {
   sink.advance(pass_length);
 }
 
-std::size_t FineLayout::line_length() const {
-  return static_cast<std::size_t>(2 + nfields) * (field_width + 1);
-}
+std::size_t FineLayout::line_length() const { return static_cast<std::size_t>(2 + nfields) * (field_width + 1); }
 
-std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z2,
-                                       const CoordArray& X_U2, const CoordArray& Z_W2,
-                                       const FieldArray& TEMP2, const FieldArray& ALPHA2,
-                                       const FieldArray& PRESS2, const FieldArray& MU2,
-                                       const FieldArray& U2, const FieldArray& W2) {
+std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z2, const CoordArray& X_U2,
+                                       const CoordArray& Z_W2, const FieldArray& TEMP2, const FieldArray& ALPHA2,
+                                       const FieldArray& PRESS2, const FieldArray& MU2, const FieldArray& U2,
+                                       const FieldArray& W2) {
   const FieldArray* const arrays[] = {&TEMP2, &ALPHA2, &PRESS2, &MU2, &U2, &W2};  // in the order of StateField
   std::array<FineLayout, 3> layouts{};
   for (std::size_t n = 0; n < state_files.size(); ++n) {
@@ -123,7 +120,8 @@ std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z
     l.z = file.staggering == Staggering::W ? &Z_W2 : &Z2;
     l.nfields = file.nfields;
     for (int m = 0; m < file.nfields; ++m) {
-      l.fields[static_cast<std::size_t>(m)] = arrays[static_cast<std::size_t>(file.fields[static_cast<std::size_t>(m)])];
+      l.fields[static_cast<std::size_t>(m)] =
+          arrays[static_cast<std::size_t>(file.fields[static_cast<std::size_t>(m)])];
     }
     l.i_first = points.i_first();
     l.i_last = points.i_last();

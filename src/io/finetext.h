@@ -29,11 +29,10 @@ struct FineLayout {
 // The fine F, U and W files, in the order they are written, each as the
 // table of state files says: the coordinates of its staggering (X2 or X_U2,
 // Z2 or Z_W2), its fields, its points.
-std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z2,
-                                       const CoordArray& X_U2, const CoordArray& Z_W2,
-                                       const FieldArray& TEMP2, const FieldArray& ALPHA2,
-                                       const FieldArray& PRESS2, const FieldArray& MU2,
-                                       const FieldArray& U2, const FieldArray& W2);
+std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z2, const CoordArray& X_U2,
+                                       const CoordArray& Z_W2, const FieldArray& TEMP2, const FieldArray& ALPHA2,
+                                       const FieldArray& PRESS2, const FieldArray& MU2, const FieldArray& U2,
+                                       const FieldArray& W2);
 
 // The text of a coordinate and the blank after it, in sixteen bytes of
 // which the last four are spare: each line takes it with one copy, and what

@@ -1,8 +1,7 @@
 #include "io/freeform.h"
 
-#include <unistd.h>
-
 #include <emmintrin.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -13,8 +12,8 @@
 #include <new>
 #include <string_view>
 
-#include "numbers/decimal.h"
 #include "base/fail.h"
+#include "numbers/decimal.h"
 #include "numbers/numscan.h"
 
 namespace regrid2x {
@@ -170,10 +169,9 @@ void FreeFormReader::remember_line_start(const char* next) {
 // and the byte after it, parse_fixed_entry and parse_fine_entry their
 // look-ahead, same_line_start the whole remembered text.  The slack after
 // the buffer's data covers the farthest of them.
-constexpr std::size_t lookahead = std::max({std::size_t{16}, std::size_t{separators_window} + 1,
-                                            std::size_t{decimal_detail::fixed_entry_lookahead},
-                                            std::size_t{decimal_detail::fine_entry_lookahead},
-                                            std::size_t{FreeFormReader::line_start_window}});
+constexpr std::size_t lookahead =
+    std::max({std::size_t{16}, std::size_t{separators_window} + 1, std::size_t{decimal_detail::fixed_entry_lookahead},
+              std::size_t{decimal_detail::fine_entry_lookahead}, std::size_t{FreeFormReader::line_start_window}});
 static_assert(FreeFormReader::slack >= lookahead - 1, "a scanner may read past the buffer's slack");
 
 // Where the entry at p ends and the next one begins, read off the bytes
@@ -193,11 +191,11 @@ static_assert(FreeFormReader::slack >= lookahead - 1, "a scanner may read past t
   // The next entry starts within the window or just after it (fields of 31
   // characters start 30 to 32 bytes apart), so that byte joins the window's
   // bits rather than a branch on which of these it is; or further on.
-  const std::uint64_t not_blank = (~std::uint64_t{s.blanks} & 0xFFFFFFFF) |
-                                  std::uint64_t{p[separators_window] != ' '} << separators_window;
+  const std::uint64_t not_blank = (~std::uint64_t{s.blanks} & 0xFFFFFFFF) | std::uint64_t{p[separators_window] != ' '}
+                                                                                << separators_window;
   const std::uint64_t after = not_blank >> length;
-  const char* const next = after != 0 ? entry_end + std::countr_zero(after)
-                                      : pass_separators(p + separators_window + 1, end_);
+  const char* const next =
+      after != 0 ? entry_end + std::countr_zero(after) : pass_separators(p + separators_window + 1, end_);
   return {length, next};
 }
 
@@ -313,8 +311,10 @@ void FreeFormReader::read_entry(std::span<double> held, std::size_t& count) {
   }
   Entry e;
   switch (entry.finish(e)) {
-    case EntryStatus::Ok: break;
-    case EntryStatus::SyntaxError: fail_with(Error::SyntaxError);
+    case EntryStatus::Ok:
+      break;
+    case EntryStatus::SyntaxError:
+      fail_with(Error::SyntaxError);
     case EntryStatus::ConversionError:
       if (!largest_text(text, length, e.value)) fail_with(Error::InputConversion);
       e.has_value = true;

@@ -43,11 +43,9 @@ class FreeFormReader {
 
   // Reads from fd, which stays owned by the caller.  unit and file name the
   // input in diagnostics.
-  FreeFormReader(int fd, int unit, std::string file,
-                 std::size_t capacity = default_capacity);
+  FreeFormReader(int fd, int unit, std::string file, std::size_t capacity = default_capacity);
   // Reads from source, which outlives the reader.
-  FreeFormReader(ByteSource& source, int unit, std::string file,
-                 std::size_t capacity = default_capacity);
+  FreeFormReader(ByteSource& source, int unit, std::string file, std::size_t capacity = default_capacity);
 
   // The fine files' writer rounds every value from 1.79765e308 to the
   // largest double to the text 1.7977+308 (and so for negative values),

@@ -69,9 +69,8 @@ const NameField* same_file_among(const std::string& path, std::initializer_list<
 
 constexpr const char* nothing_written = " under another name; no fine file was written";
 
-void refuse_inputs_as_outputs(const NameField& INIT_F, const NameField& INIT_U,
-                              const NameField& INIT_W, const NameField& DNAME,
-                              const NameField& UNAME, const NameField& WNAME) {
+void refuse_inputs_as_outputs(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W,
+                              const NameField& DNAME, const NameField& UNAME, const NameField& WNAME) {
   for (const NameField* f : {&DNAME, &UNAME, &WNAME}) {
     const std::string fine = f->filename();
     if (const NameField* coarse = same_file_among(fine, {&INIT_F, &INIT_U, &INIT_W})) {
@@ -81,8 +80,7 @@ void refuse_inputs_as_outputs(const NameField& INIT_F, const NameField& INIT_U,
   }
 }
 
-void refuse_one_file_for_two_fine_names(const NameField& DNAME, const NameField& UNAME,
-                                        const NameField& WNAME) {
+void refuse_one_file_for_two_fine_names(const NameField& DNAME, const NameField& UNAME, const NameField& WNAME) {
   const NameField* const fine[] = {&DNAME, &UNAME, &WNAME};
   std::optional<FileToWrite> written[3];
   for (std::size_t n = 0; n < 3; ++n) {

@@ -20,9 +20,8 @@ const NameField* same_file_among(const std::string& path, std::initializer_list<
 // with "open failure" (30) on unit 10 naming the fine file, and a second
 // line naming the coarse file, before any fine file is written.  Names that
 // do not exist, or are other files, pass.
-void refuse_inputs_as_outputs(const NameField& INIT_F, const NameField& INIT_U,
-                              const NameField& INIT_W, const NameField& DNAME,
-                              const NameField& UNAME, const NameField& WNAME);
+void refuse_inputs_as_outputs(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W,
+                              const NameField& DNAME, const NameField& UNAME, const NameField& WNAME);
 
 // Before the first fine file is opened: a fine name that will write the
 // same file as an earlier one (a link between them, or a link that leads to
@@ -30,7 +29,6 @@ void refuse_inputs_as_outputs(const NameField& INIT_F, const NameField& INIT_U,
 // by its own.  Ends the run as above, the second line naming the earlier
 // fine file.  Only regular files, and names still to be created, count: two
 // names for /dev/null or for one FIFO lose nothing that a file would keep.
-void refuse_one_file_for_two_fine_names(const NameField& DNAME, const NameField& UNAME,
-                                        const NameField& WNAME);
+void refuse_one_file_for_two_fine_names(const NameField& DNAME, const NameField& UNAME, const NameField& WNAME);
 
 }  // namespace regrid2x

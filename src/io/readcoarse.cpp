@@ -7,10 +7,9 @@
 
 namespace regrid2x {
 
-void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W,
-                FieldArray& TEMP, FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU,
-                FieldArray& U, FieldArray& W, OpenFor purpose) {
-  const NameField* const names[] = {&INIT_F, &INIT_U, &INIT_W};  // in the order of state_files
+void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W, FieldArray& TEMP,
+                FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU, FieldArray& U, FieldArray& W, OpenFor purpose) {
+  const NameField* const names[] = {&INIT_F, &INIT_U, &INIT_W};       // in the order of state_files
   FieldArray* const arrays[] = {&TEMP, &ALPHA, &PRESS, &MU, &U, &W};  // in the order of StateField
   for (std::size_t n = 0; n < state_files.size(); ++n) {
     OpenFile file = openfile(names[n]->filename(), coarse_unit, purpose);

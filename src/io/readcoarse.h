@@ -16,8 +16,8 @@ namespace regrid2x {
 // k running fastest, x and z first (read and dropped), then its fields; W's
 // one more value is read and dropped too.  Ends the run on any failure.  A run opens the files as
 // inputs; a check that must create nothing opens them for inspection.
-void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W,
-                FieldArray& TEMP, FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU,
-                FieldArray& U, FieldArray& W, OpenFor purpose = OpenFor::Input);
+void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W, FieldArray& TEMP,
+                FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU, FieldArray& U, FieldArray& W,
+                OpenFor purpose = OpenFor::Input);
 
 }  // namespace regrid2x

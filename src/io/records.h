@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "io/freeform.h"
 #include "fields/statefiles.h"
+#include "io/freeform.h"
 #include "io/openfile.h"
 
 namespace regrid2x {

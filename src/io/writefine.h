@@ -1,8 +1,8 @@
 // The fine writers: the fine F, U and W files of the regridded state.
 #pragma once
 
-#include "fields/fields.h"
 #include "base/namefield.h"
+#include "fields/fields.h"
 
 namespace regrid2x {
 
@@ -13,10 +13,9 @@ namespace regrid2x {
 // one line per point with k running fastest, every value in scientific
 // text, one blank between values, a line feed at the end.  An existing
 // file ends up holding exactly the new lines.  Ends the run on any failure.
-void writefine(const NameField& DNAME, const NameField& UNAME, const NameField& WNAME,
-               const CoordArray& X2, const CoordArray& Z2, const CoordArray& X_U2,
-               const CoordArray& Z_W2, const FieldArray& TEMP2, const FieldArray& ALPHA2,
-               const FieldArray& PRESS2, const FieldArray& MU2, const FieldArray& U2,
+void writefine(const NameField& DNAME, const NameField& UNAME, const NameField& WNAME, const CoordArray& X2,
+               const CoordArray& Z2, const CoordArray& X_U2, const CoordArray& Z_W2, const FieldArray& TEMP2,
+               const FieldArray& ALPHA2, const FieldArray& PRESS2, const FieldArray& MU2, const FieldArray& U2,
                const FieldArray& W2);
 
 }  // namespace regrid2x

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace regrid2x {
 namespace {
 
@@ -14,7 +13,7 @@ using namespace decimal_detail;
 // still zero.  Returns the end of the run with its length in count, or
 // nullptr beyond 19 significant digits.
 [[gnu::always_inline]] inline const char* digit_run(const char* p, const char* end, std::uint64_t& w, int& significant,
-                      int& count) {
+                                                    int& count) {
   const char* const start = p;
   if (significant == 0) {
     while (p < end && *p == '0') ++p;

@@ -58,8 +58,7 @@ inline constexpr std::uint64_t pairs_2_and_6 = (std::uint64_t{10000} << 32) | 1;
 inline std::uint32_t eight_digit_value(std::uint64_t v) {
   v -= 0x3030303030303030;
   v = (v * 10) + (v >> 8);  // byte 2j: the pair 10 d(2j) + d(2j+1)
-  v = (((v & 0x000000FF000000FF) * pairs_0_and_4) +
-       (((v >> 16) & 0x000000FF000000FF) * pairs_2_and_6)) >> 32;
+  v = (((v & 0x000000FF000000FF) * pairs_0_and_4) + (((v >> 16) & 0x000000FF000000FF) * pairs_2_and_6)) >> 32;
   return static_cast<std::uint32_t>(v);
 }
 
@@ -74,7 +73,7 @@ inline bool sixteen_digit_value(std::uint64_t first, std::uint64_t second, std::
   const __m128i ten_one = _mm_set1_epi32(0x0001000A);  // 10, 1: pairs of digits
   const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, zero), ten_one),
                                         _mm_madd_epi16(_mm_unpackhi_epi8(d, zero), ten_one));
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100, 1
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));                           // 100, 1
   const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10000, 1
   const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
   const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(eights, 1)));
@@ -82,9 +81,8 @@ inline bool sixteen_digit_value(std::uint64_t first, std::uint64_t second, std::
   return true;
 }
 
-inline constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The constants of the Eisel-Lemire method, for -342 <= q <= 308:
 //  - floor(q log2(10)) is (q * log2_10_q16) >> 16 with log2_10_q16 =
@@ -136,8 +134,7 @@ inline bool eisel_lemire(std::uint64_t w, int q, std::uint64_t& bits) {
   int power2 = ((log2_10_q16 * q) >> 16) + 63 + upper - lz + 1023;
   if (power2 <= 0) return false;  // below the normal range
   // An exact tie can only arise for small |q|; round it to even.
-  if (low <= 1 && q >= tie_min_q && q <= tie_max_q && (mantissa & 3) == 1 &&
-      (mantissa << drop) == high) {
+  if (low <= 1 && q >= tie_min_q && q <= tie_max_q && (mantissa & 3) == 1 && (mantissa << drop) == high) {
     mantissa &= ~std::uint64_t{1};
   }
   mantissa += mantissa & 1;
@@ -147,8 +144,7 @@ inline bool eisel_lemire(std::uint64_t w, int q, std::uint64_t& bits) {
     ++power2;
   }
   if (power2 >= infinite_biased_exponent) return false;  // beyond the range of a double
-  bits = (mantissa & ~(std::uint64_t{1} << mantissa_bits)) |
-         (static_cast<std::uint64_t>(power2) << mantissa_bits);
+  bits = (mantissa & ~(std::uint64_t{1} << mantissa_bits)) | (static_cast<std::uint64_t>(power2) << mantissa_bits);
   return true;
 }
 
@@ -214,8 +210,7 @@ struct Exponent {
   const unsigned marked = ((tail | 0x20) & 0xFF) == 'e' ? 1 : 0;
   // '+' and '-' are 43 and 45: 44 - c is the sign, and c - 43 is 0 or 2.
   const unsigned signed_ = ((sign_char - 43) & ~2u) == 0 ? 1 : 0;
-  const unsigned three_digits =
-      (((exponent_digits + 0x464646) | (exponent_digits - 0x303030)) & 0x808080) == 0 ? 1 : 0;
+  const unsigned three_digits = (((exponent_digits + 0x464646) | (exponent_digits - 0x303030)) & 0x808080) == 0 ? 1 : 0;
   const std::uint32_t e = exponent_digits - 0x303030;
   const auto magnitude = static_cast<int>(100 * (e & 0xFF) + 10 * ((e >> 8) & 0xFF) + (e >> 16));
   return {marked & signed_ & three_digits, magnitude * (44 - static_cast<int>(sign_char))};

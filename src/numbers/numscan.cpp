@@ -1,12 +1,12 @@
 #include "numbers/numscan.h"
 
-#include "numbers/decimal.h"
-
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <string_view>
 #include <system_error>
+
+#include "numbers/decimal.h"
 
 namespace regrid2x {
 namespace {
@@ -24,8 +24,10 @@ bool is_exponent_letter(char c) {
 // Tiers 3 and 4.
 const char* scan_plain_number(const char* p, const char* end, bool end_of_input, double& v) {
   const char* first = p;
-  if (p < end && *p == '+') first = ++p;  // from_chars takes no plus sign
-  else if (p < end && *p == '-') ++first;
+  if (p < end && *p == '+')
+    first = ++p;  // from_chars takes no plus sign
+  else if (p < end && *p == '-')
+    ++first;
   if (first == end || !(is_digit(*first) || *first == '.')) return nullptr;
   // Either tier stops at the first character that does not continue the
   // form, and the entry is plain when that character ends the entry.

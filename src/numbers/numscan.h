@@ -20,9 +20,7 @@
 namespace regrid2x {
 
 // Characters that end an entry: blank, tab, comma, slash, line feed.
-inline bool ends_entry(char c) {
-  return c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\n';
-}
+inline bool ends_entry(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\n'; }
 
 // The tiers of a decimal conversion, in the order the free-form reader
 // tries them.  Each takes the text of one entry and either gives its
@@ -70,9 +68,7 @@ class EntryBuilder {
   EntryStatus finish(Entry& out) const;
 
  private:
-  enum class State : std::uint8_t {
-    Start, Sign, Int, PointOnly, Frac, ExpMark, ExpSign, Exp, Word
-  };
+  enum class State : std::uint8_t { Start, Sign, Int, PointOnly, Frac, ExpMark, ExpSign, Exp, Word };
   // Enough significant digits to round any decimal correctly to a double
   // (at most 767 can matter), with one sticky digit for the rest.
   static constexpr int max_digits = 800;
@@ -88,8 +84,8 @@ class EntryBuilder {
   std::uint64_t repeat_count_ = 1;
   char digits_[max_digits];
   int ndigits_ = 0;
-  bool sticky_ = false;       // a non-zero digit beyond max_digits
-  std::int64_t point_ = 0;    // value = 0.digits_ x 10^(point_ + exponent)
+  bool sticky_ = false;     // a non-zero digit beyond max_digits
+  std::int64_t point_ = 0;  // value = 0.digits_ x 10^(point_ + exponent)
   bool exp_negative_ = false;
   std::int64_t exponent_ = 0;
   char word_[8];

@@ -71,7 +71,6 @@ inline void signed_digit_text(std::uint32_t n, unsigned negative, char* out) {
   std::memcpy(out + 4, three_digit_text[n - head * 1000].data(), 4);
 }
 
-
 // The text of v, or false when it cannot decide.  The scale is within
 // 2^-57 of 10^(4-e) * 2^(q+64+35) (a 64-bit rounding of a power within
 // 2^-63), so the high word h of the product lies within t * 2^35 * 2^-57 +
@@ -119,7 +118,8 @@ inline bool fast_text(double v, char* out) {
 // "   Infinity" and "  -Infinity".  Depends on the bits of v alone, not on the
 // floating-point mode.
 inline void scitext(double v, char* out) {
-  if (!scitext_detail::fast_text(v, out)) [[unlikely]] scitext_detail::exact_text(v, out);
+  if (!scitext_detail::fast_text(v, out)) [[unlikely]]
+    scitext_detail::exact_text(v, out);
 }
 SciText scitext(double v);
 

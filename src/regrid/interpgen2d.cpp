@@ -1,13 +1,13 @@
 #include "regrid/interpgen2d.h"
 
+#include <emmintrin.h>  // SSE2 is part of every x86-64 processor
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <stdexcept>
-
-#include <emmintrin.h>  // SSE2 is part of every x86-64 processor
 
 #include "base/fail.h"
 
@@ -57,19 +57,20 @@ RowPlan plan_row(double zt, double zl, double zh) {
 // once: the weights depend on the grids alone, so they are computed once
 // and applied to each field, which gives each the value it would get alone.
 template <std::size_t N>
-[[gnu::always_inline]] inline void node_values(const ColumnPlan& col, const RowPlan& row, const std::array<const double*, N>& low_rows,
-                 const std::array<const double*, N>& high_rows, const std::array<double*, N>& out,
-                 int i) {
+[[gnu::always_inline]] inline void node_values(const ColumnPlan& col, const RowPlan& row,
+                                               const std::array<const double*, N>& low_rows,
+                                               const std::array<const double*, N>& high_rows,
+                                               const std::array<double*, N>& out, int i) {
   const int at = col.ix - 2;
   if (!(col.at_low || col.at_high || row.at_low || row.at_high)) [[likely]] {
     // Two weights per division, lane by lane the same operations.
     const __m128d D = _mm_set1_pd(col.DX * row.DZ);
-    const __m128d w1 = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(col.AC), _mm_set1_pd(row.B)), D);   // w11, w21
+    const __m128d w1 = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(col.AC), _mm_set1_pd(row.B)), D);  // w11, w21
     const __m128d w2 = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(col.CA), _mm_set1_pd(row.E)), D);  // w22, w12
     for (std::size_t n = 0; n < N; ++n) {
-      const __m128d f_hi = _mm_loadu_pd(high_rows[n] + at);                   // f12, f22
-      const __m128d p1 = _mm_mul_pd(w1, _mm_loadu_pd(low_rows[n] + at));      // w11 f11, w21 f21
-      const __m128d p2 = _mm_mul_pd(w2, _mm_shuffle_pd(f_hi, f_hi, 1));       // w22 f22, w12 f12
+      const __m128d f_hi = _mm_loadu_pd(high_rows[n] + at);               // f12, f22
+      const __m128d p1 = _mm_mul_pd(w1, _mm_loadu_pd(low_rows[n] + at));  // w11 f11, w21 f21
+      const __m128d p2 = _mm_mul_pd(w2, _mm_shuffle_pd(f_hi, f_hi, 1));   // w22 f22, w12 f12
       double sum = _mm_cvtsd_f64(p1) + _mm_cvtsd_f64(_mm_unpackhi_pd(p1, p1));
       sum = sum + _mm_cvtsd_f64(p2);
       out[n][i] = sum + _mm_cvtsd_f64(_mm_unpackhi_pd(p2, p2));
@@ -100,8 +101,8 @@ template <std::size_t N>
 // interpgen2d for N fields that share their source and target grids, in
 // one sweep.
 template <std::size_t N>
-void sweep(const std::array<FieldArray*, N>& results, const std::array<const FieldArray*, N>& fs,
-           const CoordArray& x, const CoordArray& z, const CoordArray& x2, const CoordArray& z2) {
+void sweep(const std::array<FieldArray*, N>& results, const std::array<const FieldArray*, N>& fs, const CoordArray& x,
+           const CoordArray& z, const CoordArray& x2, const CoordArray& z2) {
   const int nx = fs[0]->ni(), nz = fs[0]->nk(), n2x = x2.size(), n2z = z2.size();
   for (std::size_t n = 0; n < N; ++n) {
     if (fs[n]->ni() != nx || fs[n]->nk() != nz) {
@@ -171,15 +172,15 @@ void sweep(const std::array<FieldArray*, N>& results, const std::array<const Fie
 
 }  // namespace
 
-FieldArray interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArray& z,
-                       const CoordArray& x2, const CoordArray& z2) {
+FieldArray interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArray& z, const CoordArray& x2,
+                       const CoordArray& z2) {
   FieldArray result(x2.size(), z2.size());
   interpgen2d(result, f, x, z, x2, z2);
   return result;
 }
 
-void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x,
-                 const CoordArray& z, const CoordArray& x2, const CoordArray& z2) {
+void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x, const CoordArray& z,
+                 const CoordArray& x2, const CoordArray& z2) {
   sweep<1>({&result}, {&f}, x, z, x2, z2);
 }
 

@@ -23,12 +23,12 @@ namespace regrid2x {
 // throws std::invalid_argument), ascending coordinates, and target spacing
 // no coarser than the source spacing; outside these it extrapolates from the
 // cell its brackets reached.
-FieldArray interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArray& z,
-                       const CoordArray& x2, const CoordArray& z2);
+FieldArray interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArray& z, const CoordArray& x2,
+                       const CoordArray& z2);
 
 // The same into result, which must have the shape x2.size() x z2.size().
-void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x,
-                 const CoordArray& z, const CoordArray& x2, const CoordArray& z2);
+void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x, const CoordArray& z,
+                 const CoordArray& x2, const CoordArray& z2);
 
 // Four fields of one shape on the same grids, each into its result, in one
 // sweep: the same values as four calls, each weight computed once for the

@@ -14,8 +14,8 @@ void write_state(const path& dir, const State& s) {
   for (int i = 2; i <= cx + 1; ++i) {
     for (int k = 2; k <= cz + 1; ++k) {
       const double x = (i - 1.5) * h, z = (k - 1.5) * h;
-      std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g %.17g %.17g\n", x, z, s.TEMP(x, z),
-                    s.ALPHA(x, z), s.PRESS(x, z), s.MU(x, z));
+      std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g %.17g %.17g\n", x, z, s.TEMP(x, z), s.ALPHA(x, z),
+                    s.PRESS(x, z), s.MU(x, z));
       f += line;
     }
   }

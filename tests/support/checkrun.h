@@ -33,8 +33,7 @@ void write_state(const path& dir, const State& s);
 void regrid(const path& dir);
 
 // regrid2x-check run in dir with the arguments.
-testing_support::Outcome check(const path& dir, std::vector<std::string> args,
-                               const testing_support::Launch& how = {});
+testing_support::Outcome check(const path& dir, std::vector<std::string> args, const testing_support::Launch& how = {});
 
 // The same, started by sh after it ran `limits` (ulimit lines, or a
 // redirection of the check's own streams: "exec >/dev/full").

@@ -26,7 +26,8 @@ Scratch::Scratch() {
 Scratch::~Scratch() {
   std::error_code ec;
   // Restore what tests took away so that everything can be removed.
-  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
     if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
   fs::remove_all(path_, ec);
@@ -39,8 +40,7 @@ std::vector<std::string> Scratch::entries() const {
   return names;
 }
 
-std::string diagnostic(int status, const char* message, int unit, const fs::path& file,
-                       const char* tool) {
+std::string diagnostic(int status, const char* message, int unit, const fs::path& file, const char* tool) {
   return std::string(tool) + ": severe (" + std::to_string(status) + "): " + message + ", unit " +
          std::to_string(unit) + ", file " + file.string() + "\n";
 }
@@ -70,13 +70,26 @@ std::string escaped(const std::string& text) {
   std::string out = "\"";
   for (const char c : text) {
     switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\f': out += "\\f"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
@@ -88,11 +101,10 @@ void write_file(const fs::path& p, const std::string& content) {
   if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
-Outcome run_in(const fs::path& dir, const std::vector<std::string>& argv,
-               const std::optional<std::string>& input, const Launch& how) {
+Outcome run_in(const fs::path& dir, const std::vector<std::string>& argv, const std::optional<std::string>& input,
+               const Launch& how) {
   Scratch capture;
-  const fs::path in_path = capture / "stdin", out_path = capture / "stdout",
-                 err_path = capture / "stderr";
+  const fs::path in_path = capture / "stdin", out_path = capture / "stdout", err_path = capture / "stderr";
   write_file(in_path, input.value_or(""));
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -100,8 +112,8 @@ Outcome run_in(const fs::path& dir, const std::vector<std::string>& argv,
     const int in = ::open(input ? in_path.c_str() : "/dev/null", O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::dup2(err, 2) < 0 || ::chdir(dir.c_str()) != 0) {
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+        ::chdir(dir.c_str()) != 0) {
       ::_exit(127);
     }
     for (const int fd : {in, out, err}) {
@@ -130,8 +142,7 @@ Outcome run_in(const fs::path& dir, const std::vector<std::string>& argv,
   return o;
 }
 
-Outcome run_tool(const fs::path& dir, const std::optional<std::string>& input,
-                 const Launch& how) {
+Outcome run_tool(const fs::path& dir, const std::optional<std::string>& input, const Launch& how) {
   return run_in(dir, {REGRID2X_EXE}, input, how);
 }
 
@@ -140,9 +151,7 @@ Outcome run_tool_unprivileged(const fs::path& dir, const std::optional<std::stri
   fs::copy_file(REGRID2X_EXE, copy, fs::copy_options::overwrite_existing);
   fs::permissions(copy, fs::perms::all);
   if (::geteuid() != 0) return run_in(dir, {copy.string()}, input);
-  return run_in(dir,
-                {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", copy.string()},
-                input);
+  return run_in(dir, {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", copy.string()}, input);
 }
 
 void copy_sample_state(const fs::path& dir, const std::string& digits) {
@@ -152,17 +161,17 @@ void copy_sample_state(const fs::path& dir, const std::string& digits) {
   if (it == made.end()) {
     keep.push_back(std::make_unique<Scratch>());
     const fs::path where = keep.back()->path();
-    const Outcome o = run_in(where, {MAKESTATE_EXE, std::string(1, digits[0]),
-                                     std::string(1, digits[1]), std::string(1, digits[2])},
-                             std::nullopt);
+    const Outcome o =
+        run_in(where, {MAKESTATE_EXE, std::string(1, digits[0]), std::string(1, digits[1]), std::string(1, digits[2])},
+               std::nullopt);
     if (o.status != 0) throw std::runtime_error("makestate failed: " + o.err);
     it = made.emplace(digits, where).first;
   }
   for (const auto& e : fs::directory_iterator(it->second)) {
     const fs::path target = dir / e.path().filename();
     fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
-                                fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(target,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   }
 }
 

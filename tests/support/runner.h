@@ -35,19 +35,18 @@ struct Outcome {
 
 // How a hostile environment starts a program.
 struct Launch {
-  std::vector<int> closed;             // standard descriptors closed at the start
-  long file_size_limit = -1;           // bytes, as ulimit -f sets it; -1: none
-  unsigned timeout_seconds = 0;        // killed by SIGALRM after this; 0: never
+  std::vector<int> closed;       // standard descriptors closed at the start
+  long file_size_limit = -1;     // bytes, as ulimit -f sets it; -1: none
+  unsigned timeout_seconds = 0;  // killed by SIGALRM after this; 0: never
 };
 
 // Runs argv[0] (a path) with the given standard input (none: /dev/null) in
 // folder dir.
-Outcome run_in(const fs::path& dir, const std::vector<std::string>& argv,
-               const std::optional<std::string>& input, const Launch& how = {});
+Outcome run_in(const fs::path& dir, const std::vector<std::string>& argv, const std::optional<std::string>& input,
+               const Launch& how = {});
 
 // The tool, run in dir with the given standard input.
-Outcome run_tool(const fs::path& dir, const std::optional<std::string>& input,
-                 const Launch& how = {});
+Outcome run_tool(const fs::path& dir, const std::optional<std::string>& input, const Launch& how = {});
 
 // The tool run in dir by an unprivileged user when the tests run as root: a
 // copy of the executable in dir, started through setpriv.
@@ -59,8 +58,7 @@ void copy_sample_state(const fs::path& dir, const std::string& digits = "123");
 
 // The line of a fatal failure as the tools write it:
 // "<tool>: severe (<status>): <message>, unit <unit>, file <file>".
-std::string diagnostic(int status, const char* message, int unit, const fs::path& file,
-                       const char* tool = "regrid2x");
+std::string diagnostic(int status, const char* message, int unit, const fs::path& file, const char* tool = "regrid2x");
 
 std::string read_file(const fs::path& p);
 // A test name from a description: its letters and digits, and the index.
