@@ -19,14 +19,15 @@ function(regrid2x_find_companion_libraries)
   endif()
 endfunction()
 
-regrid2x_find_companion_libraries()
-if(NOT REGRID2X_COMPANION_LIBRARIES_FOUND)
-  file(STRINGS "${PROJECT_SOURCE_DIR}/deps/debian-packages" packages REGEX "^[^#]")
+# Installs the Debian packages that list_file names, as root with apt-get;
+# anyone else is told the one line to run, and the configuration stops.
+function(regrid2x_install_debian_packages what list_file)
+  file(STRINGS "${list_file}" packages REGEX "^[^#]")
   list(JOIN packages " " package_list)
   execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
   find_program(APT_GET apt-get)
   if(NOT uid STREQUAL "0" OR NOT APT_GET)
-    message(FATAL_ERROR "regrid2x-check needs Debian packages that are missing; run:\n"
+    message(FATAL_ERROR "${what} needs Debian packages that are missing; run:\n"
                         "  sudo apt-get install -y ${package_list}\n")
   endif()
   message(STATUS "Installing ${package_list} with apt-get")
@@ -42,13 +43,18 @@ if(NOT REGRID2X_COMPANION_LIBRARIES_FOUND)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "apt-get could not install ${package_list}")
   endif()
+endfunction()
+
+regrid2x_find_companion_libraries()
+if(NOT REGRID2X_COMPANION_LIBRARIES_FOUND)
+  regrid2x_install_debian_packages(regrid2x-check "${PROJECT_SOURCE_DIR}/deps/debian-packages")
   unset(CAIRO_INCLUDE_DIR CACHE)
   unset(CAIRO_LIBRARY CACHE)
   unset(REGRID2X_FONT_REGULAR CACHE)
   unset(REGRID2X_FONT_BOLD CACHE)
   regrid2x_find_companion_libraries()
   if(NOT REGRID2X_COMPANION_LIBRARIES_FOUND)
-    message(FATAL_ERROR "${package_list} installed, yet the libraries are not found")
+    message(FATAL_ERROR "the packages of deps/debian-packages are installed, yet the libraries are not found")
   endif()
 endif()
 
@@ -58,3 +64,18 @@ find_package(Freetype REQUIRED)
 add_library(regrid2x_cairo INTERFACE)
 target_include_directories(regrid2x_cairo INTERFACE "${CAIRO_INCLUDE_DIR}")
 target_link_libraries(regrid2x_cairo INTERFACE "${CAIRO_LIBRARY}")
+
+# The checks of the sources' habits (tools/lint.sh), from
+# deps/debian-packages-lint: clang-format and clang-tidy, each found by its
+# own test.
+if(REGRID2X_LINT)
+  find_program(CLANG_FORMAT NAMES clang-format-14 clang-format)
+  find_program(CLANG_TIDY NAMES clang-tidy-14 clang-tidy)
+  if(NOT CLANG_FORMAT OR NOT CLANG_TIDY)
+    regrid2x_install_debian_packages("the lint checks" "${PROJECT_SOURCE_DIR}/deps/debian-packages-lint")
+    unset(CLANG_FORMAT CACHE)
+    unset(CLANG_TIDY CACHE)
+    find_program(CLANG_FORMAT NAMES clang-format-14 clang-format REQUIRED)
+    find_program(CLANG_TIDY NAMES clang-tidy-14 clang-tidy REQUIRED)
+  endif()
+endif()

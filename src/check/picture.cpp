@@ -289,7 +289,7 @@ void main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const Axis& x, c
   }
   c.text(x0 - 8, y0 + panel_height + 5, "0", font_label, 1);
   c.text(x0 - 8, y0 + 5, "1", font_label, 1);
-  c.text(x0 - 8, y0 + panel_height / 2 + 5, "z", font_label, 1);
+  c.text(x0 - 8, y0 + panel_height / 2.0 + 5, "z", font_label, 1);
   c.text(x0 + panel_width + 14, y0 + panel_height + 20, "x", font_label);
   c.bar(x0 + panel_width + bar_gap, y0, panel_height, scale);
 }
@@ -345,11 +345,11 @@ void field_rows(Canvas& c, const FieldView& v, int top) {
       const Axis& z = fine ? v.fz : v.cz;
       Window& w = windows[fine ? 1 : 0];
       if (seam) {
-        w.cols = indices_in(x, 4 - close_cells / 2 * h + e, 4 + e);
+        w.cols = indices_in(x, 4 - close_cells / 2.0 * h + e, 4 + e);
         w.join = static_cast<int>(w.cols.size());
-        const std::vector<int> after = indices_in(x, e, close_cells / 2 * h + e);
+        const std::vector<int> after = indices_in(x, e, close_cells / 2.0 * h + e);
         w.cols.insert(w.cols.end(), after.begin(), after.end());
-        w.rows = indices_in(z, 0.5 - close_cells / 2 * h + e, 0.5 + close_cells / 2 * h + e);
+        w.rows = indices_in(z, 0.5 - close_cells / 2.0 * h + e, 0.5 + close_cells / 2.0 * h + e);
       } else {
         w.cols = indices_in(x, -e, close_cells * h - e);
         w.rows = indices_in(z, -e, close_cells * h - e);
@@ -362,7 +362,8 @@ void field_rows(Canvas& c, const FieldView& v, int top) {
     // What the windows cover, as the label below them says.
     char covered[64];
     if (seam) {
-      std::snprintf(covered, sizeof covered, "x %.3g .. 4 | 0 .. %.3g", 4 - close_cells / 2 * h, close_cells / 2 * h);
+      std::snprintf(covered, sizeof covered, "x %.3g .. 4 | 0 .. %.3g", 4 - close_cells / 2.0 * h,
+                    close_cells / 2.0 * h);
     } else {
       std::snprintf(covered, sizeof covered, "x, z 0 .. %.3g", close_cells * h);
     }

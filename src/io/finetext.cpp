@@ -51,8 +51,8 @@ template <std::size_t N>
 void FineTextPasses::render_pass(TextSink& sink) {
   const FineLayout& l = layout_;
   constexpr std::size_t line_length = (2 + N) * (field_width + 1);  // line feed included
-  const auto lines_per_column = static_cast<std::size_t>(l.k_last - l.k_first + 1);
-  static_assert(columns_per_pass * (fine_cells_z + 2) * line_length <= TextSink::block);
+  const std::size_t lines_per_column = static_cast<std::size_t>(l.k_last) - static_cast<std::size_t>(l.k_first) + 1;
+  static_assert(std::size_t{columns_per_pass} * (fine_cells_z + 2) * line_length <= TextSink::block);
   const CoordinateText* const xt = x_text_.data();
   const CoordinateText* const z_text = z_text_.data();
   const int i0 = next_i_;

@@ -136,8 +136,8 @@ bool FreeFormReader::same_line_start(const char* line) const {
   if (length == 0 || line + length >= end_ || line[length] == ' ') return false;
   const __m128i* const text = reinterpret_cast<const __m128i*>(line_start_.text);
   std::uint64_t equal = 0;
-  static_assert(line_start_window == 4 * 16);
-  for (int i = 0; i < 4; ++i) {
+  static_assert(line_start_window == 4 * sizeof(__m128i));
+  for (std::size_t i = 0; i < 4; ++i) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 16 * i));
     equal |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, text[i])))} << (16 * i);
   }

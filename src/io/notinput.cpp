@@ -48,7 +48,12 @@ std::optional<FileToWrite> file_to_write(const std::string& name) {
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return std::nullopt;
     const std::string next(target, static_cast<std::size_t>(n));
     // A relative target is taken from the folder that holds the link.
-    path = next.front() == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+    if (next.front() == '/' || slash == std::string::npos) {
+      path = next;
+    } else {
+      path.resize(slash + 1);
+      path += next;
+    }
   }
   return std::nullopt;
 }

@@ -38,7 +38,7 @@ consteval std::array<Pow10, pow10_count> make_pow10_table() {
       }
       if (carry != 0) big[len++] = carry;
     }
-    const int bits = 64 * (len - 1) + std::bit_width(big[len - 1]);
+    const int bits = 64 * (len - 1) + static_cast<int>(std::bit_width(big[len - 1]));
     const int shift = bits - 64;
     Pow10 entry{};
     if (shift <= 0) {
@@ -315,10 +315,11 @@ void exact_text(double v, char* out) {
   if (biased - 1 < 0x7FE) [[likely]] {  // normal: 1 <= biased <= 0x7FE, by unsigned wrap-around
     b = {fraction | (std::uint64_t{1} << 52), static_cast<int>(biased) - 1075};
   } else if (biased == 0x7FF) {
-    std::memcpy(out, fraction != 0 ? "        NaN" : negative ? "  -Infinity" : "   Infinity", 11);
+    const char* const text = fraction != 0 ? "        NaN" : negative ? "  -Infinity" : "   Infinity";
+    std::memcpy(out, text, 11);  // NOLINT(bugprone-not-null-terminated-result): 11 characters, no terminator
     return;
   } else if (fraction == 0) {
-    std::memcpy(out, " 0.0000E+00", 11);
+    std::memcpy(out, " 0.0000E+00", 11);  // NOLINT(bugprone-not-null-terminated-result): 11 characters, no terminator
     return;
   } else {  // below the normal range: normalise
     const int lead = std::countl_zero(fraction) - 11;
