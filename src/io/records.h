@@ -18,8 +18,15 @@ constexpr std::uint32_t unused_value(int j) { return std::uint32_t{1} << j; }
 // Every record of the state files starts with x and z.
 inline constexpr std::uint32_t x_and_z = unused_value(0) | unused_value(1);  // 0b11
 
-// The most values a record of a state file holds.
+// Room for the values of the longest record of a state file (the F file's
+// six), rounded up to a cache line of doubles.
 inline constexpr std::size_t max_record_values = 8;
+static_assert([] {
+  for (const StateFile& f : state_files) {
+    if (static_cast<std::size_t>(2 + f.nfields + f.coarse_extra_values) > max_record_values) return false;
+  }
+  return true;
+}());
 
 // Calls store(i, k, held) for every record that in reads, one for each of
 // the points, i outer and k inner, each of n values (n <= max_record_values).

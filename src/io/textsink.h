@@ -8,7 +8,10 @@ namespace regrid2x {
 
 class TextSink {
  public:
-  // The largest n that room may be asked for.
+  // The largest n that room may be asked for: 256 KiB holds a pass of the
+  // fine text (eight columns of the F file, 8 x 256 lines of 72 bytes =
+  // 147,456 bytes; finetext.cpp checks that it fits), and a fine writer
+  // hands the system a block of this size a call.
   static constexpr std::size_t block = std::size_t{1} << 18;
 
   virtual ~TextSink() = default;
