@@ -15,6 +15,7 @@
 #include <numbers>
 #include <string>
 
+#include "stateid.h"
 namespace {
 
 constexpr int cells_x = 512;
@@ -76,20 +77,7 @@ void finish(std::FILE* f, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: makestate N1 N2 N3   (digits 0..9; 0 gives a blank)\n");
-    return 2;
-  }
-  std::string id;
-  for (int a = 1; a <= 3; ++a) {
-    const std::string d = argv[a];
-    if (d.size() != 1 || d[0] < '0' || d[0] > '9') {
-      std::fprintf(stderr, "makestate: %s is not a digit 0..9\n", argv[a]);
-      return 2;
-    }
-    id += d[0] == '0' ? ' ' : d[0];
-  }
-  while (!id.empty() && id.back() == ' ') id.pop_back();
+  const std::string id = state_id(argc, argv, "makestate");
 
   const std::string fname = "f" + id, uname = "u" + id, wname = "w" + id;
   std::FILE* f = create(fname);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "stateid.h"
 namespace {
 
 constexpr int cells_x = 512;
@@ -207,20 +208,7 @@ void write(const std::string& name, const std::vector<Record>& records) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: spellingstate N1 N2 N3   (digits 0..9; 0 gives a blank)\n");
-    return 2;
-  }
-  std::string id;
-  for (int a = 1; a <= 3; ++a) {
-    const std::string d = argv[a];
-    if (d.size() != 1 || d[0] < '0' || d[0] > '9') {
-      std::fprintf(stderr, "spellingstate: %s is not a digit 0..9\n", argv[a]);
-      return 2;
-    }
-    id += d[0] == '0' ? ' ' : d[0];
-  }
-  while (!id.empty() && id.back() == ' ') id.pop_back();
+  const std::string id = state_id(argc, argv, "spellingstate");
 
   std::vector<Record> f, uf, wf;
   for (int i = 2; i <= cells_x + 1; ++i) {

@@ -1,52 +1,29 @@
 #include "fields/statefiles.h"
 
+#include <array>
+#include <utility>
+
 namespace regrid2x {
 namespace {
 
-// The array of a field, const when the arrays are.
-template <class A>
-auto& coarse_of(A& a, StateField f) {
-  switch (f) {
-    case StateField::TEMP:
-      return a.TEMP;
-    case StateField::ALPHA:
-      return a.ALPHA;
-    case StateField::PRESS:
-      return a.PRESS;
-    case StateField::MU:
-      return a.MU;
-    case StateField::U:
-      return a.U;
-    case StateField::W:
-      break;
-  }
-  return a.W;
-}
+// Each field's coarse and fine array among a run's, in the order of
+// StateField.
+constexpr std::array<std::pair<FieldArray Fields::*, FieldArray Fields::*>, state_fields.size()> arrays = {{
+    {&Fields::TEMP, &Fields::TEMP2},
+    {&Fields::ALPHA, &Fields::ALPHA2},
+    {&Fields::PRESS, &Fields::PRESS2},
+    {&Fields::MU, &Fields::MU2},
+    {&Fields::U, &Fields::U2},
+    {&Fields::W, &Fields::W2},
+}};
 
-template <class A>
-auto& fine_of(A& a, StateField f) {
-  switch (f) {
-    case StateField::TEMP:
-      return a.TEMP2;
-    case StateField::ALPHA:
-      return a.ALPHA2;
-    case StateField::PRESS:
-      return a.PRESS2;
-    case StateField::MU:
-      return a.MU2;
-    case StateField::U:
-      return a.U2;
-    case StateField::W:
-      break;
-  }
-  return a.W2;
-}
+constexpr const auto& arrays_of(StateField f) { return arrays[static_cast<std::size_t>(f)]; }
 
 }  // namespace
 
-FieldArray& coarse_field(Fields& a, StateField f) { return coarse_of(a, f); }
-const FieldArray& coarse_field(const Fields& a, StateField f) { return coarse_of(a, f); }
-FieldArray& fine_field(Fields& a, StateField f) { return fine_of(a, f); }
-const FieldArray& fine_field(const Fields& a, StateField f) { return fine_of(a, f); }
+FieldArray& coarse_field(Fields& a, StateField f) { return a.*arrays_of(f).first; }
+const FieldArray& coarse_field(const Fields& a, StateField f) { return a.*arrays_of(f).first; }
+FieldArray& fine_field(Fields& a, StateField f) { return a.*arrays_of(f).second; }
+const FieldArray& fine_field(const Fields& a, StateField f) { return a.*arrays_of(f).second; }
 
 }  // namespace regrid2x

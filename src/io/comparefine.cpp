@@ -84,18 +84,17 @@ std::optional<LineDifference> FineComparison::finish() {
 ComparedFineFile::ComparedFineFile(const OpenFile& file, int unit, const FineLayout& layout)
     : file_(file), unit_(unit), comparison_(layout) {}
 
+// One read: a pipe gives what it has, and the reader takes it now.
 std::size_t ComparedFineFile::read(char* into, std::size_t n) {
-  std::size_t got = 0;
-  while (got < n && !at_end_) {
-    const ssize_t r = ::read(file_.fd, into + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) fail(Error::ReadError, unit_, file_.file);
-    if (r == 0) at_end_ = true;
-    comparison_.take(into + got, static_cast<std::size_t>(r > 0 ? r : 0));
-    got += static_cast<std::size_t>(r > 0 ? r : 0);
-    if (got > 0) break;  // a pipe gives what it has: the reader takes it now
-  }
-  return got;
+  if (at_end_) return 0;
+  ssize_t r;
+  do {
+    r = ::read(file_.fd, into, n);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) fail(Error::ReadError, unit_, file_.file);
+  if (r == 0) at_end_ = true;
+  comparison_.take(into, static_cast<std::size_t>(r));
+  return static_cast<std::size_t>(r);
 }
 
 std::optional<LineDifference> ComparedFineFile::finish() {

@@ -24,8 +24,8 @@ namespace regrid2x {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Up to n bytes into `into`, fewer only at the end (0 there); ends the
-  // run on a failure.
+  // Up to n bytes into `into`, at least one before the end (a pipe may give
+  // fewer than n) and 0 at the end; ends the run on a failure.
   virtual std::size_t read(char* into, std::size_t n) = 0;
 };
 

@@ -14,7 +14,7 @@ void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameFiel
   for (std::size_t n = 0; n < state_files.size(); ++n) {
     OpenFile file = openfile(names[n]->filename(), coarse_unit, purpose);
     FreeFormReader in(file.fd, coarse_unit, file.file);
-    read_state_file(in, state_files[n], state_files[n].coarse_points(), true,
+    read_state_file(in, state_files[n], true,
                     [&](StateField f) -> FieldArray& { return *arrays[static_cast<std::size_t>(f)]; });
     // Nothing was written to the file, so a failed close loses nothing.
     (void)closefile(file);

@@ -44,12 +44,12 @@ void read_records(FreeFormReader& in, std::size_t n, std::uint32_t unused, const
   }
 }
 
-// The fields of a state file from its records: x and z first, then the
-// file's fields in order.  a holds the arrays, coarse or fine, that fields
-// gives.
+// The fields of a state file from its records, on the coarse grid or the
+// fine one: x and z first, then the file's fields in order, each into the
+// array that array_of gives for it.
 template <class FieldsOf>
-void read_state_file(FreeFormReader& in, const StateFile& file, const HeldPoints& points, bool coarse,
-                     FieldsOf array_of) {
+void read_state_file(FreeFormReader& in, const StateFile& file, bool coarse, FieldsOf array_of) {
+  const HeldPoints points = coarse ? file.coarse_points() : file.fine_points();
   FieldArray* arrays[4] = {};
   for (int m = 0; m < file.nfields; ++m) arrays[m] = &array_of(file.fields[static_cast<std::size_t>(m)]);
   const int extra = coarse ? file.coarse_extra_values : 0;
