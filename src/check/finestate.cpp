@@ -9,8 +9,7 @@ void allocate_fine_state(const Fields& a, FineState& s) {
 }
 
 void read_fine_file(std::size_t n, FreeFormReader& in, FineState& s) {
-  read_state_file(in, state_files[n], false,
-                  [&](StateField f) -> FieldArray& { return s[f]; });
+  read_state_file(in, state_files[n], false, [&](StateField f) -> FieldArray& { return s[f]; });
 }
 
 }  // namespace regrid2x::check
