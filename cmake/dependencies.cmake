@@ -11,8 +11,17 @@ function(regrid2x_find_companion_libraries)
   # The picture's fonts, from fonts-dejavu-core, loaded by their paths.
   find_file(REGRID2X_FONT_REGULAR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
   find_file(REGRID2X_FONT_BOLD DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
+  # The NetCDF copy (--netcdf), from libnetcdf-dev: the C library and its
+  # in-memory files.
+  find_path(NETCDF_INCLUDE_DIR netcdf_mem.h)
+  find_library(NETCDF_LIBRARY netcdf)
+  # The files' fingerprints, from libssl-dev: libcrypto's SHA-256.
+  find_package(OpenSSL QUIET COMPONENTS Crypto)
+  # ncdump, from netcdf-bin: the tests read the NetCDF copy with it.
+  find_program(NCDUMP ncdump)
   if(nlohmann_json_FOUND AND CAIRO_INCLUDE_DIR AND CAIRO_LIBRARY AND PNG_FOUND AND FREETYPE_FOUND
-     AND REGRID2X_FONT_REGULAR AND REGRID2X_FONT_BOLD)
+     AND REGRID2X_FONT_REGULAR AND REGRID2X_FONT_BOLD AND NETCDF_INCLUDE_DIR AND NETCDF_LIBRARY
+     AND OpenSSL_FOUND AND NCDUMP)
     set(REGRID2X_COMPANION_LIBRARIES_FOUND TRUE PARENT_SCOPE)
   else()
     set(REGRID2X_COMPANION_LIBRARIES_FOUND FALSE PARENT_SCOPE)
@@ -52,6 +61,9 @@ if(NOT REGRID2X_COMPANION_LIBRARIES_FOUND)
   unset(CAIRO_LIBRARY CACHE)
   unset(REGRID2X_FONT_REGULAR CACHE)
   unset(REGRID2X_FONT_BOLD CACHE)
+  unset(NETCDF_INCLUDE_DIR CACHE)
+  unset(NETCDF_LIBRARY CACHE)
+  unset(NCDUMP CACHE)
   regrid2x_find_companion_libraries()
   if(NOT REGRID2X_COMPANION_LIBRARIES_FOUND)
     message(FATAL_ERROR "the packages of deps/debian-packages are installed, yet the libraries are not found")
@@ -64,6 +76,10 @@ find_package(Freetype REQUIRED)
 add_library(regrid2x_cairo INTERFACE)
 target_include_directories(regrid2x_cairo INTERFACE "${CAIRO_INCLUDE_DIR}")
 target_link_libraries(regrid2x_cairo INTERFACE "${CAIRO_LIBRARY}")
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+add_library(regrid2x_netcdf INTERFACE)
+target_include_directories(regrid2x_netcdf INTERFACE "${NETCDF_INCLUDE_DIR}")
+target_link_libraries(regrid2x_netcdf INTERFACE "${NETCDF_LIBRARY}")
 
 # The checks of the sources' habits (tools/lint.sh), from
 # deps/debian-packages-lint: clang-format and clang-tidy, each found by its

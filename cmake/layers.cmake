@@ -16,7 +16,7 @@
 set(REGRID2X_LAYER_SOURCES_base fail.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
 set(REGRID2X_LAYER_SOURCES_numbers decimal.cpp numscan.cpp scitext.cpp)
-set(REGRID2X_LAYER_SOURCES_io comparefine.cpp finefile.cpp finetext.cpp freeform.cpp notinput.cpp openfile.cpp
+set(REGRID2X_LAYER_SOURCES_io comparefine.cpp filesource.cpp finefile.cpp finetext.cpp freeform.cpp notinput.cpp openfile.cpp
     readcoarse.cpp writefine.cpp)
 set(REGRID2X_LAYER_SOURCES_grid fillbounds.cpp makegrids.cpp)
 set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)

@@ -311,7 +311,9 @@ TEST(Check, CommandLine) {
     const char* out_has;
     const char* err_has;
   } cases[] = {
-      {{"--help"}, 0, "Usage: regrid2x-check [--json] [--png FILE] N1 N2 N3", ""},
+      {{"--help"}, 0, "Usage: regrid2x-check [--json] [--png FILE] [--netcdf FILE] N1 N2 N3", ""},
+      {{"1", "2", "3", "--netcdf"}, 2, "", "requires an argument"},
+      {{"--netcdf=", "1", "2", "3"}, 2, "", "option '--netcdf' needs a file name"},
       {{"--version"}, 0, "regrid2x-check (regrid2x) ", ""},
       {{}, 2, "", "missing digits"},
       {{"1", "2"}, 2, "", "missing digits"},

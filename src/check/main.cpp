@@ -2,13 +2,18 @@
 // coarse state, and what the regrid did, in figures.
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/fail.h"
 #include "check/figures.h"
 #include "check/finestate.h"
+#include "check/fingerprint.h"
+#include "check/netcdf.h"
 #include "check/options.h"
 #include "check/picture.h"
 #include "check/report.h"
@@ -34,6 +39,17 @@ std::string state_of(const NameField& name) {
 // The picture's title: the state and the report's verdict.
 std::string title_of(const Report& r) { return "regrid2x-check: state \"" + r.state + "\", " + verdict(r); }
 
+// The command that makes the NetCDF copy, as its history attribute gives
+// it: names bare, and no date, so that the copy is the same on every run.
+std::string history_of(const Options& o) {
+  std::string h = "regrid2x-check --netcdf " + o.netcdf.substr(o.netcdf.rfind('/') + 1);
+  for (const std::int32_t d : o.digits) {
+    h += ' ';
+    h += static_cast<char>('0' + d);
+  }
+  return h;
+}
+
 void print(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     fail(Error::WriteError, stdout_unit, "stdout");
@@ -57,7 +73,12 @@ int main(int argc, char** argv) {
   const auto [N1, N2, N3] = options.digits;
   const StateNames coarse = name_state(N1, N2, N3, "");
   const StateNames fine = name_state(N1, N2, N3, "hr");
-  read_coarse_state(coarse, a, OpenFor::Inspection);
+  // The six files' fingerprints, taken as they are read, when the JSON or
+  // the NetCDF copy holds them.
+  std::vector<Fingerprint> prints(options.json || !options.netcdf.empty() ? 6 : 0);
+  std::array<ByteTap*, 3> coarse_taps{}, fine_taps{};
+  for (std::size_t n = 0; n < prints.size(); ++n) (n < 3 ? coarse_taps[n] : fine_taps[n - 3]) = &prints[n];
+  read_coarse_state(coarse, a, OpenFor::Inspection, coarse_taps);
   refuse_inputs_as_outputs(coarse.F, coarse.U, coarse.W, fine.F, fine.U, fine.W);
   regrid_state(a);
 
@@ -65,20 +86,32 @@ int main(int argc, char** argv) {
   Report report;
   report.state = state_of(coarse.F);
   report.coarse = {coarse.F.filename(), coarse.U.filename(), coarse.W.filename()};
-  report.files = read_and_compare_fine_state(fine, a, found);
+  report.files = read_and_compare_fine_state(fine, a, found, fine_taps);
+  for (std::size_t n = 0; n < prints.size(); ++n) report.sha256[n] = prints[n].hex();
   report.figures = compute_figures(a, found);
 
   print(options.json ? json_text(report) : table_text(report));
+  // An output must never cost an input: none is written over one of the
+  // state's files.
+  const auto state_file = [&](const std::string& path) -> std::string {
+    const NameField* taken = same_file_among(path, {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W});
+    return taken != nullptr ? "it is the state's file " + taken->filename() : "";
+  };
+  int status = report.identical() ? 0 : 1;
+  const auto refused = [&](const char* what, const std::string& path, const std::string& problem) {
+    std::fprintf(stderr, "regrid2x-check: cannot write the %s %s: %s\n", what, path.c_str(), problem.c_str());
+    status = 3;
+  };
   if (!options.png.empty()) {
-    // A picture must never cost an input.
-    const NameField* taken = same_file_among(options.png, {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W});
-    const std::string problem = taken != nullptr
-                                    ? "it is the state's file " + taken->filename()
-                                    : draw_picture(options.png, {a, found, report.figures, title_of(report)});
-    if (!problem.empty()) {
-      std::fprintf(stderr, "regrid2x-check: cannot write the picture %s: %s\n", options.png.c_str(), problem.c_str());
-      return 3;
-    }
+    std::string problem = state_file(options.png);
+    if (problem.empty()) problem = draw_picture(options.png, {a, found, report.figures, title_of(report)});
+    if (!problem.empty()) refused("picture", options.png, problem);
   }
-  return report.identical() ? 0 : 1;
+  if (!options.netcdf.empty()) {
+    std::string problem = state_file(options.netcdf);
+    if (problem.empty())
+      problem = write_netcdf(options.netcdf, {a, found, report.figures, report, history_of(options)});
+    if (!problem.empty()) refused("NetCDF file", options.netcdf, problem);
+  }
+  return status;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/fail.h"
+#include "io/notinput.h"
 
 namespace regrid2x::check {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* program = "regrid2x-check";
 
 constexpr const char* help_text =
-    "Usage: regrid2x-check [--json] [--png FILE] N1 N2 N3\n"
+    "Usage: regrid2x-check [--json] [--png FILE] [--netcdf FILE] N1 N2 N3\n"
     "Check a state that regrid2x carried onto the fine grid, in the current folder.\n"
     "\n"
     "Reads the coarse files fN1N2N3, uN1N2N3, wN1N2N3 and the fine files fN1N2N3hr,\n"
@@ -23,16 +24,21 @@ constexpr const char* help_text =
     "extremes and mean on both grids, the drift of the mean, the round trip onto\n"
     "the coarse points and the seam at x = 0 = 4; then W at the walls, the\n"
     "divergence of the velocity, and whether each fine file is byte for byte what\n"
-    "regrid2x writes.  Nothing in the folder is written.\n"
+    "regrid2x writes.  Nothing in the folder is written but the files that --png\n"
+    "and --netcdf name.\n"
     "\n"
-    "  --json       print the figures as one JSON object instead of the table\n"
-    "  --png FILE   also draw the coarse and fine fields and the round trip in FILE\n"
-    "  --help       display this help and exit\n"
-    "  --version    output version information and exit\n"
+    "  --json           print the figures as one JSON object instead of the table,\n"
+    "                   with the SHA-256 of the six files\n"
+    "  --png FILE       also draw the coarse and fine fields and the round trip\n"
+    "                   in FILE\n"
+    "  --netcdf FILE    also write both states, their round trips and the files'\n"
+    "                   SHA-256 into FILE, a NetCDF file (CF conventions)\n"
+    "  --help           display this help and exit\n"
+    "  --version        output version information and exit\n"
     "\n"
     "Exit status: 0 if the three fine files are identical to a fresh regrid, 1 if\n"
-    "any differs, 2 for a usage error, 3 if the picture cannot be written, 38 if\n"
-    "the report cannot be written;\n"
+    "any differs, 2 for a usage error, 3 if the picture or the NetCDF file cannot\n"
+    "be written, 38 if the report cannot be written;\n"
     "a file that is missing, unreadable or no valid state ends the run with the\n"
     "diagnostic and status of regrid2x (24, 59, 64, 9, 30, 39...).\n";
 
@@ -51,12 +57,11 @@ constexpr const char* help_text =
 }  // namespace
 
 Options parse_options(int argc, char** argv) {
-  enum { json_option = 1, png_option, help_option, version_option };
-  static const option long_options[] = {{"json", no_argument, nullptr, json_option},
-                                        {"png", required_argument, nullptr, png_option},
-                                        {"help", no_argument, nullptr, help_option},
-                                        {"version", no_argument, nullptr, version_option},
-                                        {nullptr, 0, nullptr, 0}};
+  enum { json_option = 1, png_option, netcdf_option, help_option, version_option };
+  static const option long_options[] = {
+      {"json", no_argument, nullptr, json_option},           {"png", required_argument, nullptr, png_option},
+      {"netcdf", required_argument, nullptr, netcdf_option}, {"help", no_argument, nullptr, help_option},
+      {"version", no_argument, nullptr, version_option},     {nullptr, 0, nullptr, 0}};
   Options o;
   opterr = 0;  // the messages below name the program as it is, not as it was started
   for (;;) {
@@ -69,6 +74,10 @@ Options parse_options(int argc, char** argv) {
       case png_option:
         o.png = optarg;
         if (o.png.empty()) usage_error("option '--png' needs a file name");
+        break;
+      case netcdf_option:
+        o.netcdf = optarg;
+        if (o.netcdf.empty()) usage_error("option '--netcdf' needs a file name");
         break;
       case help_option:
         print_and_exit(help_text);
@@ -91,6 +100,9 @@ Options parse_options(int argc, char** argv) {
       usage_error("invalid digit '" + std::string(arg) + "': each of N1 N2 N3 is one of 0..9");
     }
     o.digits[static_cast<std::size_t>(d)] = arg[0] - '0';
+  }
+  if (!o.png.empty() && !o.netcdf.empty() && write_one_file(o.png, o.netcdf)) {
+    usage_error("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
   }
   return o;
 }

@@ -1,8 +1,6 @@
 #include "check/picture.h"
 
 #include <cairo.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +16,7 @@
 
 #include "check/colours.h"
 #include "check/fonts.h"
+#include "check/outputfile.h"
 #include "check/pngfile.h"
 
 namespace regrid2x::check {
@@ -379,25 +378,6 @@ void field_rows(Canvas& c, const FieldView& v, int top) {
   }
 }
 
-// The picture's file, replaced, or -1 with errno.  Opened without blocking,
-// so that a FIFO that nobody reads is a failure (ENXIO) instead of a wait
-// for ever; then the writes block again as a file's do.
-int open_picture(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
-}
-
 }  // namespace
 
 std::string draw_picture(const std::string& path, const PictureInput& in) {
@@ -408,17 +388,15 @@ std::string draw_picture(const std::string& path, const PictureInput& in) {
   for (const StateField f : state_fields) {
     const StateFile& file = file_of(f);
     const HeldPoints cp = file.coarse_points(), fp = file.fine_points();
-    // u-points lie on the x faces, w-points on the z faces, the rest at the
-    // cell centres.
-    const bool on_x_faces = file.staggering == Staggering::U, on_z_faces = file.staggering == Staggering::W;
+    const Staggering at = file.staggering;
     views.push_back({name_of(f),
                      coarse_field(a, f),
                      s[f],
                      g[f].round_trip_difference,
-                     {on_x_faces ? &a.X_U : &a.X, cp.i_first(), cp.i_last()},
-                     {on_z_faces ? &a.Z_W : &a.Z, cp.k_first(), cp.k_last()},
-                     {on_x_faces ? &a.X_U2 : &a.X2, fp.i_first(), fp.i_last()},
-                     {on_z_faces ? &a.Z_W2 : &a.Z2, fp.k_first(), fp.k_last()}});
+                     {&x_coordinates(a, at, false), cp.i_first(), cp.i_last()},
+                     {&z_coordinates(a, at, false), cp.k_first(), cp.k_last()},
+                     {&x_coordinates(a, at, true), fp.i_first(), fp.i_last()},
+                     {&z_coordinates(a, at, true), fp.k_first(), fp.k_last()}});
   }
   try {
     Canvas c;
@@ -430,12 +408,11 @@ std::string draw_picture(const std::string& path, const PictureInput& in) {
     }
     cairo_surface_flush(c.surface());
     check_status(cairo_status(c.context()));
-    const int fd = open_picture(path);
-    if (fd < 0) return std::strerror(errno);
-    std::string problem = write_png(fd, cairo_image_surface_get_data(c.surface()), image_width, image_height,
-                                    cairo_image_surface_get_stride(c.surface()));
-    if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
-    return problem;
+    OutputFile out(path);
+    if (!out.problem().empty()) return out.problem();
+    const std::string problem = write_png(out.fd(), cairo_image_surface_get_data(c.surface()), image_width,
+                                          image_height, cairo_image_surface_get_stride(c.surface()));
+    return problem.empty() ? out.finish() : problem;
   } catch (const std::bad_alloc&) {
     return std::strerror(ENOMEM);
   } catch (const std::runtime_error& e) {

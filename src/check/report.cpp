@@ -121,6 +121,10 @@ bool Report::identical() const {
   return true;
 }
 
+std::array<std::string, 6> Report::file_names() const {
+  return {coarse[0], coarse[1], coarse[2], files[0].name, files[1].name, files[2].name};
+}
+
 std::string table_text(const Report& r) {
   const std::array<std::string, 3> fine = {r.files[0].name, r.files[1].name, r.files[2].name};
   std::string t = "regrid2x-check: state " + shown(r.state) + ", " + joined(r.coarse) + " regridded against " +
@@ -193,17 +197,23 @@ std::string json_text(const Report& r) {
     files[f.name] = verdict;
   }
   const Figures& g = r.figures;
-  const json report = {{"state", r.state},
-                       {"fields", fields},
-                       {"walls",
-                        {{"coarse", {{"bottom", g.walls_coarse.bottom}, {"top", g.walls_coarse.top}}},
-                         {"fine", {{"bottom", g.walls_fine.bottom}, {"top", g.walls_fine.top}}}}},
-                       {"divergence",
-                        {{"coarse", {{"max", g.divergence_coarse.max}, {"rms", g.divergence_coarse.rms}}},
-                         {"fine", {{"max", g.divergence_fine.max}, {"rms", g.divergence_fine.rms}}}}},
-                       {"identical", r.identical()},
-                       {"files", files},
-                       {"notes", notes(r)}};
+  json report = {{"state", r.state},
+                 {"fields", fields},
+                 {"walls",
+                  {{"coarse", {{"bottom", g.walls_coarse.bottom}, {"top", g.walls_coarse.top}}},
+                   {"fine", {{"bottom", g.walls_fine.bottom}, {"top", g.walls_fine.top}}}}},
+                 {"divergence",
+                  {{"coarse", {{"max", g.divergence_coarse.max}, {"rms", g.divergence_coarse.rms}}},
+                   {"fine", {{"max", g.divergence_fine.max}, {"rms", g.divergence_fine.rms}}}}},
+                 {"identical", r.identical()},
+                 {"files", files},
+                 {"notes", notes(r)}};
+  if (!r.sha256[0].empty()) {
+    json sha256 = json::object();
+    const auto names = r.file_names();
+    for (std::size_t n = 0; n < names.size(); ++n) sha256[names[n]] = r.sha256[n];
+    report["sha256"] = sha256;
+  }
   // Invalid UTF-8 in a line found in a file is shown, not refused.
   return report.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }

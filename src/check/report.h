@@ -15,7 +15,12 @@ struct Report {
   std::array<std::string, 3> coarse;  // the coarse file names
   Figures figures;
   std::array<FileVerdict, 3> files;
+  // The SHA-256 of each whole file, coarse F U W then fine F U W, as 64 hex
+  // digits; empty when not asked for.
+  std::array<std::string, 6> sha256;
   bool identical() const;
+  // The six file names, in the order of sha256.
+  std::array<std::string, 6> file_names() const;
 };
 
 // What the reader of the report should know beyond the figures and the
@@ -33,7 +38,8 @@ std::string verdict(const Report& r);
 std::string table_text(const Report& r);
 
 // Every figure with 17 significant digits at most (the shortest text that
-// reads back as the same double), NaN and infinities as null.
+// reads back as the same double), NaN and infinities as null; the files'
+// SHA-256 under "sha256" when they were taken.
 std::string json_text(const Report& r);
 
 }  // namespace regrid2x::check

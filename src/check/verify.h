@@ -12,6 +12,7 @@
 #include "driver/steps.h"
 #include "fields/fields.h"
 #include "io/comparefine.h"
+#include "io/filesource.h"
 
 namespace regrid2x::check {
 
@@ -27,7 +28,9 @@ struct FileVerdict {
 // a holds the fine fields of a fresh regrid.  Opens each fine file for
 // inspection (nothing created), one at a time, reads it into s and compares
 // it; ends the run as regrid2x does for the same fault in a coarse file, on
-// unit 10.
-std::array<FileVerdict, 3> read_and_compare_fine_state(const StateNames& fine, const Fields& a, FineState& s);
+// unit 10.  A file with a tap (F, U, W in that order) is read to its end,
+// every byte shown to the tap, even after a difference.
+std::array<FileVerdict, 3> read_and_compare_fine_state(const StateNames& fine, const Fields& a, FineState& s,
+                                                       const std::array<ByteTap*, 3>& taps = {});
 
 }  // namespace regrid2x::check

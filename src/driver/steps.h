@@ -4,11 +4,13 @@
 // (set_flush_to_zero) and ends the process on a failure, as in a run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "base/namefield.h"
 #include "fields/fields.h"
+#include "io/filesource.h"
 #include "io/openfile.h"
 
 namespace regrid2x {
@@ -22,8 +24,10 @@ struct StateNames {
 StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::string_view suffix);
 
 // The coarse files into the interiors of the coarse fields; opened as a run
-// opens them, or for inspection (nothing created, nothing written).
-void read_coarse_state(const StateNames& coarse, Fields& a, OpenFor purpose = OpenFor::Input);
+// opens them, or for inspection (nothing created, nothing written).  A file
+// with a tap is read to its end, every byte shown to the tap.
+void read_coarse_state(const StateNames& coarse, Fields& a, OpenFor purpose = OpenFor::Input,
+                       const std::array<ByteTap*, 3>& taps = {});
 
 // The fine fields from the coarse ones: the coordinates of both grids, the
 // boundary layer of the coarse fields, then each fine field by the plan.

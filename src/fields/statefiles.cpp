@@ -21,6 +21,16 @@ constexpr const auto& arrays_of(StateField f) { return arrays[static_cast<std::s
 
 }  // namespace
 
+const CoordArray& x_coordinates(const Fields& a, Staggering s, bool fine) {
+  if (s == Staggering::U) return fine ? a.X_U2 : a.X_U;
+  return fine ? a.X2 : a.X;
+}
+
+const CoordArray& z_coordinates(const Fields& a, Staggering s, bool fine) {
+  if (s == Staggering::W) return fine ? a.Z_W2 : a.Z_W;
+  return fine ? a.Z2 : a.Z;
+}
+
 FieldArray& coarse_field(Fields& a, StateField f) { return a.*arrays_of(f).first; }
 const FieldArray& coarse_field(const Fields& a, StateField f) { return a.*arrays_of(f).first; }
 FieldArray& fine_field(Fields& a, StateField f) { return a.*arrays_of(f).second; }

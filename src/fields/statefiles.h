@@ -65,6 +65,12 @@ constexpr const StateFile& file_of(StateField f) {
   return state_files[f == StateField::U ? 1 : f == StateField::W ? 2 : 0];
 }
 
+// The coordinates of a staggering's points among a run's arrays: x of the
+// cell centres (X) or of the u-points (X_U), z of the cell centres (Z) or of
+// the w-points (Z_W); on the fine grid the arrays with the suffix 2.
+const CoordArray& x_coordinates(const Fields& a, Staggering s, bool fine);
+const CoordArray& z_coordinates(const Fields& a, Staggering s, bool fine);
+
 // A field's coarse and fine arrays among a run's.
 FieldArray& coarse_field(Fields& a, StateField f);
 const FieldArray& coarse_field(const Fields& a, StateField f);

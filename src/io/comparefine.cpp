@@ -1,9 +1,6 @@
 #include "io/comparefine.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -81,20 +78,13 @@ std::optional<LineDifference> FineComparison::finish() {
   return difference_;
 }
 
-ComparedFineFile::ComparedFineFile(const OpenFile& file, int unit, const FineLayout& layout)
-    : file_(file), unit_(unit), comparison_(layout) {}
+ComparedFineFile::ComparedFineFile(ByteSource& source, const FineLayout& layout)
+    : source_(source), comparison_(layout) {}
 
-// One read: a pipe gives what it has, and the reader takes it now.
 std::size_t ComparedFineFile::read(char* into, std::size_t n) {
-  if (at_end_) return 0;
-  ssize_t r;
-  do {
-    r = ::read(file_.fd, into, n);
-  } while (r < 0 && errno == EINTR);
-  if (r < 0) fail(Error::ReadError, unit_, file_.file);
-  if (r == 0) at_end_ = true;
-  comparison_.take(into, static_cast<std::size_t>(r));
-  return static_cast<std::size_t>(r);
+  const std::size_t r = source_.read(into, n);
+  comparison_.take(into, r);
+  return r;
 }
 
 std::optional<LineDifference> ComparedFineFile::finish() {

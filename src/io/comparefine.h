@@ -11,7 +11,6 @@
 #include "io/finetext.h"
 #include "io/freeform.h"
 #include "io/iobuffer.h"
-#include "io/openfile.h"
 #include "io/textsink.h"
 
 namespace regrid2x {
@@ -65,19 +64,16 @@ class FineComparison final : private TextSink {
 // the reader takes is compared with the text of layout on the way.
 class ComparedFineFile final : public ByteSource {
  public:
-  // file stays open, owned by the caller; a read failure ends the run with
-  // "error during read" (39) on unit.
-  ComparedFineFile(const OpenFile& file, int unit, const FineLayout& layout);
+  // source gives the file's bytes from its start and outlives this.
+  ComparedFineFile(ByteSource& source, const FineLayout& layout);
   std::size_t read(char* into, std::size_t n) override;
   // After the reader's last record: reads the rest of the file, as far as
   // it can still change the outcome, and gives the first difference.
   std::optional<LineDifference> finish();
 
  private:
-  const OpenFile& file_;
-  int unit_;
+  ByteSource& source_;
   FineComparison comparison_;
-  bool at_end_ = false;
 };
 
 }  // namespace regrid2x

@@ -60,6 +60,11 @@ std::optional<FileToWrite> file_to_write(const std::string& name) {
 
 }  // namespace
 
+bool write_one_file(const std::string& a, const std::string& b) {
+  const std::optional<FileToWrite> first = file_to_write(a);
+  return first && first == file_to_write(b);
+}
+
 const NameField* same_file_among(const std::string& path, std::initializer_list<const NameField*> names) {
   struct stat target;
   if (::stat(path.c_str(), &target) != 0) return nullptr;  // missing: it will be created

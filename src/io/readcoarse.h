@@ -5,8 +5,11 @@
 // interiors of the coarse fields.
 #pragma once
 
+#include <array>
+
 #include "base/namefield.h"
 #include "fields/fields.h"
+#include "io/filesource.h"
 #include "io/openfile.h"
 
 namespace regrid2x {
@@ -14,10 +17,12 @@ namespace regrid2x {
 // Reads the F file, then the U file, then the W file, each as the table of
 // state files says (fields/statefiles.h): one record per point it holds,
 // k running fastest, x and z first (read and dropped), then its fields; W's
-// one more value is read and dropped too.  Ends the run on any failure.  A run opens the files as
-// inputs; a check that must create nothing opens them for inspection.
+// one more value is read and dropped too.  Ends the run on any failure.  A
+// run opens the files as inputs; a check that must create nothing opens them
+// for inspection.  A file with a tap (F, U, W in that order) is read on to
+// its end after its last record, every byte shown to the tap.
 void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W, FieldArray& TEMP,
                 FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU, FieldArray& U, FieldArray& W,
-                OpenFor purpose = OpenFor::Input);
+                OpenFor purpose = OpenFor::Input, const std::array<ByteTap*, 3>& taps = {});
 
 }  // namespace regrid2x

@@ -1,0 +1,30 @@
+// The fingerprint of a file: the SHA-256 of its bytes, from OpenSSL's
+// libcrypto, taken as the one reading of the file goes.
+#pragma once
+
+#include <openssl/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "io/filesource.h"
+
+namespace regrid2x::check {
+
+class Fingerprint final : public ByteTap {
+ public:
+  Fingerprint();
+  void take(const char* bytes, std::size_t n) override;
+  // After the file's last byte: the digest as 64 lowercase hex digits, as
+  // sha256sum prints it.
+  std::string hex();
+
+ private:
+  struct Free {
+    void operator()(EVP_MD_CTX* c) const;
+  };
+  std::unique_ptr<EVP_MD_CTX, Free> context_;
+};
+
+}  // namespace regrid2x::check

@@ -1,0 +1,246 @@
+#include "check/netcdf.h"
+
+#include <netcdf.h>
+#include <netcdf_mem.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "check/outputfile.h"
+#include "fields/statefiles.h"
+
+namespace regrid2x::check {
+namespace {
+
+// A failed call of the library, with its own message.
+void check(int status) {
+  if (status != NC_NOERR) throw std::runtime_error(nc_strerror(status));
+}
+
+// A file made in memory: abandoned unless closed.
+class Dataset {
+ public:
+  explicit Dataset(const std::string& name) {
+    // netCDF-3 with 64-bit offsets, grown as it is defined; never filled
+    // with fill values, as every value is written.
+    check(nc_create_mem(name.c_str(), NC_64BIT_OFFSET, 0, &id_));
+    open_ = true;
+    check(nc_set_fill(id_, NC_NOFILL, nullptr));
+  }
+  ~Dataset() {
+    if (open_) nc_abort(id_);
+  }
+  Dataset(const Dataset&) = delete;
+  Dataset& operator=(const Dataset&) = delete;
+  int id() const { return id_; }
+
+  // The file's bytes, which the caller frees.
+  NC_memio close() {
+    NC_memio bytes{};
+    open_ = false;
+    check(nc_close_memio(id_, &bytes));
+    return bytes;
+  }
+
+ private:
+  int id_ = -1;
+  bool open_ = false;
+};
+
+void text(int ncid, int varid, const char* name, const std::string& value) {
+  check(nc_put_att_text(ncid, varid, name, value.size(), value.data()));
+}
+
+// One axis of the points the files hold: x or z of the cell centres, or of
+// the faces where U or W lie.
+struct Axis {
+  bool is_x;
+  Staggering staggering;
+};
+constexpr std::array<Axis, 4> axes = {{
+    {true, Staggering::Centre},
+    {false, Staggering::Centre},
+    {true, Staggering::U},
+    {false, Staggering::W},
+}};
+
+std::string axis_name(const Axis& a, bool fine) {
+  std::string name = a.is_x ? "X" : "Z";
+  if (a.staggering != Staggering::Centre) name += a.is_x ? "_U" : "_W";
+  return fine ? name + "2" : name;
+}
+
+std::string axis_long_name(const Axis& a, bool fine) {
+  std::string name = std::string(a.is_x ? "x" : "z") + " of the ";
+  name += a.staggering == Staggering::Centre ? "cell centres"
+          : a.is_x                           ? "cell faces (u-points)"
+                                             : "cell levels (w-points)";
+  return name + (fine ? ", fine grid" : ", coarse grid");
+}
+
+// The indices of an axis's points on a grid, as the files hold them.
+struct Indices {
+  int first, last;
+};
+Indices held_indices(const Axis& axis, bool fine) {
+  const HeldPoints p = fine ? HeldPoints{axis.staggering, fine_cells_x, fine_cells_z}
+                            : HeldPoints{axis.staggering, coarse_cells_x, coarse_cells_z};
+  return axis.is_x ? Indices{p.i_first(), p.i_last()} : Indices{p.k_first(), p.k_last()};
+}
+
+// The axis of a file's points in x or z.
+Axis x_axis(Staggering s) { return {true, s == Staggering::U ? Staggering::U : Staggering::Centre}; }
+Axis z_axis(Staggering s) { return {false, s == Staggering::W ? Staggering::W : Staggering::Centre}; }
+
+const char* field_long_name(StateField f) {
+  switch (f) {
+    case StateField::TEMP:
+      return "temperature";
+    case StateField::ALPHA:
+      return "ALPHA";
+    case StateField::PRESS:
+      return "pressure";
+    case StateField::MU:
+      return "MU";
+    case StateField::U:
+      return "horizontal velocity";
+    case StateField::W:
+      return "vertical velocity";
+  }
+  return "";
+}
+
+// The dimensions of a grid (coarse, or fine), with their coordinates, in
+// the order of axes.
+std::array<int, axes.size()> define_axes(int ncid, bool fine, std::vector<int>& coordinate_vars) {
+  std::array<int, axes.size()> dims{};
+  for (std::size_t n = 0; n < axes.size(); ++n) {
+    const Axis& axis = axes[n];
+    const std::string name = axis_name(axis, fine);
+    const Indices held = held_indices(axis, fine);
+    check(nc_def_dim(ncid, name.c_str(), static_cast<std::size_t>(held.last - held.first + 1), &dims[n]));
+    int var;
+    check(nc_def_var(ncid, name.c_str(), NC_DOUBLE, 1, &dims[n], &var));
+    text(ncid, var, "axis", axis.is_x ? "X" : "Z");
+    text(ncid, var, "long_name", axis_long_name(axis, fine));
+    text(ncid, var, "units", "1");  // the domain is dimensionless
+    if (!axis.is_x) text(ncid, var, "positive", "up");
+    coordinate_vars.push_back(var);
+  }
+  return dims;
+}
+
+int dimension_of(const std::array<int, axes.size()>& dims, const Axis& axis) {
+  for (std::size_t n = 0; n < axes.size(); ++n) {
+    if (axes[n].is_x == axis.is_x && axes[n].staggering == axis.staggering) return dims[n];
+  }
+  throw std::logic_error("no such axis");
+}
+
+// A field variable on the points of its file, z before x.
+struct Written {
+  int var;
+  const FieldArray* values;
+  HeldPoints points;
+};
+
+int define_field(int ncid, const std::string& name, const HeldPoints& p, const std::array<int, axes.size()>& dims,
+                 const std::string& long_name, const std::string& source) {
+  const int on[2] = {dimension_of(dims, z_axis(p.staggering)), dimension_of(dims, x_axis(p.staggering))};
+  int var;
+  check(nc_def_var(ncid, name.c_str(), NC_DOUBLE, 2, on, &var));
+  text(ncid, var, "long_name", long_name);
+  text(ncid, var, "units", "1");
+  text(ncid, var, "source_file", source);
+  return var;
+}
+
+// The values of the points p of f, a level (one z, x running) at a time.
+void put_field(int ncid, const Written& w) {
+  const HeldPoints& p = w.points;
+  const std::size_t count[2] = {1, static_cast<std::size_t>(p.i_last() - p.i_first() + 1)};
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    const std::size_t start[2] = {static_cast<std::size_t>(k - p.k_first()), 0};
+    check(nc_put_vara_double(ncid, w.var, start, count, w.values->level(k) + (p.i_first() - 1)));
+  }
+}
+
+void put_coordinates(int ncid, int var, const CoordArray& c, Indices held) {
+  const std::size_t start[1] = {0}, count[1] = {static_cast<std::size_t>(held.last - held.first + 1)};
+  check(nc_put_vara_double(ncid, var, start, count, c.data() + (held.first - 1)));
+}
+
+std::string bare(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+struct FreeBytes {
+  void operator()(void* p) const { std::free(p); }
+};
+
+}  // namespace
+
+std::string write_netcdf(const std::string& path, const NetcdfInput& in) {
+  const Fields& a = in.coarse;
+  const Report& r = in.report;
+  std::unique_ptr<void, FreeBytes> bytes;
+  std::size_t size = 0;
+  try {
+    Dataset d(bare(path));
+    const int nc = d.id();
+    std::vector<int> coordinate_vars;
+    const auto coarse_dims = define_axes(nc, false, coordinate_vars);
+    const auto fine_dims = define_axes(nc, true, coordinate_vars);
+
+    std::vector<Written> fields;
+    for (const StateField f : state_fields) {
+      const StateFile& file = file_of(f);
+      const std::size_t n = static_cast<std::size_t>(&file - state_files.data());
+      const std::string name = name_of(f), coarse_file = r.coarse[n], fine_file = r.files[n].name;
+      const std::string what = field_long_name(f);
+      fields.push_back({define_field(nc, name, file.coarse_points(), coarse_dims, what + ", coarse grid", coarse_file),
+                        &coarse_field(a, f), file.coarse_points()});
+      fields.push_back({define_field(nc, name + "2", file.fine_points(), fine_dims, what + ", fine grid", fine_file),
+                        &in.fine[f], file.fine_points()});
+      fields.push_back(
+          {define_field(nc, name + "_round_trip", file.coarse_points(), coarse_dims,
+                        name + "2 averaged onto the coarse points minus " + name, fine_file + " " + coarse_file),
+           &in.figures[f].round_trip_difference, file.coarse_points()});
+    }
+
+    text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
+    text(nc, NC_GLOBAL, "title",
+         "State \"" + r.state + "\" of the slab-flow simulation, coarse (512 x 128) and fine (1024 x 256)");
+    text(nc, NC_GLOBAL, "source", "regrid2x-check (regrid2x) " REGRID2X_VERSION);
+    text(nc, NC_GLOBAL, "history", in.history);
+    const auto names = r.file_names();
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      const std::string key = std::string(n < 3 ? "coarse_" : "fine_") + state_files[n % 3].letter;
+      text(nc, NC_GLOBAL, (key + "_file").c_str(), names[n]);
+      text(nc, NC_GLOBAL, (key + "_sha256").c_str(), r.sha256[n]);
+    }
+    text(nc, NC_GLOBAL, "comparison", verdict(r));
+    check(nc_enddef(nc));
+
+    std::size_t v = 0;
+    for (const bool fine : {false, true}) {
+      for (const Axis& axis : axes) {
+        const CoordArray& c =
+            axis.is_x ? x_coordinates(a, axis.staggering, fine) : z_coordinates(a, axis.staggering, fine);
+        put_coordinates(nc, coordinate_vars[v++], c, held_indices(axis, fine));
+      }
+    }
+    for (const Written& w : fields) put_field(nc, w);
+    const NC_memio memory = d.close();
+    bytes.reset(memory.memory);
+    size = memory.size;
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return write_output(path, bytes.get(), size);
+}
+
+}  // namespace regrid2x::check
