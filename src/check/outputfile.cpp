@@ -99,9 +99,9 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
     open_temporary();
     return;
   }
-  if (fd < 0 && errno == ELOOP) {  // a symbolic link: written through, in place
-    fd = open_retrying(path.c_str(), flags | O_CREAT | O_TRUNC, 0666);
-  }
+  // A symbolic link: written through, in place.
+  const bool link = fd < 0 && errno == ELOOP;
+  if (link) fd = open_retrying(path.c_str(), flags | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) {
     problem_ = std::strerror(errno);
     return;
@@ -112,7 +112,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
     ::close(fd);
     return;
   }
-  if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
+  if (!link && S_ISREG(st.st_mode) && st.st_nlink == 1) {
     old_ = st;
     const int refused = open_temporary();
     // A folder that takes no new name still lets a writable file be
