@@ -5,8 +5,8 @@
 # into three files in 1 MiB writes, each existing file cut right after its
 # first block) and computes nothing.  All run pinned to the same one core,
 # after a warm-up: regrid2x and the floor interleaved; then regrid2x-check
-# interleaved with regrid2x; then, for comparison, the older floor of cat and
-# head.
+# interleaved with regrid2x (plain, with --png and with --netcdf); then, for
+# comparison, the older floor of cat and head.
 # Prints the median wall times, their ratios and the peak resident memory.
 # The ratio to the floor is the median of the ratios of the runs taken side
 # by side, so that a drift of the machine's speed between pairs leaves it be.
@@ -48,6 +48,7 @@ run_cat_head() {
 }
 run_check() { taskset -c "$core" "$check" 1 2 3 > /dev/null; }
 run_picture() { taskset -c "$core" "$check" --png state.png 1 2 3 > /dev/null; }
+run_netcdf() { taskset -c "$core" "$check" --netcdf state.nc 1 2 3 > /dev/null; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 median_ms() { printf '%s\n' "$@" | median | awk '{ printf "%.1f", $1 / 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -73,12 +74,13 @@ for ((r = 0; r < runs; ++r)); do  # interleaved, so that drift hits both alike
   floor_us+=("$(elapsed_us run_floor)")
 done
 # regrid2x-check beside regrid2x, interleaved in the same way.
-run_check; run_picture
-again_us=(); check_us=(); picture_us=()
+run_check; run_picture; run_netcdf
+again_us=(); check_us=(); picture_us=(); netcdf_us=()
 for ((r = 0; r < runs; ++r)); do
   again_us+=("$(elapsed_us run_tool)")
   check_us+=("$(elapsed_us run_check)")
   picture_us+=("$(elapsed_us run_picture)")
+  netcdf_us+=("$(elapsed_us run_netcdf)")
 done
 # The older floor last, for comparison.
 run_cat_head
@@ -94,10 +96,15 @@ floor_ratio=$(for ((r = 0; r < runs; ++r)); do ratio "${tool_us[r]}" "${floor_us
 cat_head_ratio=$(ratio "$tool_ms" "$cat_head_ms")
 again_ms=$(median_ms "${again_us[@]}")
 check_ratio=$(ratio "$check_ms" "$again_ms")
+netcdf_ms=$(median_ms "${netcdf_us[@]}")
+# The NetCDF copy's cost beside the plain check of the same round.
+netcdf_s=$(for ((r = 0; r < runs; ++r)); do echo $(( netcdf_us[r] - check_us[r] )); done | median | awk '{ printf "%.3f", $1 / 1e6 }')
 drawing_s=$(awk -v a="$picture_ms" -v b="$check_ms" 'BEGIN { printf "%.2f", (a - b) / 1000 }')
 peak_mib() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null < answers | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'; }
 rss_mib=$(peak_mib taskset -c "$core" "$tool")
 check_mib=$(peak_mib taskset -c "$core" "$check" 1 2 3)
+netcdf_mib=$(peak_mib taskset -c "$core" "$check" --netcdf state.nc 1 2 3)
+netcdf_added_mib=$(awk -v a="$netcdf_mib" -v b="$check_mib" 'BEGIN { printf "%.1f", a - b }')
 
 printf 'runs                      %d (after a warm-up), medians; all on core %s\n' "$runs" "$core"
 printf 'regrid2x                  %8.1f ms\n' "$tool_ms"
@@ -111,3 +118,7 @@ printf 'check peak memory         %8.1f MiB (target <= 48 MiB)  %s\n' "$check_mi
 printf 'check --png               %8.1f ms\n' "$picture_ms"
 printf 'drawing adds              %8.2f s   (target <= 0.50 s)  %s\n' "$drawing_s" "$(verdict "$drawing_s" 0.50)"
 printf 'picture                   %8.1f MB  (target < 4 MB)\n' "$(awk -v b="$(stat -c %s state.png)" 'BEGIN { printf "%.1f", b / 1e6 }')"
+printf 'check --netcdf            %8.1f ms\n' "$netcdf_ms"
+printf 'the NetCDF copy adds      %8.3f s   (median of the rounds; target <= 0.20 s)  %s\n' "$netcdf_s" "$(verdict "$netcdf_s" 0.20)"
+printf 'and peak memory           %8.1f MiB (%.1f MiB in all; target <= 40 MiB more)  %s\n' "$netcdf_added_mib" "$netcdf_mib" "$(verdict "$netcdf_added_mib" 40)"
+printf 'NetCDF copy               %8.1f MB\n' "$(awk -v b="$(stat -c %s state.nc)" 'BEGIN { printf "%.1f", b / 1e6 }')"

@@ -77,9 +77,21 @@ add_library(regrid2x_cairo INTERFACE)
 target_include_directories(regrid2x_cairo INTERFACE "${CAIRO_INCLUDE_DIR}")
 target_link_libraries(regrid2x_cairo INTERFACE "${CAIRO_LIBRARY}")
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+# The check loads libnetcdf only when it makes a NetCDF copy, by the name
+# that the library gives itself (its SONAME); the tests link it.
+add_library(regrid2x_netcdf_headers INTERFACE)
+target_include_directories(regrid2x_netcdf_headers INTERFACE "${NETCDF_INCLUDE_DIR}")
+target_link_libraries(regrid2x_netcdf_headers INTERFACE ${CMAKE_DL_LIBS})
+execute_process(COMMAND objdump -p "${NETCDF_LIBRARY}" OUTPUT_VARIABLE netcdf_dynamic RESULT_VARIABLE rc)
+if(rc EQUAL 0 AND netcdf_dynamic MATCHES "SONAME +([^\n]+)")
+  set(REGRID2X_NETCDF_SONAME "${CMAKE_MATCH_1}")
+else()
+  get_filename_component(netcdf_real "${NETCDF_LIBRARY}" REALPATH)
+  get_filename_component(REGRID2X_NETCDF_SONAME "${netcdf_real}" NAME)
+endif()
+target_compile_definitions(regrid2x_netcdf_headers INTERFACE REGRID2X_NETCDF_SONAME="${REGRID2X_NETCDF_SONAME}")
 add_library(regrid2x_netcdf INTERFACE)
-target_include_directories(regrid2x_netcdf INTERFACE "${NETCDF_INCLUDE_DIR}")
-target_link_libraries(regrid2x_netcdf INTERFACE "${NETCDF_LIBRARY}")
+target_link_libraries(regrid2x_netcdf INTERFACE regrid2x_netcdf_headers "${NETCDF_LIBRARY}")
 
 # The checks of the sources' habits (tools/lint.sh), from
 # deps/debian-packages-lint: clang-format and clang-tidy, each found by its

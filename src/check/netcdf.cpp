@@ -1,14 +1,12 @@
 #include "check/netcdf.h"
 
-#include <netcdf.h>
-#include <netcdf_mem.h>
-
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "check/netcdflib.h"
 #include "check/outputfile.h"
 #include "fields/statefiles.h"
 
@@ -17,7 +15,7 @@ namespace {
 
 // A failed call of the library, with its own message.
 void check(int status) {
-  if (status != NC_NOERR) throw std::runtime_error(nc_strerror(status));
+  if (status != NC_NOERR) throw std::runtime_error(netcdf_library().strerror(status));
 }
 
 // A file made in memory: abandoned unless closed.
@@ -26,12 +24,12 @@ class Dataset {
   explicit Dataset(const std::string& name) {
     // netCDF-3 with 64-bit offsets, grown as it is defined; never filled
     // with fill values, as every value is written.
-    check(nc_create_mem(name.c_str(), NC_64BIT_OFFSET, 0, &id_));
+    check(netcdf_library().create_mem(name.c_str(), NC_64BIT_OFFSET, 0, &id_));
     open_ = true;
-    check(nc_set_fill(id_, NC_NOFILL, nullptr));
+    check(netcdf_library().set_fill(id_, NC_NOFILL, nullptr));
   }
   ~Dataset() {
-    if (open_) nc_abort(id_);
+    if (open_) netcdf_library().abort(id_);
   }
   Dataset(const Dataset&) = delete;
   Dataset& operator=(const Dataset&) = delete;
@@ -41,7 +39,7 @@ class Dataset {
   NC_memio close() {
     NC_memio bytes{};
     open_ = false;
-    check(nc_close_memio(id_, &bytes));
+    check(netcdf_library().close_memio(id_, &bytes));
     return bytes;
   }
 
@@ -51,7 +49,7 @@ class Dataset {
 };
 
 void text(int ncid, int varid, const char* name, const std::string& value) {
-  check(nc_put_att_text(ncid, varid, name, value.size(), value.data()));
+  check(netcdf_library().put_att_text(ncid, varid, name, value.size(), value.data()));
 }
 
 // One axis of the points the files hold: x or z of the cell centres, or of
@@ -84,6 +82,7 @@ std::string axis_long_name(const Axis& a, bool fine) {
 // The indices of an axis's points on a grid, as the files hold them.
 struct Indices {
   int first, last;
+  std::size_t count() const { return static_cast<std::size_t>(last - first) + 1; }
 };
 Indices held_indices(const Axis& axis, bool fine) {
   const HeldPoints p = fine ? HeldPoints{axis.staggering, fine_cells_x, fine_cells_z}
@@ -121,9 +120,9 @@ std::array<int, axes.size()> define_axes(int ncid, bool fine, std::vector<int>& 
     const Axis& axis = axes[n];
     const std::string name = axis_name(axis, fine);
     const Indices held = held_indices(axis, fine);
-    check(nc_def_dim(ncid, name.c_str(), static_cast<std::size_t>(held.last - held.first + 1), &dims[n]));
+    check(netcdf_library().def_dim(ncid, name.c_str(), held.count(), &dims[n]));
     int var;
-    check(nc_def_var(ncid, name.c_str(), NC_DOUBLE, 1, &dims[n], &var));
+    check(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 1, &dims[n], &var));
     text(ncid, var, "axis", axis.is_x ? "X" : "Z");
     text(ncid, var, "long_name", axis_long_name(axis, fine));
     text(ncid, var, "units", "1");  // the domain is dimensionless
@@ -151,7 +150,7 @@ int define_field(int ncid, const std::string& name, const HeldPoints& p, const s
                  const std::string& long_name, const std::string& source) {
   const int on[2] = {dimension_of(dims, z_axis(p.staggering)), dimension_of(dims, x_axis(p.staggering))};
   int var;
-  check(nc_def_var(ncid, name.c_str(), NC_DOUBLE, 2, on, &var));
+  check(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 2, on, &var));
   text(ncid, var, "long_name", long_name);
   text(ncid, var, "units", "1");
   text(ncid, var, "source_file", source);
@@ -164,13 +163,13 @@ void put_field(int ncid, const Written& w) {
   const std::size_t count[2] = {1, static_cast<std::size_t>(p.i_last() - p.i_first() + 1)};
   for (int k = p.k_first(); k <= p.k_last(); ++k) {
     const std::size_t start[2] = {static_cast<std::size_t>(k - p.k_first()), 0};
-    check(nc_put_vara_double(ncid, w.var, start, count, w.values->level(k) + (p.i_first() - 1)));
+    check(netcdf_library().put_vara_double(ncid, w.var, start, count, w.values->level(k) + (p.i_first() - 1)));
   }
 }
 
 void put_coordinates(int ncid, int var, const CoordArray& c, Indices held) {
-  const std::size_t start[1] = {0}, count[1] = {static_cast<std::size_t>(held.last - held.first + 1)};
-  check(nc_put_vara_double(ncid, var, start, count, c.data() + (held.first - 1)));
+  const std::size_t start[1] = {0}, count[1] = {held.count()};
+  check(netcdf_library().put_vara_double(ncid, var, start, count, c.data() + (held.first - 1)));
 }
 
 std::string bare(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -203,10 +202,14 @@ std::string write_netcdf(const std::string& path, const NetcdfInput& in) {
                         &coarse_field(a, f), file.coarse_points()});
       fields.push_back({define_field(nc, name + "2", file.fine_points(), fine_dims, what + ", fine grid", fine_file),
                         &in.fine[f], file.fine_points()});
-      fields.push_back(
-          {define_field(nc, name + "_round_trip", file.coarse_points(), coarse_dims,
-                        name + "2 averaged onto the coarse points minus " + name, fine_file + " " + coarse_file),
-           &in.figures[f].round_trip_difference, file.coarse_points()});
+      std::string trip = name;
+      trip += "2 averaged onto the coarse points minus ";
+      trip += name;
+      std::string both = fine_file;
+      both += ' ';
+      both += coarse_file;
+      fields.push_back({define_field(nc, name + "_round_trip", file.coarse_points(), coarse_dims, trip, both),
+                        &in.figures[f].round_trip_difference, file.coarse_points()});
     }
 
     text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
@@ -221,7 +224,7 @@ std::string write_netcdf(const std::string& path, const NetcdfInput& in) {
       text(nc, NC_GLOBAL, (key + "_sha256").c_str(), r.sha256[n]);
     }
     text(nc, NC_GLOBAL, "comparison", verdict(r));
-    check(nc_enddef(nc));
+    check(netcdf_library().enddef(nc));
 
     std::size_t v = 0;
     for (const bool fine : {false, true}) {
