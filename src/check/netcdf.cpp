@@ -71,12 +71,12 @@ std::string axis_name(const Axis& a, bool fine) {
   return fine ? name + "2" : name;
 }
 
+// "x, cell centres", "z, fine w-points".
 std::string axis_long_name(const Axis& a, bool fine) {
-  std::string name = std::string(a.is_x ? "x" : "z") + " of the ";
-  name += a.staggering == Staggering::Centre ? "cell centres"
-          : a.is_x                           ? "cell faces (u-points)"
-                                             : "cell levels (w-points)";
-  return name + (fine ? ", fine grid" : ", coarse grid");
+  std::string name = a.is_x ? "x, " : "z, ";
+  if (fine) name += "fine ";
+  if (a.staggering == Staggering::Centre) return name + "cell centres";
+  return name + (a.is_x ? "u-points" : "w-points");
 }
 
 // The indices of an axis's points on a grid, as the files hold them.
