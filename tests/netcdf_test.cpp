@@ -316,12 +316,7 @@ TEST_F(SampleCopy, SameBytesOnEveryRunFromAnyFolder) {
 // in for it.
 TEST(NetCdf, NanStaysNan) {
   Scratch dir;
-  State s;
-  // Coarse cell (i, k) = (51, 26) has its centre at x = 49.5 h, z = 24.5 h.
-  s.ALPHA = [](double x, double z) {
-    return std::fabs(x - 49.5 * h) < h / 4 && std::fabs(z - 24.5 * h) < h / 4 ? std::nan("") : 1.0;
-  };
-  s.MU = [](double, double) { return std::nan(""); };
+  const State s = nan_state();
   write_state(dir.path(), s);
   regrid(dir.path());
   const Outcome o = check(dir.path(), {"--netcdf", "nan.nc", "1", "2", "3"});

@@ -183,12 +183,7 @@ TEST(Picture, UnwritablePathIsReportedAndTheReportStillRight) {
 // A NaN is black on every scale, a constant field's too.
 TEST(Picture, NanIsBlackOnAConstantField) {
   Scratch dir;
-  State s;
-  // Coarse cell (i, k) = (51, 26) has its centre at x = 49.5 h, z = 24.5 h.
-  s.ALPHA = [](double x, double z) {
-    return std::fabs(x - 49.5 * h) < h / 4 && std::fabs(z - 24.5 * h) < h / 4 ? std::nan("") : 1.0;
-  };
-  s.MU = [](double, double) { return std::nan(""); };
+  const State s = nan_state();
   const Png png(picture(dir, s));
   ASSERT_TRUE(png.ok());
   constexpr Rgb black{0, 0, 0};

@@ -21,10 +21,11 @@ void check(int status) {
 // A file made in memory: abandoned unless closed.
 class Dataset {
  public:
-  explicit Dataset(const std::string& name) {
-    // netCDF-3 with 64-bit offsets, grown as it is defined; never filled
-    // with fill values, as every value is written.
-    check(netcdf_library().create_mem(name.c_str(), NC_64BIT_OFFSET, 0, &id_));
+  // netCDF-3 with 64-bit offsets, in a block of `size` bytes to start
+  // with (0: grown as it is written); never filled with fill values, as
+  // every value is written.
+  Dataset(const std::string& name, std::size_t size) {
+    check(netcdf_library().create_mem(name.c_str(), NC_64BIT_OFFSET, size, &id_));
     open_ = true;
     check(netcdf_library().set_fill(id_, NC_NOFILL, nullptr));
   }
@@ -178,66 +179,88 @@ struct FreeBytes {
   void operator()(void* p) const { std::free(p); }
 };
 
+// The copy's dimensions, variables and attributes, then the end of its
+// definition; returns the variables to be written.
+struct Definitions {
+  std::vector<int> coordinate_vars;  // in the order of axes, coarse then fine
+  std::vector<Written> fields;
+};
+Definitions define_copy(int nc, const NetcdfInput& in) {
+  const Fields& a = in.coarse;
+  const Report& r = in.report;
+  Definitions d;
+  const auto coarse_dims = define_axes(nc, false, d.coordinate_vars);
+  const auto fine_dims = define_axes(nc, true, d.coordinate_vars);
+  for (const StateField f : state_fields) {
+    const StateFile& file = file_of(f);
+    const std::size_t n = static_cast<std::size_t>(&file - state_files.data());
+    const std::string name = name_of(f), coarse_file = r.coarse[n], fine_file = r.files[n].name;
+    const std::string what = field_long_name(f);
+    d.fields.push_back({define_field(nc, name, file.coarse_points(), coarse_dims, what + ", coarse grid", coarse_file),
+                        &coarse_field(a, f), file.coarse_points()});
+    d.fields.push_back({define_field(nc, name + "2", file.fine_points(), fine_dims, what + ", fine grid", fine_file),
+                        &in.fine[f], file.fine_points()});
+    std::string trip = name;
+    trip += "2 averaged onto the coarse points minus ";
+    trip += name;
+    std::string both = fine_file;
+    both += ' ';
+    both += coarse_file;
+    d.fields.push_back({define_field(nc, name + "_round_trip", file.coarse_points(), coarse_dims, trip, both),
+                        &in.figures[f].round_trip_difference, file.coarse_points()});
+  }
+
+  text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
+  text(nc, NC_GLOBAL, "title",
+       "State \"" + r.state + "\" of the slab-flow simulation, coarse (512 x 128) and fine (1024 x 256)");
+  text(nc, NC_GLOBAL, "source", "regrid2x-check (regrid2x) " REGRID2X_VERSION);
+  text(nc, NC_GLOBAL, "history", in.history);
+  const auto names = r.file_names();
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    const std::string key = std::string(n < 3 ? "coarse_" : "fine_") + state_files[n % 3].letter;
+    text(nc, NC_GLOBAL, (key + "_file").c_str(), names[n]);
+    text(nc, NC_GLOBAL, (key + "_sha256").c_str(), r.sha256[n]);
+  }
+  text(nc, NC_GLOBAL, "comparison", verdict(r));
+  check(netcdf_library().enddef(nc));
+  return d;
+}
+
 }  // namespace
 
 std::string write_netcdf(const std::string& path, const NetcdfInput& in) {
   const Fields& a = in.coarse;
-  const Report& r = in.report;
   std::unique_ptr<void, FreeBytes> bytes;
   std::size_t size = 0;
   try {
-    Dataset d(bare(path));
+    // The file's size, from its definitions alone: the library pads a file
+    // whose values were never written to its whole length when it closes
+    // it.  Made in a block of that size from the start, the file is never
+    // grown; grown, it takes a reallocation for every few kilobytes written
+    // past its end, each a copy of the whole file wherever the heap cannot
+    // extend the block in place (under the sanitizers a copy took 40 s).
+    {
+      Dataset dry(bare(path), 0);
+      define_copy(dry.id(), in);
+      const NC_memio sized = dry.close();
+      std::free(sized.memory);
+      size = sized.size;
+    }
+    Dataset d(bare(path), size);
     const int nc = d.id();
-    std::vector<int> coordinate_vars;
-    const auto coarse_dims = define_axes(nc, false, coordinate_vars);
-    const auto fine_dims = define_axes(nc, true, coordinate_vars);
-
-    std::vector<Written> fields;
-    for (const StateField f : state_fields) {
-      const StateFile& file = file_of(f);
-      const std::size_t n = static_cast<std::size_t>(&file - state_files.data());
-      const std::string name = name_of(f), coarse_file = r.coarse[n], fine_file = r.files[n].name;
-      const std::string what = field_long_name(f);
-      fields.push_back({define_field(nc, name, file.coarse_points(), coarse_dims, what + ", coarse grid", coarse_file),
-                        &coarse_field(a, f), file.coarse_points()});
-      fields.push_back({define_field(nc, name + "2", file.fine_points(), fine_dims, what + ", fine grid", fine_file),
-                        &in.fine[f], file.fine_points()});
-      std::string trip = name;
-      trip += "2 averaged onto the coarse points minus ";
-      trip += name;
-      std::string both = fine_file;
-      both += ' ';
-      both += coarse_file;
-      fields.push_back({define_field(nc, name + "_round_trip", file.coarse_points(), coarse_dims, trip, both),
-                        &in.figures[f].round_trip_difference, file.coarse_points()});
-    }
-
-    text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
-    text(nc, NC_GLOBAL, "title",
-         "State \"" + r.state + "\" of the slab-flow simulation, coarse (512 x 128) and fine (1024 x 256)");
-    text(nc, NC_GLOBAL, "source", "regrid2x-check (regrid2x) " REGRID2X_VERSION);
-    text(nc, NC_GLOBAL, "history", in.history);
-    const auto names = r.file_names();
-    for (std::size_t n = 0; n < names.size(); ++n) {
-      const std::string key = std::string(n < 3 ? "coarse_" : "fine_") + state_files[n % 3].letter;
-      text(nc, NC_GLOBAL, (key + "_file").c_str(), names[n]);
-      text(nc, NC_GLOBAL, (key + "_sha256").c_str(), r.sha256[n]);
-    }
-    text(nc, NC_GLOBAL, "comparison", verdict(r));
-    check(netcdf_library().enddef(nc));
-
+    const Definitions defined = define_copy(nc, in);
     std::size_t v = 0;
     for (const bool fine : {false, true}) {
       for (const Axis& axis : axes) {
         const CoordArray& c =
             axis.is_x ? x_coordinates(a, axis.staggering, fine) : z_coordinates(a, axis.staggering, fine);
-        put_coordinates(nc, coordinate_vars[v++], c, held_indices(axis, fine));
+        put_coordinates(nc, defined.coordinate_vars[v++], c, held_indices(axis, fine));
       }
     }
-    for (const Written& w : fields) put_field(nc, w);
+    for (const Written& w : defined.fields) put_field(nc, w);
     const NC_memio memory = d.close();
     bytes.reset(memory.memory);
-    size = memory.size;
+    if (memory.size != size) return "the NetCDF library made a file of another length than it defined";
   } catch (const std::bad_alloc&) {
     return "out of memory";
   } catch (const std::runtime_error& e) {

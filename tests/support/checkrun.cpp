@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace check_support {
 
 using namespace testing_support;
+
+State nan_state() {
+  State s;
+  s.ALPHA = [](double x, double z) {
+    return std::fabs(x - 49.5 * h) < h / 4 && std::fabs(z - 24.5 * h) < h / 4 ? std::nan("") : 1.0;
+  };
+  s.MU = [](double, double) { return std::nan(""); };
+  return s;
+}
 
 void write_state(const path& dir, const State& s) {
   std::string f, u, w;

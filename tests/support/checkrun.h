@@ -26,6 +26,10 @@ struct State {
   Field W = [](double, double) { return 0.0; };
 };
 
+// ALPHA 1 but NaN at coarse cell (i, k) = (51, 26) alone, whose centre is
+// at x = 49.5 h, z = 24.5 h; MU NaN everywhere.
+State nan_state();
+
 // The coarse files f123, u123 and w123 of the state in dir.
 void write_state(const path& dir, const State& s);
 
