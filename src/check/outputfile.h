@@ -31,7 +31,6 @@ class OutputFile {
 
   // Empty once the file is open.
   const std::string& problem() const { return problem_; }
-  int fd() const { return fd_; }
   // n bytes more; false, with problem() set, when they cannot be written.
   bool write(const void* bytes, std::size_t n);
   // After the last byte: closes the file and moves a temporary into place.

@@ -410,8 +410,8 @@ std::string draw_picture(const std::string& path, const PictureInput& in) {
     check_status(cairo_status(c.context()));
     OutputFile out(path);
     if (!out.problem().empty()) return out.problem();
-    const std::string problem = write_png(out.fd(), cairo_image_surface_get_data(c.surface()), image_width,
-                                          image_height, cairo_image_surface_get_stride(c.surface()));
+    const std::string problem = write_png(out, cairo_image_surface_get_data(c.surface()), image_width, image_height,
+                                          cairo_image_surface_get_stride(c.surface()));
     return problem.empty() ? out.finish() : problem;
   } catch (const std::bad_alloc&) {
     return std::strerror(ENOMEM);

@@ -1,34 +1,17 @@
 #include "check/pngfile.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstring>
 
 namespace regrid2x::check {
 namespace {
 
 // libpng reports a failure by a long jump out of its calls; what failed is
-// kept here first.  Nothing with a destructor lives across the jump.
-struct Sink {
-  int fd;
-  int error;  // errno of a failed write, or 0
-};
-
+// kept in the output first.  Nothing with a destructor lives across the
+// jump.
 void write_data(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  while (length > 0) {
-    const ssize_t n = ::write(sink->fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      sink->error = n < 0 ? errno : ENOSPC;
-      png_error(png, "write failed");
-    }
-    data += n;
-    length -= static_cast<png_size_t>(n);
-  }
+  if (!static_cast<OutputFile*>(png_get_io_ptr(png))->write(data, length)) png_error(png, "write failed");
 }
 
 void flush_data(png_structp) {}
@@ -64,7 +47,7 @@ bool encode(png_structp png, png_infop info, const unsigned char* data, int widt
 
 }  // namespace
 
-std::string write_png(int fd, const unsigned char* data, int width, int height, int stride) {
+std::string write_png(OutputFile& out, const unsigned char* data, int width, int height, int stride) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
   if (png == nullptr) return "out of memory";
   png_infop info = png_create_info_struct(png);
@@ -72,12 +55,11 @@ std::string write_png(int fd, const unsigned char* data, int width, int height, 
     png_destroy_write_struct(&png, nullptr);
     return "out of memory";
   }
-  Sink sink{fd, 0};
-  png_set_write_fn(png, &sink, write_data, flush_data);
+  png_set_write_fn(png, &out, write_data, flush_data);
   const bool done = encode(png, info, data, width, height, stride);
   png_destroy_write_struct(&png, &info);
   if (done) return "";
-  return sink.error != 0 ? std::strerror(sink.error) : "the PNG encoder failed";
+  return !out.problem().empty() ? out.problem() : "the PNG encoder failed";
 }
 
 }  // namespace regrid2x::check
