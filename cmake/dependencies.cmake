@@ -94,16 +94,16 @@ add_library(regrid2x_netcdf INTERFACE)
 target_link_libraries(regrid2x_netcdf INTERFACE regrid2x_netcdf_headers "${NETCDF_LIBRARY}")
 
 # The checks of the sources' habits (tools/lint.sh), from
-# deps/debian-packages-lint: clang-format and clang-tidy, each found by its
-# own test.
+# deps/debian-packages-lint: clang-format and clang-tidy of one version, so
+# that one checkout gets one verdict on every machine.
 if(REGRID2X_LINT)
-  find_program(CLANG_FORMAT NAMES clang-format-14 clang-format)
-  find_program(CLANG_TIDY NAMES clang-tidy-14 clang-tidy)
+  find_program(CLANG_FORMAT clang-format-14)
+  find_program(CLANG_TIDY clang-tidy-14)
   if(NOT CLANG_FORMAT OR NOT CLANG_TIDY)
     regrid2x_install_debian_packages("the lint checks" "${PROJECT_SOURCE_DIR}/deps/debian-packages-lint")
     unset(CLANG_FORMAT CACHE)
     unset(CLANG_TIDY CACHE)
-    find_program(CLANG_FORMAT NAMES clang-format-14 clang-format REQUIRED)
-    find_program(CLANG_TIDY NAMES clang-tidy-14 clang-tidy REQUIRED)
+    find_program(CLANG_FORMAT clang-format-14 REQUIRED)
+    find_program(CLANG_TIDY clang-tidy-14 REQUIRED)
   endif()
 endif()

@@ -23,7 +23,8 @@ inline constexpr std::uint32_t x_and_z = unused_value(0) | unused_value(1);  // 
 inline constexpr std::size_t max_record_values = 8;
 static_assert([] {
   for (const StateFile& f : state_files) {
-    if (static_cast<std::size_t>(2 + f.nfields + f.coarse_extra_values) > max_record_values) return false;
+    if (2 + static_cast<std::size_t>(f.nfields) + static_cast<std::size_t>(f.coarse_extra_values) > max_record_values)
+      return false;
   }
   return true;
 }());
@@ -55,10 +56,10 @@ void read_state_file(FreeFormReader& in, const StateFile& file, bool coarse, Fie
   const int extra = coarse ? file.coarse_extra_values : 0;
   std::uint32_t unused = x_and_z;
   for (int e = 0; e < extra; ++e) unused |= unused_value(2 + file.nfields + e);
-  const auto n = static_cast<std::size_t>(2 + file.nfields + extra);
+  const std::size_t n = 2 + static_cast<std::size_t>(file.nfields) + static_cast<std::size_t>(extra);
   const int nfields = file.nfields;
   read_records(in, n, unused, points, [&](int i, int k, std::span<const double> held) {
-    for (int m = 0; m < nfields; ++m) (*arrays[m])(i, k) = held[static_cast<std::size_t>(2 + m)];
+    for (int m = 0; m < nfields; ++m) (*arrays[m])(i, k) = held[2 + static_cast<std::size_t>(m)];
   });
 }
 

@@ -39,10 +39,10 @@ void exact_text(double v, char* out);
 // cache.
 consteval std::array<std::array<char, 4>, 200> make_lead_text() {
   std::array<std::array<char, 4>, 200> t{};
-  for (int i = 10; i < 100; ++i) {
-    for (int negative = 0; negative < 2; ++negative) {
-      t[static_cast<std::size_t>(2 * i + negative)] = {negative != 0 ? '-' : ' ', static_cast<char>('0' + i / 10), '.',
-                                                       static_cast<char>('0' + i % 10)};
+  for (std::size_t i = 10; i < 100; ++i) {
+    for (std::size_t negative = 0; negative < 2; ++negative) {
+      t[2 * i + negative] = {negative != 0 ? '-' : ' ', static_cast<char>('0' + i / 10), '.',
+                             static_cast<char>('0' + i % 10)};
     }
   }
   return t;
