@@ -1,7 +1,7 @@
 // The six applications of the regridding plan, per fine node.
 #include <benchmark/benchmark.h>
 
-#include "driver/fpmode.h"
+#include "base/fpmode.h"
 #include "regrid/interpfields.h"
 #include "sample.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/fpmode.h"
+#include "base/fpmode.h"
 #include "driver/steps.h"
 
 namespace bench_support {

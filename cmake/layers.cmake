@@ -4,7 +4,8 @@
 # of its own in the build tree, so an include of a higher layer does not
 # build.
 #
-#   base     failures and their diagnostics, name fields
+#   base     failures and their diagnostics, name fields, the POSIX calls,
+#            the floating-point mode and the standard streams of a process
 #   fields   grid dimensions and the twenty arrays            (base)
 #   numbers  number kernels: pure functions on bytes and doubles
 #   io       files: free-form reader, coarse readers, fine text and writers
@@ -12,16 +13,25 @@
 #   grid     coordinates and boundary layers                  (fields)
 #   regrid   interpgen2d and the plan                         (base fields)
 #   driver   the steps of a run, the prompts, names, the run  (all of them)
+#   check    regrid2x-check, the companion: one result of a check and its
+#            renderings (table, JSON, picture, NetCDF copy), the outputs
+#                                                             (driver and below)
 
-set(REGRID2X_LAYER_SOURCES_base fail.cpp)
+set(REGRID2X_LAYER_SOURCES_base fail.cpp fpmode.cpp posix.cpp stdstreams.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
 set(REGRID2X_LAYER_SOURCES_numbers decimal.cpp numscan.cpp scitext.cpp)
-set(REGRID2X_LAYER_SOURCES_io comparefine.cpp filesource.cpp finefile.cpp finetext.cpp freeform.cpp notinput.cpp openfile.cpp
+set(REGRID2X_LAYER_SOURCES_io comparefine.cpp filesource.cpp finefile.cpp finetext.cpp freeform.cpp nameguard.cpp openfile.cpp
     readcoarse.cpp writefine.cpp)
 set(REGRID2X_LAYER_SOURCES_grid fillbounds.cpp makegrids.cpp)
 set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
-set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp fpmode.cpp makename.cpp run.cpp stdstreams.cpp
-    steps.cpp)
+set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp makename.cpp run.cpp steps.cpp)
+set(REGRID2X_LAYER_SOURCES_check options.cpp
+    result/check.cpp result/compare.cpp result/figures.cpp result/finestate.cpp result/fingerprint.cpp result/result.cpp
+    table/shown.cpp table/table.cpp
+    json/json.cpp
+    picture/canvas.cpp picture/fonts.cpp picture/panels.cpp picture/picture.cpp picture/pngfile.cpp
+    netcdf/copy.cpp netcdf/library.cpp
+    output/outputfile.cpp)
 
 set(REGRID2X_LAYER_USES_base "")
 set(REGRID2X_LAYER_USES_fields base)
@@ -30,8 +40,12 @@ set(REGRID2X_LAYER_USES_io base fields numbers)
 set(REGRID2X_LAYER_USES_grid fields)
 set(REGRID2X_LAYER_USES_regrid base fields)
 set(REGRID2X_LAYER_USES_driver base fields numbers io grid regrid)
+set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver)
 
+# The tool's layers, and the companion's, built on them with libraries of
+# its own (cmake/dependencies.cmake).
 set(REGRID2X_LAYERS base fields numbers io grid regrid driver)
+set(REGRID2X_COMPANION_LAYERS check)
 
 # regrid2x_expose(<folder>): src/<folder> as "<folder>/..." under the include
 # folder layers/<folder> of the build, and nothing else.
@@ -41,29 +55,35 @@ function(regrid2x_expose folder)
   file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${folder}" "${exposed}/${folder}" SYMBOLIC)
 endfunction()
 
-foreach(layer ${REGRID2X_LAYERS})
+foreach(layer ${REGRID2X_LAYERS} ${REGRID2X_COMPANION_LAYERS})
   regrid2x_expose(${layer})
 endforeach()
 
-# regrid2x_add_layers(<suffix> [options...]): the libraries regrid2x_<layer><suffix>,
-# compiled with the given extra options (the tests build them at -O0 and -O3).
+# regrid2x_add_layer(<layer> <suffix> [options...]): the library
+# regrid2x_<layer><suffix>, compiled with the given extra options.
+function(regrid2x_add_layer layer suffix)
+  set(target regrid2x_${layer}${suffix})
+  list(TRANSFORM REGRID2X_LAYER_SOURCES_${layer} PREPEND "${PROJECT_SOURCE_DIR}/src/${layer}/"
+       OUTPUT_VARIABLE sources)
+  if(suffix STREQUAL "")
+    add_library(${target} STATIC ${sources})
+  else()
+    add_library(${target} STATIC EXCLUDE_FROM_ALL ${sources})
+  endif()
+  target_include_directories(${target} PUBLIC "${PROJECT_BINARY_DIR}/layers/${layer}")
+  target_link_libraries(${target} PUBLIC regrid2x_flags)
+  foreach(used ${REGRID2X_LAYER_USES_${layer}})
+    target_link_libraries(${target} PUBLIC regrid2x_${used}${suffix})
+  endforeach()
+  if(ARGN)
+    target_compile_options(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# regrid2x_add_layers(<suffix> [options...]): the tool's layers (the tests
+# build them at -O0 and -O3 too).
 function(regrid2x_add_layers suffix)
   foreach(layer ${REGRID2X_LAYERS})
-    set(target regrid2x_${layer}${suffix})
-    list(TRANSFORM REGRID2X_LAYER_SOURCES_${layer} PREPEND "${PROJECT_SOURCE_DIR}/src/${layer}/"
-         OUTPUT_VARIABLE sources)
-    if(suffix STREQUAL "")
-      add_library(${target} STATIC ${sources})
-    else()
-      add_library(${target} STATIC EXCLUDE_FROM_ALL ${sources})
-    endif()
-    target_include_directories(${target} PUBLIC "${PROJECT_BINARY_DIR}/layers/${layer}")
-    target_link_libraries(${target} PUBLIC regrid2x_flags)
-    foreach(used ${REGRID2X_LAYER_USES_${layer}})
-      target_link_libraries(${target} PUBLIC regrid2x_${used}${suffix})
-    endforeach()
-    if(ARGN)
-      target_compile_options(${target} PRIVATE ${ARGN})
-    endif()
+    regrid2x_add_layer(${layer} "${suffix}" ${ARGN})
   endforeach()
 endfunction()

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "check/finestate.h"
+#include "check/result/finestate.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
 #include "grid/makegrids.h"

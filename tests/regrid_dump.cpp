@@ -3,7 +3,7 @@
 // the bits that the fine files are written from.
 #include <cstdio>
 
-#include "driver/fpmode.h"
+#include "base/fpmode.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
 

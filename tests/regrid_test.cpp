@@ -9,7 +9,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "driver/fpmode.h"
+#include "base/fpmode.h"
 #include "fields/fields.h"
 #include "grid/fillbounds.h"
 #include "grid/makegrids.h"

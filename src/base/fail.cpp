@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include "base/posix.h"
 
 namespace regrid2x {
 namespace {
@@ -52,15 +53,7 @@ void emit_line(char* line, int len) {
     len = static_cast<int>(line_capacity) - 1;
     line[len - 1] = '\n';
   }
-  const char* p = line;
-  size_t rest = static_cast<size_t>(len);
-  while (rest > 0) {
-    const ssize_t n = ::write(STDERR_FILENO, p, rest);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    rest -= static_cast<size_t>(n);
-  }
+  (void)write_whole(STDERR_FILENO, line, static_cast<size_t>(len));
 }
 
 void emit(Error e, const char* where) {

@@ -1,54 +1,37 @@
 // regrid2x-check: whether a fine state is exactly regrid2x's output of its
-// coarse state, and what the regrid did, in figures.
-#include <unistd.h>
-
-#include <array>
+// coarse state, and what the regrid did, in figures.  One check computes one
+// result; the table or the JSON object, the picture and the NetCDF copy
+// render it.
+#include <algorithm>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "base/fail.h"
-#include "check/figures.h"
-#include "check/finestate.h"
-#include "check/fingerprint.h"
-#include "check/netcdf.h"
+#include "base/fpmode.h"
+#include "base/stdstreams.h"
+#include "check/json/json.h"
+#include "check/netcdf/copy.h"
 #include "check/options.h"
-#include "check/picture.h"
-#include "check/report.h"
-#include "check/verify.h"
-#include "driver/fpmode.h"
-#include "driver/stdstreams.h"
+#include "check/output/outcome.h"
+#include "check/picture/picture.h"
+#include "check/result/check.h"
+#include "check/table/table.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
-#include "io/notinput.h"
+#include "io/nameguard.h"
 
 namespace {
 
 using namespace regrid2x;
 using namespace regrid2x::check;
 
-// The digit characters of a name, trailing blanks dropped.
-std::string state_of(const NameField& name) {
-  std::string s(name.field().substr(1, 3));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+constexpr const char* program = "regrid2x-check";
 
-// The picture's title: the state and the report's verdict.
-std::string title_of(const Report& r) { return "regrid2x-check: state \"" + r.state + "\", " + verdict(r); }
-
-// The command that makes the NetCDF copy, as its history attribute gives
-// it: names bare, and no date, so that the copy is the same on every run.
-std::string history_of(const Options& o) {
-  std::string h = "regrid2x-check --netcdf " + o.netcdf.substr(o.netcdf.rfind('/') + 1);
-  for (const std::int32_t d : o.digits) {
-    h += ' ';
-    h += static_cast<char>('0' + d);
-  }
-  return h;
-}
+// The statuses of the check's own failures; a file that cannot be read ends
+// the check with regrid2x's diagnostic and status.
+constexpr int usage_status = 2;
+constexpr int output_status = 3;
 
 void print(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -56,15 +39,32 @@ void print(const std::string& text) {
   }
 }
 
+// An output must never cost an input: none is written over one of the
+// state's files.
+Outcome off_the_state(const std::string& path, const StateNames& coarse, const StateNames& fine) {
+  const NameField* taken = same_file_among(path, {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W});
+  if (taken != nullptr) return Outcome::failed("it is the state's file " + taken->filename());
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  set_program_name("regrid2x-check");
+  set_program_name(program);
   // A report or the help to a closed pipe, or a picture beyond a file-size
   // limit, is a failed write, reported, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  const Options options = parse_options(argc, argv);
+  const CommandLine command = parse_command_line(argc, argv);
+  if (command.ask == CommandLine::Ask::Print) {
+    print(command.text);
+    return 0;
+  }
+  if (command.ask == CommandLine::Ask::UsageError) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, command.text.c_str(), program);
+    return usage_status;
+  }
+  const Options& options = command.options;
   set_flush_to_zero();  // the regrid must be regrid2x's to the bit
   open_closed_standard_descriptors();
 
@@ -73,45 +73,24 @@ int main(int argc, char** argv) {
   const auto [N1, N2, N3] = options.digits;
   const StateNames coarse = name_state(N1, N2, N3, "");
   const StateNames fine = name_state(N1, N2, N3, "hr");
+  FineState fine_state;
   // The six files' fingerprints, taken as they are read, when the JSON or
   // the NetCDF copy holds them.
-  std::vector<Fingerprint> prints(options.json || !options.netcdf.empty() ? 6 : 0);
-  std::array<ByteTap*, 3> coarse_taps{}, fine_taps{};
-  for (std::size_t n = 0; n < prints.size(); ++n) (n < 3 ? coarse_taps[n] : fine_taps[n - 3]) = &prints[n];
-  read_coarse_state(coarse, a, OpenFor::Inspection, coarse_taps);
-  refuse_inputs_as_outputs(coarse.F, coarse.U, coarse.W, fine.F, fine.U, fine.W);
-  regrid_state(a);
+  const CheckResult result =
+      check_state(options.digits, coarse, fine, a, fine_state, options.json || !options.netcdf.empty());
 
-  FineState found;
-  Report report;
-  report.state = state_of(coarse.F);
-  report.coarse = {coarse.F.filename(), coarse.U.filename(), coarse.W.filename()};
-  report.files = read_and_compare_fine_state(fine, a, found, fine_taps);
-  for (std::size_t n = 0; n < prints.size(); ++n) report.sha256[n] = prints[n].hex();
-  report.figures = compute_figures(a, found);
-
-  print(options.json ? json_text(report) : table_text(report));
-  // An output must never cost an input: none is written over one of the
-  // state's files.
-  const auto state_file = [&](const std::string& path) -> std::string {
-    const NameField* taken = same_file_among(path, {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W});
-    return taken != nullptr ? "it is the state's file " + taken->filename() : "";
+  print(options.json ? json_text(result) : table_text(result));
+  int status = result.identical() ? 0 : 1;
+  // Each output after the report; one that fails says why on one line.
+  const auto write = [&](const char* what, const std::string& path, auto render) {
+    if (path.empty()) return;
+    Outcome outcome = off_the_state(path, coarse, fine);
+    if (outcome.done()) outcome = render(path, result);
+    if (outcome.done()) return;
+    std::fprintf(stderr, "%s: cannot write the %s %s: %s\n", program, what, path.c_str(), outcome.reason().c_str());
+    status = std::max(status, output_status);
   };
-  int status = report.identical() ? 0 : 1;
-  const auto refused = [&](const char* what, const std::string& path, const std::string& problem) {
-    std::fprintf(stderr, "regrid2x-check: cannot write the %s %s: %s\n", what, path.c_str(), problem.c_str());
-    status = 3;
-  };
-  if (!options.png.empty()) {
-    std::string problem = state_file(options.png);
-    if (problem.empty()) problem = draw_picture(options.png, {a, found, report.figures, title_of(report)});
-    if (!problem.empty()) refused("picture", options.png, problem);
-  }
-  if (!options.netcdf.empty()) {
-    std::string problem = state_file(options.netcdf);
-    if (problem.empty())
-      problem = write_netcdf(options.netcdf, {a, found, report.figures, report, history_of(options)});
-    if (!problem.empty()) refused("NetCDF file", options.netcdf, problem);
-  }
+  write("picture", options.png, draw_picture);
+  write("NetCDF file", options.netcdf, write_netcdf_copy);
   return status;
 }

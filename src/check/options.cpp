@@ -2,17 +2,12 @@
 
 #include <getopt.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
-#include "base/fail.h"
-#include "io/notinput.h"
+#include "io/nameguard.h"
 
 namespace regrid2x::check {
 namespace {
-
-constexpr const char* program = "regrid2x-check";
 
 constexpr const char* help_text =
     "Usage: regrid2x-check [--json] [--png FILE] [--netcdf FILE] N1 N2 N3\n"
@@ -42,21 +37,13 @@ constexpr const char* help_text =
     "a file that is missing, unreadable or no valid state ends the run with the\n"
     "diagnostic and status of regrid2x (24, 59, 64, 9, 30, 39...).\n";
 
-[[noreturn]] void usage_error(const std::string& what) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, what.c_str(), program);
-  std::exit(2);
-}
+CommandLine usage_error(const std::string& what) { return {CommandLine::Ask::UsageError, {}, what}; }
 
-[[noreturn]] void print_and_exit(const char* text) {
-  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    fail(Error::WriteError, stdout_unit, "stdout");
-  }
-  std::exit(0);
-}
+CommandLine print(const char* text) { return {CommandLine::Ask::Print, {}, text}; }
 
 }  // namespace
 
-Options parse_options(int argc, char** argv) {
+CommandLine parse_command_line(int argc, char** argv) {
   enum { json_option = 1, png_option, netcdf_option, help_option, version_option };
   static const option long_options[] = {
       {"json", no_argument, nullptr, json_option},           {"png", required_argument, nullptr, png_option},
@@ -73,38 +60,38 @@ Options parse_options(int argc, char** argv) {
         break;
       case png_option:
         o.png = optarg;
-        if (o.png.empty()) usage_error("option '--png' needs a file name");
+        if (o.png.empty()) return usage_error("option '--png' needs a file name");
         break;
       case netcdf_option:
         o.netcdf = optarg;
-        if (o.netcdf.empty()) usage_error("option '--netcdf' needs a file name");
+        if (o.netcdf.empty()) return usage_error("option '--netcdf' needs a file name");
         break;
       case help_option:
-        print_and_exit(help_text);
+        return print(help_text);
       case version_option:
-        print_and_exit("regrid2x-check (regrid2x) " REGRID2X_VERSION "\n");
+        return print("regrid2x-check (regrid2x) " REGRID2X_VERSION "\n");
       case ':':
-        usage_error(std::string("option '") + argv[optind - 1] + "' requires an argument");
+        return usage_error(std::string("option '") + argv[optind - 1] + "' requires an argument");
       default:
-        usage_error(std::string("unrecognized option '") + (optind > 0 ? argv[optind - 1] : "") + "'");
+        return usage_error(std::string("unrecognized option '") + (optind > 0 ? argv[optind - 1] : "") + "'");
     }
   }
   const int operands = argc - optind;
   if (operands != 3) {
-    usage_error(operands < 3 ? "missing digits: N1 N2 N3 name the state"
-                             : "too many operands: N1 N2 N3 name the state");
+    return usage_error(operands < 3 ? "missing digits: N1 N2 N3 name the state"
+                                    : "too many operands: N1 N2 N3 name the state");
   }
   for (int d = 0; d < 3; ++d) {
     const std::string_view arg = argv[optind + d];
     if (arg.size() != 1 || arg[0] < '0' || arg[0] > '9') {
-      usage_error("invalid digit '" + std::string(arg) + "': each of N1 N2 N3 is one of 0..9");
+      return usage_error("invalid digit '" + std::string(arg) + "': each of N1 N2 N3 is one of 0..9");
     }
     o.digits[static_cast<std::size_t>(d)] = arg[0] - '0';
   }
   if (!o.png.empty() && !o.netcdf.empty() && write_one_file(o.png, o.netcdf)) {
-    usage_error("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
+    return usage_error("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
   }
-  return o;
+  return {CommandLine::Ask::Check, o, {}};
 }
 
 }  // namespace regrid2x::check

@@ -14,9 +14,17 @@ struct Options {
   std::array<std::int32_t, 3> digits{};
 };
 
-// regrid2x-check [--json] [--png FILE] [--netcdf FILE] N1 N2 N3, each N a digit 0..9.
-// --help and --version print on standard output and exit 0; a usage error
-// says what is wrong on standard error and exits 2.
-Options parse_options(int argc, char** argv);
+// What a command line asks for: a check with its options, a text to print
+// (the help, the version), or nothing, for a usage error.
+struct CommandLine {
+  enum class Ask { Check, Print, UsageError };
+  Ask ask = Ask::Check;
+  Options options;   // of a check
+  std::string text;  // to print, or what is wrong with the command line
+};
+
+// regrid2x-check [--json] [--png FILE] [--netcdf FILE] N1 N2 N3, each N a
+// digit 0..9.  Prints nothing.
+CommandLine parse_command_line(int argc, char** argv);
 
 }  // namespace regrid2x::check

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <string>
 
 #include "base/fail.h"
+#include "base/posix.h"
 
 namespace regrid2x {
 namespace {
@@ -16,13 +16,7 @@ namespace {
 // the run goes on.
 void prompt(int which) {
   const std::string line = " Enter integer " + std::to_string(which) + "\n";
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  (void)write_whole(STDOUT_FILENO, line.data(), line.size());
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "base/fail.h"
+#include "base/fpmode.h"
+#include "base/stdstreams.h"
 #include "driver/askdigit.h"
-#include "driver/fpmode.h"
-#include "driver/stdstreams.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
 #include "io/freeform.h"
-#include "io/notinput.h"
+#include "io/nameguard.h"
 
 namespace regrid2x {
 

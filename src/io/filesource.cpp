@@ -1,10 +1,7 @@
 #include "io/filesource.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "base/fail.h"
+#include "base/posix.h"
 #include "io/iobuffer.h"
 #include "io/textsink.h"
 
@@ -14,10 +11,7 @@ FileSource::FileSource(const OpenFile& file, int unit, ByteTap* tap) : file_(fil
 
 std::size_t FileSource::read(char* into, std::size_t n) {
   if (at_end_) return 0;
-  ssize_t r;
-  do {
-    r = ::read(file_.fd, into, n);
-  } while (r < 0 && errno == EINTR);
+  const ssize_t r = read_retrying(file_.fd, into, n);
   if (r < 0) fail(Error::ReadError, unit_, file_.file);
   if (r == 0) at_end_ = true;
   if (tap_ != nullptr) tap_->take(into, static_cast<std::size_t>(r));

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/fail.h"
+#include "base/posix.h"
 
 namespace regrid2x {
 
@@ -31,14 +32,9 @@ void FineFile::write_failed(int err) const {
 }
 
 void FineFile::flush() {
-  const char* p = buffer_.get();
-  while (p < next_) {
-    const ssize_t n = ::write(file_.fd, p, static_cast<std::size_t>(next_ - p));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) write_failed(n < 0 ? errno : 0);
-    p += n;
-    written_ += static_cast<std::size_t>(n);
-  }
+  const WholeWrite w = write_whole(file_.fd, buffer_.get(), static_cast<std::size_t>(next_ - buffer_.get()));
+  written_ += w.written;
+  if (w.error != 0) write_failed(w.error);
   next_ = buffer_.get();
   // The old content of the file is cut once the first lines stand in it,
   // so a file that cannot be written keeps its content.

@@ -1,11 +1,9 @@
 #include "io/freeform.h"
 
 #include <emmintrin.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -13,6 +11,7 @@
 #include <string_view>
 
 #include "base/fail.h"
+#include "base/posix.h"
 #include "numbers/decimal.h"
 #include "numbers/numscan.h"
 
@@ -82,21 +81,17 @@ void FreeFormReader::fail_with(Error e) const { fail(e, unit_, file_); }
 // Replaces the buffer with the next bytes of the input; false at its end.
 bool FreeFormReader::refill() {
   if (eof_) return false;
-  for (;;) {
-    const ssize_t n = source_ != nullptr ? static_cast<ssize_t>(source_->read(buffer_.get(), capacity_))
-                                         : ::read(fd_, buffer_.get(), capacity_);
-    if (n > 0) {
-      p_ = buffer_.get();
-      end_ = p_ + n;
-      return true;
-    }
-    if (n == 0) {
-      eof_ = true;
-      p_ = end_ = buffer_.get();
-      return false;
-    }
-    if (errno != EINTR) fail_with(Error::ReadError);
+  const ssize_t n = source_ != nullptr ? static_cast<ssize_t>(source_->read(buffer_.get(), capacity_))
+                                       : read_retrying(fd_, buffer_.get(), capacity_);
+  if (n < 0) fail_with(Error::ReadError);
+  if (n == 0) {
+    eof_ = true;
+    p_ = end_ = buffer_.get();
+    return false;
   }
+  p_ = buffer_.get();
+  end_ = p_ + n;
+  return true;
 }
 
 // Passes the line feed that ends the current line; false if the input ends

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/fail.h"
+#include "base/posix.h"
 
 namespace regrid2x {
 namespace {
@@ -15,10 +16,7 @@ namespace {
 bool refused_writing(int err) { return err == EACCES || err == EROFS || err == EPERM; }
 
 int open_retrying(const std::string& name, int flags) {
-  for (;;) {
-    const int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
+  return regrid2x::open_retrying(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
 bool is_special(const std::string& path) {
@@ -53,8 +51,7 @@ OpenFile open_fifo_for_writing(const std::string& path, int unit, OpenFile f) {
     if (f.fd < 0) fail(Error::PermissionDenied, unit, f.file);
   }
   if (f.fd < 0) fail(Error::OpenFailure, unit, f.file);  // ENXIO: nothing reads it
-  const int flags = ::fcntl(f.fd, F_GETFL);
-  if (flags == -1 || ::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK) == -1) fail(Error::OpenFailure, unit, f.file);
+  if (!make_blocking(f.fd)) fail(Error::OpenFailure, unit, f.file);
   return f;
 }
 

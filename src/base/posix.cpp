@@ -1,0 +1,46 @@
+#include "base/posix.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace regrid2x {
+
+int open_retrying(const char* path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ssize_t read_retrying(int fd, void* into, std::size_t n) {
+  ssize_t r;
+  do {
+    r = ::read(fd, into, n);
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+WholeWrite write_whole(int fd, const void* bytes, std::size_t n) {
+  const char* p = static_cast<const char*>(bytes);
+  WholeWrite w;
+  while (w.written < n) {
+    const ssize_t taken = ::write(fd, p + w.written, n - w.written);
+    if (taken < 0 && errno == EINTR) continue;
+    if (taken <= 0) {
+      w.error = taken < 0 ? errno : ENOSPC;
+      return w;
+    }
+    w.written += static_cast<std::size_t>(taken);
+  }
+  return w;
+}
+
+bool make_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
+}
+
+}  // namespace regrid2x

@@ -1,0 +1,279 @@
+#include "check/netcdf/copy.h"
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "check/netcdf/library.h"
+#include "check/output/outputfile.h"
+#include "fields/statefiles.h"
+
+namespace regrid2x::check {
+namespace {
+
+// A failed call of the library raises its own message as the Failure that
+// the copy returns.
+void require_ok(int status) {
+  if (status != NC_NOERR) throw Failure{netcdf_library().strerror(status)};
+}
+
+// A file made in memory: abandoned unless closed.
+class Dataset {
+ public:
+  // netCDF-3 with 64-bit offsets, in a block of `size` bytes to start
+  // with (0: grown as it is written); never filled with fill values, as
+  // every value is written.
+  Dataset(const std::string& name, std::size_t size) {
+    require_ok(netcdf_library().create_mem(name.c_str(), NC_64BIT_OFFSET, size, &id_));
+    open_ = true;
+    require_ok(netcdf_library().set_fill(id_, NC_NOFILL, nullptr));
+  }
+  ~Dataset() {
+    if (open_) netcdf_library().abort(id_);
+  }
+  Dataset(const Dataset&) = delete;
+  Dataset& operator=(const Dataset&) = delete;
+  int id() const { return id_; }
+
+  // The file's bytes, which the caller frees.
+  NC_memio close() {
+    NC_memio bytes{};
+    open_ = false;
+    require_ok(netcdf_library().close_memio(id_, &bytes));
+    return bytes;
+  }
+
+ private:
+  int id_ = -1;
+  bool open_ = false;
+};
+
+void text(int ncid, int varid, const char* name, const std::string& value) {
+  require_ok(netcdf_library().put_att_text(ncid, varid, name, value.size(), value.data()));
+}
+
+// One axis of the points the files hold: x or z of the cell centres, or of
+// the faces where U or W lie.
+struct CopyAxis {
+  bool is_x;
+  Staggering staggering;
+};
+constexpr std::array<CopyAxis, 4> axes = {{
+    {true, Staggering::Centre},
+    {false, Staggering::Centre},
+    {true, Staggering::U},
+    {false, Staggering::W},
+}};
+
+std::string axis_name(const CopyAxis& a, bool fine) {
+  std::string name = a.is_x ? "X" : "Z";
+  if (a.staggering != Staggering::Centre) name += a.is_x ? "_U" : "_W";
+  return fine ? name + "2" : name;
+}
+
+// "x, cell centres", "z, fine w-points".
+std::string axis_long_name(const CopyAxis& a, bool fine) {
+  std::string name = a.is_x ? "x, " : "z, ";
+  if (fine) name += "fine ";
+  if (a.staggering == Staggering::Centre) return name + "cell centres";
+  return name + (a.is_x ? "u-points" : "w-points");
+}
+
+// The indices of an axis's points on a grid, as the files hold them.
+struct Indices {
+  int first, last;
+  std::size_t count() const { return static_cast<std::size_t>(last - first) + 1; }
+};
+Indices held_indices(const CopyAxis& axis, bool fine) {
+  const HeldPoints p = fine ? HeldPoints{axis.staggering, fine_cells_x, fine_cells_z}
+                            : HeldPoints{axis.staggering, coarse_cells_x, coarse_cells_z};
+  return axis.is_x ? Indices{p.i_first(), p.i_last()} : Indices{p.k_first(), p.k_last()};
+}
+
+// The axis of a file's points in x or z.
+CopyAxis x_axis(Staggering s) { return {true, s == Staggering::U ? Staggering::U : Staggering::Centre}; }
+CopyAxis z_axis(Staggering s) { return {false, s == Staggering::W ? Staggering::W : Staggering::Centre}; }
+
+const char* field_long_name(StateField f) {
+  switch (f) {
+    case StateField::TEMP:
+      return "temperature";
+    case StateField::ALPHA:
+      return "ALPHA";
+    case StateField::PRESS:
+      return "pressure";
+    case StateField::MU:
+      return "MU";
+    case StateField::U:
+      return "horizontal velocity";
+    case StateField::W:
+      return "vertical velocity";
+  }
+  return "";
+}
+
+// The dimensions of a grid (coarse, or fine), with their coordinates, in
+// the order of axes.
+std::array<int, axes.size()> define_axes(int ncid, bool fine, std::vector<int>& coordinate_vars) {
+  std::array<int, axes.size()> dims{};
+  for (std::size_t n = 0; n < axes.size(); ++n) {
+    const CopyAxis& axis = axes[n];
+    const std::string name = axis_name(axis, fine);
+    const Indices held = held_indices(axis, fine);
+    require_ok(netcdf_library().def_dim(ncid, name.c_str(), held.count(), &dims[n]));
+    int var;
+    require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 1, &dims[n], &var));
+    text(ncid, var, "axis", axis.is_x ? "X" : "Z");
+    text(ncid, var, "long_name", axis_long_name(axis, fine));
+    text(ncid, var, "units", "1");  // the domain is dimensionless
+    if (!axis.is_x) text(ncid, var, "positive", "up");
+    coordinate_vars.push_back(var);
+  }
+  return dims;
+}
+
+int dimension_of(const std::array<int, axes.size()>& dims, const CopyAxis& axis) {
+  for (std::size_t n = 0; n < axes.size(); ++n) {
+    if (axes[n].is_x == axis.is_x && axes[n].staggering == axis.staggering) return dims[n];
+  }
+  throw std::logic_error("no such axis");  // every staggering's axes are among axes
+}
+
+// A field variable on the points of its file, z before x.
+struct FieldVariable {
+  int var;
+  const FieldArray* values;
+  HeldPoints points;
+};
+
+int define_field(int ncid, const std::string& name, const HeldPoints& p, const std::array<int, axes.size()>& dims,
+                 const std::string& long_name, const std::string& source) {
+  const int on[2] = {dimension_of(dims, z_axis(p.staggering)), dimension_of(dims, x_axis(p.staggering))};
+  int var;
+  require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 2, on, &var));
+  text(ncid, var, "long_name", long_name);
+  text(ncid, var, "units", "1");
+  text(ncid, var, "source_file", source);
+  return var;
+}
+
+// The values of the points p of f, a level (one z, x running) at a time.
+void put_field(int ncid, const FieldVariable& w) {
+  const HeldPoints& p = w.points;
+  const std::size_t count[2] = {1, static_cast<std::size_t>(p.i_last() - p.i_first() + 1)};
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    const std::size_t start[2] = {static_cast<std::size_t>(k - p.k_first()), 0};
+    require_ok(netcdf_library().put_vara_double(ncid, w.var, start, count, w.values->level(k) + (p.i_first() - 1)));
+  }
+}
+
+void put_coordinates(int ncid, int var, const CoordArray& c, Indices held) {
+  const std::size_t start[1] = {0}, count[1] = {held.count()};
+  require_ok(netcdf_library().put_vara_double(ncid, var, start, count, c.data() + (held.first - 1)));
+}
+
+// The command that makes the copy, as its history attribute gives it: its
+// file's bare name, and no date, so that the copy is the same on every run.
+std::string history_of(const std::string& path, const CheckResult& r) {
+  std::string h = "regrid2x-check --netcdf " + file_name_of(path);
+  for (const std::int32_t d : r.digits) {
+    h += ' ';
+    h += static_cast<char>('0' + d);
+  }
+  return h;
+}
+
+struct FreeBytes {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// The copy's dimensions, variables and attributes, then the end of its
+// definition; returns the variables to be written.
+struct Definitions {
+  std::vector<int> coordinate_vars;  // in the order of axes, coarse then fine
+  std::vector<FieldVariable> fields;
+};
+Definitions define_copy(int nc, const std::string& path, const CheckResult& r) {
+  Definitions d;
+  const auto coarse_dims = define_axes(nc, false, d.coordinate_vars);
+  const auto fine_dims = define_axes(nc, true, d.coordinate_vars);
+  for (const StateField f : state_fields) {
+    const StateFile& file = file_of(f);
+    const std::string name = name_of(f);
+    const std::string& coarse_file = r.record(file, false).name;
+    const std::string& fine_file = r.record(file, true).name;
+    const std::string what = field_long_name(f);
+    d.fields.push_back({define_field(nc, name, file.coarse_points(), coarse_dims, what + ", coarse grid", coarse_file),
+                        &coarse_field(r.coarse, f), file.coarse_points()});
+    d.fields.push_back({define_field(nc, name + "2", file.fine_points(), fine_dims, what + ", fine grid", fine_file),
+                        &r.fine[f], file.fine_points()});
+    std::string trip = name;
+    trip += "2 averaged onto the coarse points minus ";
+    trip += name;
+    std::string both = fine_file;
+    both += ' ';
+    both += coarse_file;
+    d.fields.push_back({define_field(nc, name + "_round_trip", file.coarse_points(), coarse_dims, trip, both),
+                        &r.figures[f].round_trip_difference, file.coarse_points()});
+  }
+
+  text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
+  text(nc, NC_GLOBAL, "title",
+       "State \"" + r.state + "\" of the slab-flow simulation, coarse (512 x 128) and fine (1024 x 256)");
+  text(nc, NC_GLOBAL, "source", "regrid2x-check (regrid2x) " REGRID2X_VERSION);
+  text(nc, NC_GLOBAL, "history", history_of(path, r));
+  for (const FileRecord& f : r.files) {
+    text(nc, NC_GLOBAL, (f.role() + "_file").c_str(), f.name);
+    text(nc, NC_GLOBAL, (f.role() + "_sha256").c_str(), f.sha256);
+  }
+  text(nc, NC_GLOBAL, "comparison", verdict_line(r));
+  require_ok(netcdf_library().enddef(nc));
+  return d;
+}
+
+}  // namespace
+
+Outcome write_netcdf_copy(const std::string& path, const CheckResult& r) {
+  std::unique_ptr<void, FreeBytes> bytes;
+  std::size_t size = 0;
+  try {
+    // The file's size, from its definitions alone: the library pads a file
+    // whose values were never written to its whole length when it closes
+    // it.  Made in a block of that size from the start, the file is never
+    // grown; grown, it takes a reallocation for every few kilobytes written
+    // past its end, each a copy of the whole file wherever the heap cannot
+    // extend the block in place.
+    {
+      Dataset dry(file_name_of(path), 0);
+      define_copy(dry.id(), path, r);
+      const NC_memio sized = dry.close();
+      std::free(sized.memory);
+      size = sized.size;
+    }
+    Dataset d(file_name_of(path), size);
+    const int nc = d.id();
+    const Definitions defined = define_copy(nc, path, r);
+    std::size_t v = 0;
+    for (const bool fine : {false, true}) {
+      for (const CopyAxis& axis : axes) {
+        const CoordArray& c =
+            axis.is_x ? x_coordinates(r.coarse, axis.staggering, fine) : z_coordinates(r.coarse, axis.staggering, fine);
+        put_coordinates(nc, defined.coordinate_vars[v++], c, held_indices(axis, fine));
+      }
+    }
+    for (const FieldVariable& w : defined.fields) put_field(nc, w);
+    const NC_memio memory = d.close();
+    bytes.reset(memory.memory);
+    if (memory.size != size) return Outcome::failed("the NetCDF library made a file of another length than it defined");
+  } catch (const std::bad_alloc&) {
+    return Outcome::failed("out of memory");
+  } catch (const Failure& f) {
+    return f;
+  }
+  return write_output(path, bytes.get(), size);
+}
+
+}  // namespace regrid2x::check

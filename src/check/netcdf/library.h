@@ -1,0 +1,33 @@
+// libnetcdf, loaded when the first NetCDF copy is made rather than when
+// the check starts: with the many libraries it needs (HDF5, curl and the
+// rest), loading it at the start would make every check slower and larger,
+// for a copy that only --netcdf makes.
+#pragma once
+
+#include <netcdf.h>
+#include <netcdf_mem.h>
+
+#include "check/output/outcome.h"
+
+namespace regrid2x::check {
+
+// The calls of the library that the copy makes, as the library declares
+// them.
+struct NetcdfLibrary {
+  decltype(&nc_create_mem) create_mem;
+  decltype(&nc_set_fill) set_fill;
+  decltype(&nc_def_dim) def_dim;
+  decltype(&nc_def_var) def_var;
+  decltype(&nc_put_att_text) put_att_text;
+  decltype(&nc_enddef) enddef;
+  decltype(&nc_put_vara_double) put_vara_double;
+  decltype(&nc_close_memio) close_memio;
+  decltype(&nc_abort) abort;
+  decltype(&nc_strerror) strerror;
+};
+
+// The library, loaded by the name it was built against on first use;
+// raises a Failure when it cannot be loaded.
+const NetcdfLibrary& netcdf_library();
+
+}  // namespace regrid2x::check

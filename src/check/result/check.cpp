@@ -1,0 +1,59 @@
+#include "check/result/check.h"
+
+#include <vector>
+
+#include "check/result/compare.h"
+#include "check/result/fingerprint.h"
+#include "io/nameguard.h"
+
+namespace regrid2x::check {
+namespace {
+
+// The digit characters of a name, trailing blanks dropped.
+std::string state_of(const NameField& name) {
+  std::string s(name.field().substr(1, 3));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// The fine writer's texts beyond the largest double, one note for each
+// fine file that holds them.
+std::vector<std::string> notes_of(const CheckResult& r) {
+  std::vector<std::string> notes;
+  for (const FileRecord& f : r.fine_files()) {
+    const LargestTexts& t = f.verdict.largest_texts;
+    if (!t.any()) continue;
+    const char* text = t.positive && t.negative ? "±1.7977+308" : t.positive ? "1.7977+308" : "-1.7977+308";
+    notes.push_back(f.name + " holds " + text +
+                    ", beyond the largest double; a reader of the simulation may refuse it");
+  }
+  return notes;
+}
+
+}  // namespace
+
+CheckResult check_state(const std::array<std::int32_t, 3>& digits, const StateNames& coarse, const StateNames& fine,
+                        Fields& a, FineState& fine_state, bool fingerprints) {
+  // Coarse F U W, then fine F U W, as the result's records.
+  const NameField* const names[] = {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W};
+  std::vector<Fingerprint> prints(fingerprints ? std::size(names) : 0);
+  const auto tap = [&](std::size_t n) -> ByteTap* { return prints.empty() ? nullptr : &prints[n]; };
+
+  read_coarse_state(coarse, a, OpenFor::Inspection, {tap(0), tap(1), tap(2)});
+  refuse_inputs_as_outputs(coarse.F, coarse.U, coarse.W, fine.F, fine.U, fine.W);
+  regrid_state(a);
+  const std::array<FineVerdict, 3> verdicts =
+      read_and_compare_fine_state(fine, a, fine_state, {tap(3), tap(4), tap(5)});
+
+  CheckResult r{digits, state_of(coarse.F), {}, a, fine_state, compute_figures(a, fine_state), {}};
+  for (std::size_t n = 0; n < r.files.size(); ++n) {
+    const bool of_fine = n >= state_files.size();
+    const std::size_t file = n % state_files.size();
+    r.files[n] = {of_fine, &state_files[file], names[n]->filename(), prints.empty() ? "" : prints[n].hex(),
+                  of_fine ? verdicts[file] : FineVerdict{}};
+  }
+  r.notes = notes_of(r);
+  return r;
+}
+
+}  // namespace regrid2x::check

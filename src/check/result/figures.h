@@ -1,0 +1,56 @@
+// The figures of a check: what the regrid did to each field, on the coarse
+// grid (from the coarse files) and the fine grid (from the fine files).
+#pragma once
+
+#include <array>
+
+#include "check/result/finestate.h"
+#include "fields/fields.h"
+#include "fields/statefiles.h"
+
+namespace regrid2x::check {
+
+struct Extremes {
+  double min, max;
+  // The domain average over one period: every point weighs 1, except that
+  // U's last column (x = 4, the copy of x = 0) is left out and W's wall rows
+  // weigh 1/2.
+  double mean;
+};
+
+struct FieldFigures {
+  Extremes coarse, fine;
+  // (fine mean - coarse mean) / max(|coarse mean|, coarse max - coarse min);
+  // 0 when both are 0.
+  double mean_drift;
+  // The fine values averaged back onto the coarse points: the largest
+  // |averaged - coarse|, over coarse max - coarse min (0 for a constant field).
+  double round_trip;
+  // The largest jump across the periodic boundary over the largest jump
+  // between neighbouring columns inside the domain (0 when both are 0).
+  double seam_coarse, seam_fine;
+  // Averaged minus coarse at every coarse point the files hold.
+  FieldArray round_trip_difference;
+};
+
+struct Walls {
+  double bottom, top;  // the largest |W| on z = 0 and on z = 1
+};
+
+// D = (U(i,k) - U(i-1,k) + W(i,k) - W(i,k-1)) / h over the interior cells.
+struct Divergence {
+  double max;  // of |D|
+  double rms;
+};
+
+struct Figures {
+  std::array<FieldFigures, 6> fields;  // in the order of StateField
+  const FieldFigures& operator[](StateField f) const { return fields[static_cast<std::size_t>(f)]; }
+  Walls walls_coarse, walls_fine;
+  Divergence divergence_coarse, divergence_fine;
+};
+
+// From the coarse fields (the interiors as read) and the fine state.
+Figures compute_figures(const Fields& coarse, const FineState& fine);
+
+}  // namespace regrid2x::check

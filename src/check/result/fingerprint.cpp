@@ -1,0 +1,33 @@
+#include "check/result/fingerprint.h"
+
+#include <openssl/evp.h>
+
+#include "base/fail.h"
+
+namespace regrid2x::check {
+
+void Fingerprint::Free::operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+
+// libcrypto fails here only when memory is short.
+Fingerprint::Fingerprint() : context_(EVP_MD_CTX_new()) {
+  if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) fail(Error::NoMemory);
+}
+
+void Fingerprint::take(const char* bytes, std::size_t n) {
+  if (n > 0 && EVP_DigestUpdate(context_.get(), bytes, n) != 1) fail(Error::NoMemory);
+}
+
+std::string Fingerprint::hex() {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) fail(Error::NoMemory);
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned int b = 0; b < length; ++b) {
+    text += digits[digest[b] >> 4];
+    text += digits[digest[b] & 0xF];
+  }
+  return text;
+}
+
+}  // namespace regrid2x::check

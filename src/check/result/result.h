@@ -1,0 +1,69 @@
+// The result of a check, which the table, the JSON object, the picture and
+// the NetCDF copy each render: the state, one record per file, the values
+// of both states, the figures and the notes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "check/result/figures.h"
+#include "check/result/finestate.h"
+#include "fields/fields.h"
+#include "fields/statefiles.h"
+#include "io/comparefine.h"
+
+namespace regrid2x::check {
+
+// The fine writer's texts beyond the largest double that a fine file holds,
+// each taken as the largest double of its sign.
+struct LargestTexts {
+  bool positive = false;  // 1.7977+308
+  bool negative = false;  // -1.7977+308
+  bool any() const { return positive || negative; }
+};
+
+// What the comparison of a fine file with a fresh regrid found.
+struct FineVerdict {
+  std::optional<LineDifference> difference;  // none: identical
+  LargestTexts largest_texts;
+};
+
+// One of the six files of a state.
+struct FileRecord {
+  bool fine;              // a fine file (…hr), or a coarse one
+  const StateFile* file;  // which of F, U and W
+  std::string name;       // as the folder lists it
+  std::string sha256;     // 64 hex digits; empty when not asked for
+  FineVerdict verdict;    // a fine file's; a coarse file has none
+  // "coarse_f", "fine_w": the file's role in a key.
+  std::string role() const;
+};
+
+struct CheckResult {
+  std::array<std::int32_t, 3> digits{};
+  std::string state;  // the three digit characters of the names, trailing blanks dropped
+  // The coarse files F, U, W, then the fine files F, U, W.
+  std::array<FileRecord, 2 * state_files.size()> files;
+  const Fields& coarse;   // the coarse fields as read, and the coordinates of both grids
+  const FineState& fine;  // the fine fields as the fine files hold them
+  Figures figures;
+  // What the reader should know beyond the figures and the verdict, one
+  // sentence each.
+  std::vector<std::string> notes;
+
+  std::span<const FileRecord> coarse_files() const { return {files.data(), state_files.size()}; }
+  std::span<const FileRecord> fine_files() const { return {files.data() + state_files.size(), state_files.size()}; }
+  // The coarse or fine record of a state file.
+  const FileRecord& record(const StateFile& file, bool of_fine) const;
+  bool identical() const;
+};
+
+// The verdict in one line: "identical: F U W are exactly what regrid2x
+// makes of ..." or "DIFFERENT: ... not what regrid2x makes of ...".
+std::string verdict_line(const CheckResult& r);
+
+}  // namespace regrid2x::check

@@ -1,0 +1,79 @@
+#include "check/table/table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "check/table/shown.h"
+
+namespace regrid2x::check {
+namespace {
+
+// Five significant digits, right-aligned in a column of 12; a NaN has no
+// sign.
+std::string cell(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%12.5g", std::isnan(v) ? std::fabs(v) : v);
+  return text;
+}
+
+std::string label(const std::string& name) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%-10s", name.c_str());
+  return text;
+}
+
+std::string joined(std::span<const FileRecord> files) {
+  std::string names;
+  for (const FileRecord& f : files) names += (names.empty() ? "" : " ") + f.name;
+  return names;
+}
+
+// A text of a difference, or what stands where a file or the rendering
+// ended before it.
+std::string text_or_end(const std::string& text) {
+  return text.empty() ? std::string("the end of the file") : shown(text);
+}
+
+}  // namespace
+
+std::string table_text(const CheckResult& r) {
+  const Figures& g = r.figures;
+  std::string t = "regrid2x-check: state " + shown(r.state) + ", " + joined(r.coarse_files()) + " regridded against " +
+                  joined(r.fine_files()) + "\n\n";
+  t += label("field") + "  min coarse    min fine  max coarse    max fine mean coarse   mean fine\n";
+  for (const StateField field : state_fields) {
+    const FieldFigures& f = g[field];
+    t += label(name_of(field)) + cell(f.coarse.min) + cell(f.fine.min) + cell(f.coarse.max) + cell(f.fine.max) +
+         cell(f.coarse.mean) + cell(f.fine.mean) + "\n";
+  }
+  t += "\n";
+  t += label("field") + "  mean drift  round trip seam coarse   seam fine\n";
+  for (const StateField field : state_fields) {
+    const FieldFigures& f = g[field];
+    t += label(name_of(field)) + cell(f.mean_drift) + cell(f.round_trip) + cell(f.seam_coarse) + cell(f.seam_fine) +
+         "\n";
+  }
+  t += "\n";
+  t += label("grid") + " |W| z = 0   |W| z = 1     max |D|       rms D\n";
+  t += label("coarse") + cell(g.walls_coarse.bottom) + cell(g.walls_coarse.top) + cell(g.divergence_coarse.max) +
+       cell(g.divergence_coarse.rms) + "\n";
+  t += label("fine") + cell(g.walls_fine.bottom) + cell(g.walls_fine.top) + cell(g.divergence_fine.max) +
+       cell(g.divergence_fine.rms) + "\n\n";
+  for (const FileRecord& f : r.fine_files()) {
+    const auto& difference = f.verdict.difference;
+    if (!difference) {
+      t += label(f.name) + "identical to a fresh regrid\n";
+      continue;
+    }
+    t += label(f.name) + "differs from line " + std::to_string(difference->line) + "\n";
+    t += label("") + "  expected " + text_or_end(difference->expected) + "\n";
+    t += label("") + "  found    " + text_or_end(difference->found) + "\n";
+  }
+  for (const std::string& note : r.notes) t += "note: " + note + "\n";
+  t += "\n";
+  return t + verdict_line(r) + "\n";
+}
+
+}  // namespace regrid2x::check

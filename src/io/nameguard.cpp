@@ -1,0 +1,108 @@
+#include "io/nameguard.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "base/fail.h"
+
+namespace regrid2x {
+namespace {
+
+// The file that opening a name for writing will write: an existing file by
+// device and inode (name empty); one still to be created by the device and
+// inode of its folder and its name there.
+struct FileToWrite {
+  dev_t dev;
+  ino_t ino;
+  std::string name;
+  bool operator==(const FileToWrite&) const = default;
+};
+
+// A name that is missing, or a symbolic link whose chain ends at a missing
+// name, is created by the open where that chain ends.  Also nullopt for
+// what no open will write as a regular file: a FIFO or a device, a chain
+// that loops, a folder that does not exist (the open fails on its own).
+std::optional<FileToWrite> file_to_write(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return FileToWrite{st.st_dev, st.st_ino, ""};
+  }
+  if (errno != ENOENT) return std::nullopt;
+  std::string path = name;
+  for (int links = 0; links < 40; ++links) {  // the system's own limit on a chain
+    const std::size_t slash = path.rfind('/');
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return std::nullopt;
+      const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+      if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+      return FileToWrite{st.st_dev, st.st_ino, path.substr(slash == std::string::npos ? 0 : slash + 1)};
+    }
+    if (!S_ISLNK(st.st_mode)) return std::nullopt;  // it appeared meanwhile
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return std::nullopt;
+    const std::string next(target, static_cast<std::size_t>(n));
+    // A relative target is taken from the folder that holds the link.
+    if (next.front() == '/' || slash == std::string::npos) {
+      path = next;
+    } else {
+      path.resize(slash + 1);
+      path += next;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool write_one_file(const std::string& a, const std::string& b) {
+  const std::optional<FileToWrite> first = file_to_write(a);
+  return first && first == file_to_write(b);
+}
+
+const NameField* same_file_among(const std::string& path, std::initializer_list<const NameField*> names) {
+  struct stat target;
+  if (::stat(path.c_str(), &target) != 0) return nullptr;  // missing: it will be created
+  for (const NameField* n : names) {
+    struct stat st;
+    if (::stat(n->filename().c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+      return n;
+    }
+  }
+  return nullptr;
+}
+
+constexpr const char* nothing_written = " under another name; no fine file was written";
+
+void refuse_inputs_as_outputs(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W,
+                              const NameField& DNAME, const NameField& UNAME, const NameField& WNAME) {
+  for (const NameField* f : {&DNAME, &UNAME, &WNAME}) {
+    const std::string fine = f->filename();
+    if (const NameField* coarse = same_file_among(fine, {&INIT_F, &INIT_U, &INIT_W})) {
+      fail(Error::OpenFailure, fine_unit, describe_file(fine),
+           "it is the coarse file " + describe_file(coarse->filename()) + nothing_written);
+    }
+  }
+}
+
+void refuse_one_file_for_two_fine_names(const NameField& DNAME, const NameField& UNAME, const NameField& WNAME) {
+  const NameField* const fine[] = {&DNAME, &UNAME, &WNAME};
+  std::optional<FileToWrite> written[3];
+  for (std::size_t n = 0; n < 3; ++n) {
+    const std::string name = fine[n]->filename();
+    written[n] = file_to_write(name);
+    for (std::size_t earlier = 0; earlier < n; ++earlier) {
+      if (written[n] && written[n] == written[earlier]) {
+        fail(Error::OpenFailure, fine_unit, describe_file(name),
+             "it is the fine file " + describe_file(fine[earlier]->filename()) + nothing_written);
+      }
+    }
+  }
+}
+
+}  // namespace regrid2x
