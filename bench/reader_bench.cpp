@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/makename.h"
-#include "io/readcoarse.h"
+#include "io/reader/readcoarse.h"
 #include "sample.h"
 
 namespace {

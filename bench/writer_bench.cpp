@@ -10,7 +10,7 @@
 #include <string>
 
 #include "driver/makename.h"
-#include "io/writefine.h"
+#include "io/writer/writefine.h"
 #include "sample.h"
 
 namespace {

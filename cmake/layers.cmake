@@ -19,9 +19,11 @@
 
 set(REGRID2X_LAYER_SOURCES_base fail.cpp fpmode.cpp posix.cpp stdstreams.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
-set(REGRID2X_LAYER_SOURCES_numbers decimal.cpp numscan.cpp scitext.cpp)
-set(REGRID2X_LAYER_SOURCES_io comparefine.cpp filesource.cpp finefile.cpp finetext.cpp freeform.cpp nameguard.cpp openfile.cpp
-    readcoarse.cpp writefine.cpp)
+set(REGRID2X_LAYER_SOURCES_numbers convert.cpp decimal.cpp exact.cpp scitext.cpp)
+set(REGRID2X_LAYER_SOURCES_io files/nameguard.cpp files/openfile.cpp
+    reader/entrybuilder.cpp reader/filesource.cpp reader/freeform.cpp reader/readcoarse.cpp
+    text/comparefine.cpp text/finetext.cpp
+    writer/finefile.cpp writer/writefine.cpp)
 set(REGRID2X_LAYER_SOURCES_grid fillbounds.cpp makegrids.cpp)
 set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
 set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp makename.cpp run.cpp steps.cpp)

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/fail.h"
-#include "io/freeform.h"
+#include "io/reader/freeform.h"
 #include "numbers/decimal.h"
 #include "support/memorysource.h"
 #include "support/parallel.h"
@@ -109,7 +109,7 @@ TEST(DecimalExhaustive, EveryFineFormText) {
       const Expected e = expected_value(t, negative);
       const char* const start = negative ? entry : t;
       double v;
-      if (regrid2x::fine_entry_decimal(start, negative ? 11 : 10, v)) {
+      if (regrid2x::decimal_detail::fine_form_decimal(start, negative ? 11 : 10, v)) {
         if (e.beyond_range || std::bit_cast<std::uint64_t>(v) != e.bits) {
           wrong.add("own tier: " + shown(t, negative));
         }
@@ -181,7 +181,7 @@ TEST(DecimalExhaustive, EveryFineFormText) {
 
 TEST(DecimalExhaustive, ZeroOfTheWriter) {
   double v = -1;
-  ASSERT_TRUE(regrid2x::fine_entry_decimal("0.0000E+00      ", 10, v));
+  ASSERT_TRUE(regrid2x::decimal_detail::fine_form_decimal("0.0000E+00      ", 10, v));
   EXPECT_EQ(std::bit_cast<std::uint64_t>(v), 0u);
 }
 

@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "numbers/numscan.h"
+#include "numbers/convert.h"
 #include "numbers/scitext.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 // and read the same text.
 void check(const std::string& s, std::uint64_t& decided) {
   double fast = 0, exact = 0;
-  const char* end = regrid2x::fast_decimal(s.data(), s.data() + s.size(), fast);
+  const char* end = regrid2x::decimal_detail::fast_decimal(s.data(), s.data() + s.size(), fast);
   if (end == nullptr) return;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), exact);
   if (r.ec == std::errc::result_out_of_range) {
@@ -93,7 +93,7 @@ void check_fixed(const std::string& s, std::uint64_t& decided) {
   const std::string padded = s + std::string(40, ' ');
   const auto length = static_cast<int>(padded.find(' '));
   double fixed = 0, exact = 0;
-  if (length == 0 || !regrid2x::fixed_entry_decimal(padded.data(), length, fixed)) return;
+  if (length == 0 || !regrid2x::decimal_detail::fixed_form_decimal(padded.data(), length, fixed)) return;
   const auto r = std::from_chars(padded.data(), padded.data() + length, exact);
   if (r.ec == std::errc::result_out_of_range) {
     ASSERT_EQ(fixed, 0.0) << s;  // below the range: the zero of its sign
@@ -180,7 +180,7 @@ TEST(FastDecimal, FineFormAgreesAndDecides) {
     const std::string padded = entry + std::string(16, ' ');
     const auto length = static_cast<int>(entry.size());
     double fine = 0, exact = 0;
-    const bool taken = regrid2x::fine_entry_decimal(padded.data(), length, fine);
+    const bool taken = regrid2x::decimal_detail::fine_form_decimal(padded.data(), length, fine);
     const auto r = std::from_chars(standard.data(), standard.data() + standard.size(), exact);
     const bool normal_in_range = r.ec == std::errc() && r.ptr == standard.data() + standard.size() &&
                                  std::fabs(exact) >= std::numeric_limits<double>::min();
@@ -208,7 +208,7 @@ TEST(FastDecimal, FineFormAgreesAndDecides) {
     for (int c = 0; c < n; ++c) s += "0123456789.E+-"[random() % 14];
     const std::string padded = s + std::string(16, ' ');
     double fine = 0, exact = 0;
-    if (!regrid2x::fine_entry_decimal(padded.data(), n, fine)) continue;
+    if (!regrid2x::decimal_detail::fine_form_decimal(padded.data(), n, fine)) continue;
     std::string standard = s;
     const std::size_t sign = s.find_last_of("+-");
     if (sign != std::string::npos && sign > 1 && s[sign - 1] != 'E') {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/fail.h"
-#include "io/freeform.h"
+#include "io/reader/freeform.h"
 #include "support/memorysource.h"
 #include "support/runner.h"
 

@@ -1,5 +1,5 @@
 // The free-form reader and its number scanner.
-#include "io/freeform.h"
+#include "io/reader/freeform.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The buffers that files are read into and written from.
-#include "io/iobuffer.h"
+#include "io/files/iobuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include "fields/fields.h"
 #include "fields/statefiles.h"
 #include "grid/makegrids.h"
-#include "io/freeform.h"
-#include "io/records.h"
+#include "io/reader/freeform.h"
+#include "io/reader/records.h"
 #include "support/checkrun.h"
 #include "support/runner.h"
 

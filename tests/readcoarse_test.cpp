@@ -1,5 +1,5 @@
 // The coarse readers: which record lands where.
-#include "io/readcoarse.h"
+#include "io/reader/readcoarse.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "check/table/table.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
-#include "io/nameguard.h"
+#include "io/files/nameguard.h"
 
 namespace {
 

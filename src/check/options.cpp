@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "io/nameguard.h"
+#include "io/files/nameguard.h"
 
 namespace regrid2x::check {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "io/freeform.h"
+#include "io/reader/freeform.h"
 
 namespace regrid2x {
 

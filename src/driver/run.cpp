@@ -11,8 +11,8 @@
 #include "driver/askdigit.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
-#include "io/freeform.h"
-#include "io/nameguard.h"
+#include "io/files/nameguard.h"
+#include "io/reader/freeform.h"
 
 namespace regrid2x {
 

@@ -3,8 +3,8 @@
 #include "driver/makename.h"
 #include "grid/fillbounds.h"
 #include "grid/makegrids.h"
-#include "io/readcoarse.h"
-#include "io/writefine.h"
+#include "io/reader/readcoarse.h"
+#include "io/writer/writefine.h"
 #include "regrid/interpfields.h"
 
 namespace regrid2x {

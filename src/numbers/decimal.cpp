@@ -34,7 +34,7 @@ using namespace decimal_detail;
 
 }  // namespace
 
-const char* fast_decimal(const char* p, const char* end, double& v) {
+const char* decimal_detail::fast_decimal(const char* p, const char* end, double& v) {
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
   std::uint64_t w = 0;

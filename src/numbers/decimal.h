@@ -1,10 +1,12 @@
-// The decimal scanner's fast path: a plain decimal number to the nearest
-// double, for the common case, without help from the standard library.
+// The decimal tiers that need no help from the standard library: the
+// simulation's own form, the fine files' own form and the fast path, each
+// parsed into one result that one value stage turns into the double.
 #pragma once
 
 #include <emmintrin.h>
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -21,15 +23,15 @@ struct DecimalParts {
   bool negative;
 };
 
-// Reads [-]digits[.digits][(e|E)[sign]digits] at p, with at most 19
-// significant digits.  Returns the end of that text with its value in v, or
-// nullptr when the text is of another form or the fast path cannot decide
-// the rounding (more digits, results below the normal range or beyond the
-// range of a double, an ambiguous product); the caller then converts it
-// with the exact conversion of the standard library.
-const char* fast_decimal(const char* p, const char* end, double& v);
-
 namespace decimal_detail {
+
+// Tier 3 of the chain: reads [-]digits[.digits][(e|E)[sign]digits] at p,
+// with at most 19 significant digits.  Returns the end of that text with
+// its value in v, or nullptr when the text is of another form or the fast
+// path cannot decide the rounding (more digits, results below the normal
+// range or beyond the range of a double, an ambiguous product); the exact
+// stage then decides.
+const char* fast_decimal(const char* p, const char* end, double& v);
 
 __extension__ typedef unsigned __int128 u128;
 
@@ -115,6 +117,7 @@ inline constexpr int infinite_biased_exponent = 0x7FF;
 // outside the exponents where that is known not to happen, is left to the
 // exact conversion (false).
 inline bool eisel_lemire(std::uint64_t w, int q, std::uint64_t& bits) {
+  assert(w != 0 && q >= pow5::smallest && q <= pow5::largest);
   const int lz = std::countl_zero(w);
   w <<= lz;
   const std::uint64_t* p5 = pow5::table[q - pow5::smallest];
@@ -294,29 +297,19 @@ inline bool parse_fine_entry(const char* p, int length, DecimalParts& d) {
   return true;
 }
 
+// Tiers 1 and 2 of the chain (numbers/convert.h), for it and for their own
+// tests: each form's parse and the one value stage, true with the value in
+// v if the entry of length bytes at p has the form and the value stage can
+// decide, false otherwise.
+[[gnu::always_inline]] inline bool fixed_form_decimal(const char* p, int length, double& v) {
+  DecimalParts d;
+  return parse_fixed_entry(p, length, d) && to_double(d, v);
+}
+[[gnu::always_inline]] inline bool fine_form_decimal(const char* p, int length, double& v) {
+  DecimalParts d;
+  return parse_fine_entry(p, length, d) && to_double(d, v);
+}
+
 }  // namespace decimal_detail
-
-// The known forms of an entry whose length the caller knows, each a parse
-// and the one value stage: true with the value in v if the entry has the
-// form (and the exact conversion need not decide), false otherwise.  Always
-// inlined: the reader's common record calls them for every entry, and they
-// are worth 9 M of its 240 M instructions when called.
-[[gnu::always_inline]] inline bool fixed_entry_decimal(const char* p, int length, double& v) {
-  DecimalParts d;
-  return decimal_detail::parse_fixed_entry(p, length, d) && decimal_detail::to_double(d, v);
-}
-[[gnu::always_inline]] inline bool fine_entry_decimal(const char* p, int length, double& v) {
-  DecimalParts d;
-  return decimal_detail::parse_fine_entry(p, length, d) && decimal_detail::to_double(d, v);
-}
-
-// Is the entry of length bytes at p a number of the simulation's form
-// whose value is certainly within the range of a double (below
-// 10^18 * 10^290), so that reading it cannot fail?  For entries whose value
-// is not used.
-[[gnu::always_inline]] inline bool fixed_entry_in_range(const char* p, int length) {
-  DecimalParts d;
-  return decimal_detail::parse_fixed_entry(p, length, d) && d.q <= 290;
-}
 
 }  // namespace regrid2x

@@ -1,6 +1,7 @@
 #include "numbers/scitext.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -168,7 +169,10 @@ class Big {
       limb_[l] = static_cast<std::uint32_t>(x);
       carry = x >> 32;
     }
-    if (carry != 0) limb_[len_++] = static_cast<std::uint32_t>(carry);
+    if (carry != 0) {
+      assert(len_ < limbs);
+      limb_[len_++] = static_cast<std::uint32_t>(carry);
+    }
   }
   void multiply_pow5(int n) {
     for (; n >= 13; n -= 13) multiply(1220703125);  // 5^13
@@ -180,6 +184,7 @@ class Big {
     const int words = bits / 32, rest = bits % 32;
     if (rest != 0) multiply(std::uint32_t{1} << rest);
     if (words == 0) return;
+    assert(len_ + words <= limbs);
     for (int l = len_ - 1; l >= 0; --l) limb_[l + words] = limb_[l];
     for (int l = 0; l < words; ++l) limb_[l] = 0;
     len_ += words;
@@ -195,7 +200,8 @@ class Big {
   }
 
  private:
-  std::uint32_t limb_[48] = {};  // 1536 bits; the comparison needs under 900
+  static constexpr int limbs = 48;  // 1536 bits; the comparison needs under 900
+  std::uint32_t limb_[limbs] = {};
   int len_;
 };
 

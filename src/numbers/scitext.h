@@ -90,7 +90,7 @@ inline bool fast_text(double v, char* out) {
   // of the work: a column of the fine files keeps its magnitude from line to
   // line, which the processor foresees.  (Values that cross a power of ten
   // at random, value after value, cost a misprediction each: noise around
-  // 10.0 renders about a quarter slower than a smooth field.)
+  // 10.0 renders slower than a smooth field.)
   const auto finish = [&](std::uint64_t scale, const char* exponent) {
     const auto high = static_cast<std::uint64_t>((static_cast<u128>(mant) * scale) >> 64);
     const std::uint64_t rounded = high + (std::uint64_t{1} << (fast_shift - 1));

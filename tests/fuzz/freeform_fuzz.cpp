@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/fail.h"
-#include "io/freeform.h"
+#include "io/reader/freeform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "io/freeform.h"
+#include "io/reader/freeform.h"
 
 namespace testing_support {
 

@@ -31,7 +31,7 @@ bool encode(png_structp png, png_infop info, const unsigned char* data, int widt
   // white: plain deflate at level 3 without a filter finds those runs and
   // gave the smallest file for the least time of every filter, strategy and
   // level tried on the sample state (the default search over every filter
-  // at level 6 takes about four times as long).
+  // at level 6 takes several times as long).
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 3);
   png_write_info(png, info);

@@ -4,7 +4,7 @@
 
 #include "check/result/compare.h"
 #include "check/result/fingerprint.h"
-#include "io/nameguard.h"
+#include "io/files/nameguard.h"
 
 namespace regrid2x::check {
 namespace {

@@ -1,9 +1,9 @@
 #include "check/result/compare.h"
 
 #include "base/fail.h"
-#include "io/comparefine.h"
-#include "io/finetext.h"
-#include "io/openfile.h"
+#include "io/files/openfile.h"
+#include "io/text/comparefine.h"
+#include "io/text/finetext.h"
 
 namespace regrid2x::check {
 

@@ -10,7 +10,7 @@
 #include "check/result/result.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
-#include "io/filesource.h"
+#include "io/reader/filesource.h"
 
 namespace regrid2x::check {
 

@@ -1,6 +1,6 @@
 #include "check/result/finestate.h"
 
-#include "io/records.h"
+#include "io/reader/records.h"
 
 namespace regrid2x::check {
 

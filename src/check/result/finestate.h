@@ -7,7 +7,7 @@
 
 #include "fields/fields.h"
 #include "fields/statefiles.h"
-#include "io/freeform.h"
+#include "io/reader/freeform.h"
 
 namespace regrid2x::check {
 

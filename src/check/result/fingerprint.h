@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "io/filesource.h"
+#include "io/reader/filesource.h"
 
 namespace regrid2x::check {
 

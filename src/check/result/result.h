@@ -14,7 +14,7 @@
 #include "check/result/finestate.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
-#include "io/comparefine.h"
+#include "io/text/comparefine.h"
 
 namespace regrid2x::check {
 

@@ -1,4 +1,4 @@
-#include "io/openfile.h"
+#include "io/files/openfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

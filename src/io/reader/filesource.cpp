@@ -1,9 +1,9 @@
-#include "io/filesource.h"
+#include "io/reader/filesource.h"
 
 #include "base/fail.h"
 #include "base/posix.h"
-#include "io/iobuffer.h"
-#include "io/textsink.h"
+#include "io/files/iobuffer.h"
+#include "io/text/textsink.h"
 
 namespace regrid2x {
 

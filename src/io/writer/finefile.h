@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "io/iobuffer.h"
-#include "io/openfile.h"
-#include "io/textsink.h"
+#include "io/files/iobuffer.h"
+#include "io/files/openfile.h"
+#include "io/text/textsink.h"
 
 namespace regrid2x {
 

@@ -1,4 +1,4 @@
-#include "io/freeform.h"
+#include "io/reader/freeform.h"
 
 #include <emmintrin.h>
 
@@ -12,8 +12,8 @@
 
 #include "base/fail.h"
 #include "base/posix.h"
-#include "numbers/decimal.h"
-#include "numbers/numscan.h"
+#include "io/reader/entrybuilder.h"
+#include "numbers/convert.h"
 
 namespace regrid2x {
 namespace {
@@ -52,13 +52,6 @@ Separators separators_at(const char* p) {
            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, c))) << 16;
   };
   return {bits(first, second, blank), bits(first, second, line_feed)};
-}
-
-// The fine files' own form (fine_entry_decimal) for an unused entry, out of
-// the common record's loop.
-[[gnu::noinline]] bool fine_entry_out_of_line(const char* p, int length) {
-  double ignored;
-  return fine_entry_decimal(p, length, ignored);
 }
 
 }  // namespace
@@ -154,14 +147,17 @@ void FreeFormReader::remember_line_start(const char* next) {
   line_start_.length = static_cast<std::uint32_t>(length);
 }
 
-// Every other form of the entry at p, out of the common record's loop.
-[[gnu::noinline]] const char* FreeFormReader::scan_number_out_of_line(const char* p, double& v) const {
-  return scan_plain_number(p, end_, eof_, v);
+// The plain number at p, if it ends its entry: there, or at the end of
+// the input.
+const char* FreeFormReader::plain_entry(const char* p, double& v) const {
+  const char* const next = plain_decimal(p, end_, v);
+  if (next == nullptr) return nullptr;
+  return (next == end_ ? eof_ : ends_entry(*next)) ? next : nullptr;
 }
 
 // How far past a position before the end of what was read the common
 // record's scanners look: pass_separators 16 bytes, separators_at its window
-// and the byte after it, parse_fixed_entry and parse_fine_entry their
+// and the byte after it, decimal_of_entry and entry_converts the forms'
 // look-ahead, same_line_start the whole remembered text.  The slack after
 // the buffer's data covers the farthest of them.
 constexpr std::size_t lookahead =
@@ -195,31 +191,22 @@ static_assert(FreeFormReader::slack >= lookahead - 1, "a scanner may read past t
 }
 
 // Takes entry e at p as value j of the record: checks its form alone when
-// the value is unused, or stores its number, and moves p to where the
-// record goes on; false for the general rules (another form).  A number is taken
-// only where its scanner ends the entry, or at a comma or slash before the
-// blank, which the next entry then leaves to the general rules.
+// the value is unused, or stores its number, and moves p to the next
+// entry; false for the general rules (another form, or an entry that a
+// comma, a slash or a tab cuts short).
 [[gnu::always_inline]] inline bool FreeFormReader::take_entry(const char*& p, EntryAt e, std::size_t j,
                                                               std::span<double> held, std::uint32_t unused) {
   // An entry whose value is never used needs only its form checked, and
   // the assurance that it converts.
-  if (((unused >> j) & 1) != 0 && (fixed_entry_in_range(p, e.length) || fine_entry_out_of_line(p, e.length))) {
+  if (((unused >> j) & 1) != 0 && entry_converts(p, e.length)) {
     if (j == 0) remember_line_start(e.next);
     p = e.next;
     return true;
   }
-  // The simulation's own form first, then the fine files' own, inline;
-  // every other form through the chain of scanners, out of line.
   double v;
-  if (fixed_entry_decimal(p, e.length, v) || fine_entry_decimal(p, e.length, v)) {
-    held[j] = v;
-    p = e.next;
-    return true;
-  }
-  const char* const taken_to = scan_number_out_of_line(p, v);
-  if (taken_to == nullptr) return false;
+  if (!decimal_of_entry(p, e.length, v)) return false;
   held[j] = v;
-  p = taken_to == p + e.length ? e.next : taken_to;
+  p = e.next;
   return true;
 }
 
@@ -287,7 +274,7 @@ void FreeFormReader::readrecord(std::span<double> held, std::uint32_t unused) {
 
 void FreeFormReader::read_entry(std::span<double> held, std::size_t& count) {
   double v;
-  if (const char* next = scan_plain_number(p_, end_, eof_, v)) {
+  if (const char* next = plain_entry(p_, v)) {
     p_ = next;
     held[count++] = v;
     return;

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "io/finetext.h"
-#include "io/freeform.h"
-#include "io/iobuffer.h"
-#include "io/textsink.h"
+#include "io/files/iobuffer.h"
+#include "io/reader/freeform.h"
+#include "io/text/finetext.h"
+#include "io/text/textsink.h"
 
 namespace regrid2x {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fields/fields.h"
-#include "io/textsink.h"
+#include "io/text/textsink.h"
 
 namespace regrid2x {
 

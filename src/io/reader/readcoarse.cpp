@@ -1,9 +1,9 @@
-#include "io/readcoarse.h"
+#include "io/reader/readcoarse.h"
 
 #include "base/fail.h"
 #include "fields/statefiles.h"
-#include "io/openfile.h"
-#include "io/records.h"
+#include "io/files/openfile.h"
+#include "io/reader/records.h"
 
 namespace regrid2x {
 

@@ -1,4 +1,4 @@
-#include "io/finetext.h"
+#include "io/text/finetext.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "io/comparefine.h"
+#include "io/text/comparefine.h"
 
 #include <algorithm>
 #include <cstring>

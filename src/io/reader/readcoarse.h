@@ -9,8 +9,8 @@
 
 #include "base/namefield.h"
 #include "fields/fields.h"
-#include "io/filesource.h"
-#include "io/openfile.h"
+#include "io/files/openfile.h"
+#include "io/reader/filesource.h"
 
 namespace regrid2x {
 

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "fields/statefiles.h"
-#include "io/freeform.h"
-#include "io/openfile.h"
+#include "io/files/openfile.h"
+#include "io/reader/freeform.h"
 
 namespace regrid2x {
 

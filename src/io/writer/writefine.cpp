@@ -1,7 +1,7 @@
-#include "io/writefine.h"
+#include "io/writer/writefine.h"
 
-#include "io/finefile.h"
-#include "io/finetext.h"
+#include "io/text/finetext.h"
+#include "io/writer/finefile.h"
 
 namespace regrid2x {
 

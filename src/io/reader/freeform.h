@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/fail.h"
-#include "io/iobuffer.h"
+#include "io/files/iobuffer.h"
 
 namespace regrid2x {
 
@@ -71,7 +71,7 @@ class FreeFormReader {
   bool read_plain_line(std::span<double> held, std::uint32_t unused);
   EntryAt find_entry(const char* p) const;
   bool take_entry(const char*& p, EntryAt e, std::size_t j, std::span<double> held, std::uint32_t unused);
-  const char* scan_number_out_of_line(const char* p, double& v) const;
+  const char* plain_entry(const char* p, double& v) const;
   bool refill();
   bool skip_line();
   int next_nonblank();

@@ -17,7 +17,7 @@ inline constexpr std::size_t io_alignment = 64;
 // the heap as plain bytes, io_alignment more than asked for, and aligned
 // inside them: the heap then hands the same block to the next file's buffer
 // as it does for any array (an aligned allocation of its own is placed
-// apart, and a run's peak memory grows by 0.7 MiB).
+// apart, and a run's peak memory grows).
 class IoBuffer {
  public:
   IoBuffer() = default;

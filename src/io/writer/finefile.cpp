@@ -1,4 +1,4 @@
-#include "io/finefile.h"
+#include "io/writer/finefile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "io/freeform.h"
-#include "io/openfile.h"
+#include "io/files/openfile.h"
+#include "io/reader/freeform.h"
 
 namespace regrid2x {
 

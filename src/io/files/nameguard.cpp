@@ -1,4 +1,4 @@
-#include "io/nameguard.h"
+#include "io/files/nameguard.h"
 
 #include <limits.h>
 #include <sys/stat.h>
