@@ -93,6 +93,37 @@ target_compile_definitions(regrid2x_netcdf_headers INTERFACE REGRID2X_NETCDF_SON
 add_library(regrid2x_netcdf INTERFACE)
 target_link_libraries(regrid2x_netcdf INTERFACE regrid2x_netcdf_headers "${NETCDF_LIBRARY}")
 
+# What the tests use beyond the companion's libraries, from
+# deps/debian-packages-test: Debian's own python3 with its jsonschema (the
+# report is validated against docs/regrid2x-check.schema.json), GNU parallel
+# and jq (the README's campaign recipes).
+function(regrid2x_find_test_tools)
+  find_program(REGRID2X_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(PARALLEL parallel)
+  find_program(JQ jq)
+  set(found FALSE)
+  if(REGRID2X_PYTHON AND PARALLEL AND JQ)
+    execute_process(COMMAND "${REGRID2X_PYTHON}" -c "import jsonschema" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    if(rc EQUAL 0)
+      set(found TRUE)
+    endif()
+  endif()
+  set(REGRID2X_TEST_TOOLS_FOUND ${found} PARENT_SCOPE)
+endfunction()
+if(REGRID2X_TESTS)
+  regrid2x_find_test_tools()
+  if(NOT REGRID2X_TEST_TOOLS_FOUND)
+    regrid2x_install_debian_packages("the tests" "${PROJECT_SOURCE_DIR}/deps/debian-packages-test")
+    unset(REGRID2X_PYTHON CACHE)
+    unset(PARALLEL CACHE)
+    unset(JQ CACHE)
+    regrid2x_find_test_tools()
+    if(NOT REGRID2X_TEST_TOOLS_FOUND)
+      message(FATAL_ERROR "the packages of deps/debian-packages-test are installed, yet the tools are not found")
+    endif()
+  endif()
+endif()
+
 # The checks of the sources' habits (tools/lint.sh), from
 # deps/debian-packages-lint: clang-format and clang-tidy of one version, so
 # that one checkout gets one verdict on every machine.

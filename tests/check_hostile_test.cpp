@@ -85,9 +85,11 @@ TEST(CheckHostile, LargestTextOfTheFineWriter) {
     std::string edited = f;
     edited.replace(edited.find(" 1.7977+308"), 11, "1.79770+308");
     write_file(dir / "f123hr", edited);
-    const Outcome o = check(dir.path(), {"1", "2", "3"});
-    EXPECT_EQ(o.status, 64);
-    EXPECT_EQ(o.err, diagnostic(64, "input conversion error", 10, dir / "f123hr", "regrid2x-check"));
+    const Outcome o = check(dir.path(), {"--json", "1", "2", "3"});
+    EXPECT_EQ(o.status, 1) << o.err;
+    const json entry = json::parse(o.out)["files"]["f123hr"];
+    EXPECT_EQ(entry["verdict"], "not_a_fine_file");
+    EXPECT_EQ(entry["reason"], "input conversion error");
   }
   {
     SCOPED_TRACE("in a coarse file it is refused");

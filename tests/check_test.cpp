@@ -236,8 +236,13 @@ TEST(Check, JsonHoldsEveryKey) {
     EXPECT_TRUE(r.at("divergence").at(grid).at("rms").is_number());
   }
   EXPECT_EQ(r.at("identical"), true);
-  for (const char* file : {"f123hr", "u123hr", "w123hr"})
-    EXPECT_EQ(r.at("files").at(file), json({{"identical", true}}));
+  for (const char* file : {"f123hr", "u123hr", "w123hr"}) {
+    EXPECT_EQ(r.at("files").at(file),
+              json({{"identical", true}, {"verdict", "identical"}, {"text", "identical to a fresh regrid"}}));
+  }
+  EXPECT_EQ(r.at("schema_version"), 1);
+  EXPECT_EQ(r.at("status"), 0);
+  EXPECT_EQ(r.at("diagnostic"), "");
 }
 
 // Fine files edited, cut short, missing or lengthened after the regrid.
@@ -261,14 +266,16 @@ TEST(Check, FineFilesThatAreNotTheRegridsOutput) {
     write_file(dir / "u123hr", edited);
     const json r = check_json(dir.path(), 1);
     EXPECT_EQ(r["identical"], false);
-    EXPECT_EQ(r["files"]["f123hr"], json({{"identical", true}}));
+    EXPECT_EQ(r["files"]["f123hr"]["identical"], true);
+    EXPECT_EQ(r["files"]["u123hr"]["verdict"], "differs");
     EXPECT_EQ(r["files"]["u123hr"]["line"], 17);
     EXPECT_EQ(r["files"]["u123hr"]["expected"], u.substr(line17, 35));
     EXPECT_EQ(r["files"]["u123hr"]["found"], edited.substr(line17, 35));
     const Outcome table = check(dir.path(), {"1", "2", "3"});
     EXPECT_EQ(table.status, 1);
     EXPECT_NE(table.out.find("u123hr    differs from line 17"), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find("DIFFERENT: u123hr"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("DIFFERENT: u123hr (differs from line 17) not what regrid2x makes of"), std::string::npos)
+        << table.out;
     write_file(dir / "u123hr", u);
   }
   {
@@ -277,21 +284,15 @@ TEST(Check, FineFilesThatAreNotTheRegridsOutput) {
     EXPECT_EQ(r["files"]["u123hr"]["line"], 262401) << "one line more than the regrid writes";
     EXPECT_EQ(r["files"]["u123hr"]["expected"], "");
     EXPECT_EQ(r["files"]["u123hr"]["found"], "extra line");
-    write_file(dir / "u123hr", u);
-  }
-  {
-    write_file(dir / "u123hr", u.substr(0, u.size() / 2));
-    const Outcome o = check(dir.path(), {"1", "2", "3"});
-    EXPECT_EQ(o.status, 24);
-    EXPECT_EQ(o.out, "") << "nothing printed before the failure";
-    EXPECT_EQ(o.err, diagnostic(24, "end-of-file during read", 10, dir / "u123hr", "regrid2x-check"));
+    EXPECT_EQ(r["files"]["u123hr"]["verdict"], "longer");
+    EXPECT_EQ(r["files"]["u123hr"]["extra_bytes"], 11);
     write_file(dir / "u123hr", u);
   }
   {
     fs::remove(dir / "w123hr");
     const Outcome o = check(dir.path(), {"1", "2", "3"});
-    EXPECT_EQ(o.status, 24);
-    EXPECT_EQ(o.err, diagnostic(24, "end-of-file during read", 10, dir / "w123hr", "regrid2x-check"));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.out.find("w123hr    missing (never created)\n") != std::string::npos) << o.out;
     EXPECT_FALSE(fs::exists(dir / "w123hr")) << "the check creates nothing";
   }
   {

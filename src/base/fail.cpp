@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "base/posix.h"
@@ -47,37 +48,53 @@ constexpr std::size_t line_capacity = 8192;
 
 const char* program_name = "regrid2x";
 
-void emit_line(char* line, int len) {
-  if (len < 0) return;
-  if (static_cast<size_t>(len) >= line_capacity) {
-    len = static_cast<int>(line_capacity) - 1;
-    line[len - 1] = '\n';
-  }
-  (void)write_whole(STDERR_FILENO, line, static_cast<size_t>(len));
-}
+// A diagnostic of up to two lines, each cut to line_capacity.
+struct Diagnostic {
+  char text[2 * line_capacity];
+  std::size_t length = 0;
 
-void emit(Error e, const char* where) {
+  void add(const char* line, int len) {
+    if (len < 0) return;
+    auto n = static_cast<std::size_t>(len);
+    if (n >= line_capacity) n = line_capacity - 1;
+    std::memcpy(text + length, line, n);
+    length += n;
+    if (text[length - 1] != '\n') text[length - 1] = '\n';
+  }
+  std::string_view view() const { return {text, length}; }
+};
+
+void add_line(Diagnostic& d, Error e, const char* where) {
   char line[line_capacity];
   const int len = std::snprintf(line, sizeof line, "%s: %s (%d): %s%s\n", program_name, severity(e),
                                 static_cast<int>(e), message(e), where);
-  emit_line(line, len);
+  d.add(line, len);
 }
 
-void emit(Error e, int unit, std::string_view file) {
+void add_line(Diagnostic& d, Error e, int unit, std::string_view file) {
   char where[8000];
   std::snprintf(where, sizeof where, ", unit %d, file %.*s", unit,
                 static_cast<int>(std::min<size_t>(file.size(), 7900)), file.data());
-  emit(e, where);
+  add_line(d, e, where);
 }
 
-void emit_detail(std::string_view detail) {
+void add_detail(Diagnostic& d, std::string_view detail) {
   char line[line_capacity];
   const int len = std::snprintf(line, sizeof line, "%s: %.*s\n", program_name,
                                 static_cast<int>(std::min<size_t>(detail.size(), 7900)), detail.data());
-  emit_line(line, len);
+  d.add(line, len);
 }
 
+void emit(const Diagnostic& d) { (void)write_whole(STDERR_FILENO, d.text, d.length); }
+
 FailureHook failure_hook = nullptr;
+DiagnosticHook diagnostic_hook = nullptr;
+
+[[noreturn]] void end_with(Error e, const Diagnostic& d) {
+  emit(d);
+  if (diagnostic_hook != nullptr) diagnostic_hook(e, d.view());
+  std::_Exit(static_cast<int>(e));
+}
 
 }  // namespace
 
@@ -93,29 +110,44 @@ std::string describe_file(std::string_view name) {
   return path;
 }
 
-void set_failure_hook(FailureHook hook) { failure_hook = hook; }
+const char* message_of(Error e) { return message(e); }
+
+FailureHook set_failure_hook(FailureHook hook) {
+  const FailureHook before = failure_hook;
+  failure_hook = hook;
+  return before;
+}
+
+void set_diagnostic_hook(DiagnosticHook hook) { diagnostic_hook = hook; }
 
 void set_program_name(const char* name) { program_name = name; }
 
 void fail(Error e, int unit, std::string_view file) {
   if (failure_hook != nullptr) failure_hook(e);
-  emit(e, unit, file);
-  std::_Exit(static_cast<int>(e));
+  Diagnostic d;
+  add_line(d, e, unit, file);
+  end_with(e, d);
 }
 
 void fail(Error e, int unit, std::string_view file, std::string_view detail) {
   if (failure_hook != nullptr) failure_hook(e);
-  emit(e, unit, file);
-  emit_detail(detail);
-  std::_Exit(static_cast<int>(e));
+  Diagnostic d;
+  add_line(d, e, unit, file);
+  add_detail(d, detail);
+  end_with(e, d);
 }
 
 void fail(Error e) {
   if (failure_hook != nullptr) failure_hook(e);
-  emit(e, "");
-  std::_Exit(static_cast<int>(e));
+  Diagnostic d;
+  add_line(d, e, "");
+  end_with(e, d);
 }
 
-void warn(Error e, int unit, std::string_view file) { emit(e, unit, file); }
+void warn(Error e, int unit, std::string_view file) {
+  Diagnostic d;
+  add_line(d, e, unit, file);
+  emit(d);
+}
 
 }  // namespace regrid2x

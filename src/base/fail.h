@@ -46,10 +46,21 @@ std::string describe_file(std::string_view name);
 // program sets its own (a string that lives to the end of the process).
 void set_program_name(const char* name);
 
-// For tests and fuzzers: a hook that sees each fatal failure before its
+// The message of an error ("end-of-file during read").
+const char* message_of(Error e);
+
+// For a caller that takes a failure in hand (the check's reading of a fine
+// file, tests, fuzzers): a hook that sees each fatal failure before its
 // diagnostic is written; it may throw, and the process then goes on.
+// Returns the hook it replaces.
 using FailureHook = void (*)(Error e);
-void set_failure_hook(FailureHook hook);
+FailureHook set_failure_hook(FailureHook hook);
+
+// A hook that sees the diagnostic of each fatal failure once it is written
+// to standard error, just before the process ends (the check's JSON object
+// for a failure).
+using DiagnosticHook = void (*)(Error e, std::string_view diagnostic);
+void set_diagnostic_hook(DiagnosticHook hook);
 
 // Writes the diagnostic of a failure that is not fatal, and returns.
 void warn(Error e, int unit, std::string_view file);

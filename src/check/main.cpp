@@ -2,13 +2,17 @@
 // coarse state, and what the regrid did, in figures.  One check computes one
 // result; the table or the JSON object, the picture and the NetCDF copy
 // render it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "base/fail.h"
 #include "base/fpmode.h"
+#include "base/posix.h"
 #include "base/stdstreams.h"
 #include "check/json/json.h"
 #include "check/netcdf/copy.h"
@@ -33,10 +37,29 @@ constexpr const char* program = "regrid2x-check";
 constexpr int usage_status = 2;
 constexpr int output_status = 3;
 
+// A standard output that takes nothing gets no JSON object either.
 void print(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    set_diagnostic_hook(nullptr);
     fail(Error::WriteError, stdout_unit, "stdout");
   }
+}
+
+// With --json, the one object of a check that ends at a failure of
+// regrid2x's kind (a coarse file that cannot be read), once its diagnostic
+// is written.
+void print_failure_json(Error e, std::string_view diagnostic) {
+  const std::string object = failure_json(static_cast<int>(e), diagnostic);
+  (void)write_whole(STDOUT_FILENO, object.data(), object.size());
+}
+
+// --json anywhere among the arguments asks for the one JSON object, even
+// of a command line that is wrong otherwise.
+bool json_asked(int argc, char** argv) {
+  for (int n = 1; n < argc; ++n) {
+    if (std::string_view(argv[n]) == "--json") return true;
+  }
+  return false;
 }
 
 // An output must never cost an input: none is written over one of the
@@ -61,12 +84,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command.ask == CommandLine::Ask::UsageError) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, command.text.c_str(), program);
+    const std::string line = std::string(program) + ": " + command.text;
+    std::fprintf(stderr, "%s\nTry '%s --help' for more information.\n", line.c_str(), program);
+    if (json_asked(argc, argv)) print(failure_json(usage_status, line));
     return usage_status;
   }
   const Options& options = command.options;
   set_flush_to_zero();  // the regrid must be regrid2x's to the bit
   open_closed_standard_descriptors();
+  if (options.json) set_diagnostic_hook(print_failure_json);
 
   Fields a;
   allocfields(a);
@@ -76,21 +102,32 @@ int main(int argc, char** argv) {
   FineState fine_state;
   // The six files' fingerprints, taken as they are read, when the JSON or
   // the NetCDF copy holds them.
-  const CheckResult result =
+  CheckResult result =
       check_state(options.digits, coarse, fine, a, fine_state, options.json || !options.netcdf.empty());
+  // A state that was not read whole is not drawn or copied: its fields
+  // hold only what was read.
+  const bool outputs_asked = !options.png.empty() || !options.netcdf.empty();
+  if (outputs_asked && !result.read_whole()) {
+    result.notes.push_back("no picture or NetCDF copy is made of a fine state that was not read whole");
+  }
 
-  print(options.json ? json_text(result) : table_text(result));
   int status = result.identical() ? 0 : 1;
+  if (!options.json) print(table_text(result));
   // Each output after the report; one that fails says why on one line.
+  std::string diagnostic;
   const auto write = [&](const char* what, const std::string& path, auto render) {
-    if (path.empty()) return;
+    if (path.empty() || !result.read_whole()) return;
     Outcome outcome = off_the_state(path, coarse, fine);
     if (outcome.done()) outcome = render(path, result);
     if (outcome.done()) return;
-    std::fprintf(stderr, "%s: cannot write the %s %s: %s\n", program, what, path.c_str(), outcome.reason().c_str());
+    const std::string line = std::string(program) + ": cannot write the " + what + " " + path + ": " + outcome.reason();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    diagnostic += (diagnostic.empty() ? "" : "\n") + line;
     status = std::max(status, output_status);
   };
   write("picture", options.png, draw_picture);
   write("NetCDF file", options.netcdf, write_netcdf_copy);
+  // The JSON object last, so that it holds the outputs' outcome too.
+  if (options.json) print(json_text(result, status, diagnostic));
   return status;
 }

@@ -3,49 +3,100 @@
 #include <nlohmann/json.hpp>
 
 namespace regrid2x::check {
+namespace {
 
-std::string json_text(const CheckResult& r) {
-  using json = nlohmann::ordered_json;
+using json = nlohmann::ordered_json;
+
+// The keys every object starts with.
+json header() { return {{"schema_version", json_schema_version}, {"version", REGRID2X_VERSION}}; }
+
+json extremes(const Extremes& e) { return json{{"min", e.min}, {"max", e.max}, {"mean", e.mean}}; }
+
+json field_entry(const FieldFigures& f) {
+  if (!f.fine_read_whole) {
+    return json{{"coarse", extremes(f.coarse)}, {"seam", {{"coarse", f.seam_coarse}}}, {"fine_read_whole", false}};
+  }
+  return json{{"coarse", extremes(f.coarse)},
+              {"fine", extremes(f.fine)},
+              {"mean_drift", f.mean_drift},
+              {"round_trip", f.round_trip},
+              {"seam", {{"coarse", f.seam_coarse}, {"fine", f.seam_fine}}},
+              {"fine_read_whole", true}};
+}
+
+json file_entry(const FineVerdict& v) {
+  json entry = {{"identical", v.fault == FineFault::None}};
+  const auto& difference = v.difference;
+  switch (v.fault) {
+    case FineFault::None:
+      break;
+    case FineFault::Differs:
+    case FineFault::NotAFineFile:
+    case FineFault::Longer:
+    case FineFault::CutShort:
+      entry["line"] = difference->line;
+      entry["expected"] = difference->expected;
+      entry["found"] = difference->found;
+      break;
+    case FineFault::Missing:
+    case FineFault::Unreadable:
+      break;
+  }
+  entry["verdict"] = verdict_word(v.fault);
+  entry["text"] = verdict_text(v);
+  if (!v.reason.empty() && v.fault != FineFault::Missing) entry["reason"] = v.reason;
+  if (v.fault == FineFault::CutShort) entry["ends_inside_line"] = !difference->found.empty();
+  if (v.fault == FineFault::Longer) entry["extra_bytes"] = v.extra;
+  if (v.fault != FineFault::None) entry["lines_of_a_fresh_regrid"] = v.lines;
+  return entry;
+}
+
+std::string dumped(const json& j) {
+  // Invalid UTF-8 in a line found in a file is shown, not refused.
+  return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string json_text(const CheckResult& r, int status, const std::string& diagnostic) {
   const Figures& g = r.figures;
-  const auto extremes = [](const Extremes& e) { return json{{"min", e.min}, {"max", e.max}, {"mean", e.mean}}; };
   json fields = json::object();
-  for (const StateField field : state_fields) {
-    const FieldFigures& f = g[field];
-    fields[name_of(field)] = json{{"coarse", extremes(f.coarse)},
-                                  {"fine", extremes(f.fine)},
-                                  {"mean_drift", f.mean_drift},
-                                  {"round_trip", f.round_trip},
-                                  {"seam", {{"coarse", f.seam_coarse}, {"fine", f.seam_fine}}}};
-  }
+  for (const StateField field : state_fields) fields[name_of(field)] = field_entry(g[field]);
   json files = json::object();
-  for (const FileRecord& f : r.fine_files()) {
-    const auto& difference = f.verdict.difference;
-    json verdict = {{"identical", !difference}};
-    if (difference) {
-      verdict["line"] = difference->line;
-      verdict["expected"] = difference->expected;
-      verdict["found"] = difference->found;
-    }
-    files[f.name] = verdict;
+  for (const FileRecord& f : r.fine_files()) files[f.name] = file_entry(f.verdict);
+  const auto pair = [](const char* a, double x, const char* b, double y) { return json{{a, x}, {b, y}}; };
+  json walls = {{"coarse", pair("bottom", g.walls_coarse.bottom, "top", g.walls_coarse.top)}};
+  if (g.walls_fine.read_whole) walls["fine"] = pair("bottom", g.walls_fine.bottom, "top", g.walls_fine.top);
+  walls["fine_read_whole"] = g.walls_fine.read_whole;
+  json divergence = {{"coarse", pair("max", g.divergence_coarse.max, "rms", g.divergence_coarse.rms)}};
+  if (g.divergence_fine.read_whole) {
+    divergence["fine"] = pair("max", g.divergence_fine.max, "rms", g.divergence_fine.rms);
   }
-  json report = {{"state", r.state},
-                 {"fields", fields},
-                 {"walls",
-                  {{"coarse", {{"bottom", g.walls_coarse.bottom}, {"top", g.walls_coarse.top}}},
-                   {"fine", {{"bottom", g.walls_fine.bottom}, {"top", g.walls_fine.top}}}}},
-                 {"divergence",
-                  {{"coarse", {{"max", g.divergence_coarse.max}, {"rms", g.divergence_coarse.rms}}},
-                   {"fine", {{"max", g.divergence_fine.max}, {"rms", g.divergence_fine.rms}}}}},
-                 {"identical", r.identical()},
-                 {"files", files},
-                 {"notes", r.notes}};
+  divergence["fine_read_whole"] = g.divergence_fine.read_whole;
+  json report = header();
+  report["state"] = r.state;
+  report["fields"] = fields;
+  report["walls"] = walls;
+  report["divergence"] = divergence;
+  report["identical"] = r.identical();
+  report["files"] = files;
+  report["notes"] = r.notes;
   if (!r.files[0].sha256.empty()) {
     json sha256 = json::object();
     for (const FileRecord& f : r.files) sha256[f.name] = f.sha256;
     report["sha256"] = sha256;
   }
-  // Invalid UTF-8 in a line found in a file is shown, not refused.
-  return report.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  report["status"] = status;
+  report["diagnostic"] = diagnostic;
+  return dumped(report);
+}
+
+std::string failure_json(int status, std::string_view diagnostic) {
+  if (!diagnostic.empty() && diagnostic.back() == '\n') diagnostic.remove_suffix(1);
+  json failure = header();
+  failure["status"] = status;
+  failure["diagnostic"] = std::string(diagnostic);
+  return dumped(failure);
 }
 
 }  // namespace regrid2x::check

@@ -140,16 +140,24 @@ Divergence divergence(const FieldArray& U, const FieldArray& W, int nx, int nz) 
 
 }  // namespace
 
-Figures compute_figures(const Fields& coarse, const FineState& fine) {
+Figures compute_figures(const Fields& coarse, const FineState& fine, const std::array<bool, 3>& fine_read_whole) {
   constexpr int cx = coarse_cells_x, cz = coarse_cells_z, fx = fine_cells_x, fz = fine_cells_z;
+  const auto whole = [&](const StateFile& file) {
+    return fine_read_whole[static_cast<std::size_t>(&file - state_files.data())];
+  };
   Figures figures{};
   for (const StateField f : state_fields) {
-    figures.fields[static_cast<std::size_t>(f)] = field_figures(coarse_field(coarse, f), fine[f], file_of(f));
+    FieldFigures& g = figures.fields[static_cast<std::size_t>(f)];
+    g = field_figures(coarse_field(coarse, f), fine[f], file_of(f));
+    g.fine_read_whole = whole(file_of(f));
   }
+  const bool w_whole = whole(file_of(StateField::W)), u_whole = whole(file_of(StateField::U));
   figures.walls_coarse = walls(coarse.W, cx, cz);
   figures.walls_fine = walls(fine[StateField::W], fx, fz);
+  figures.walls_fine.read_whole = w_whole;
   figures.divergence_coarse = divergence(coarse.U, coarse.W, cx, cz);
   figures.divergence_fine = divergence(fine[StateField::U], fine[StateField::W], fx, fz);
+  figures.divergence_fine.read_whole = u_whole && w_whole;
   return figures;
 }
 

@@ -31,16 +31,22 @@ struct FieldFigures {
   double seam_coarse, seam_fine;
   // Averaged minus coarse at every coarse point the files hold.
   FieldArray round_trip_difference;
+  // The fine file of the field was read whole; when not, every figure that
+  // uses its fine values (fine, mean_drift, round_trip, seam_fine) means
+  // nothing.
+  bool fine_read_whole = true;
 };
 
 struct Walls {
-  double bottom, top;  // the largest |W| on z = 0 and on z = 1
+  double bottom, top;      // the largest |W| on z = 0 and on z = 1
+  bool read_whole = true;  // W's file was read whole
 };
 
 // D = (U(i,k) - U(i-1,k) + W(i,k) - W(i,k-1)) / h over the interior cells.
 struct Divergence {
   double max;  // of |D|
   double rms;
+  bool read_whole = true;  // U's and W's files were read whole
 };
 
 struct Figures {
@@ -50,7 +56,8 @@ struct Figures {
   Divergence divergence_coarse, divergence_fine;
 };
 
-// From the coarse fields (the interiors as read) and the fine state.
-Figures compute_figures(const Fields& coarse, const FineState& fine);
+// From the coarse fields (the interiors as read) and the fine state, whose
+// files F, U and W were read whole or not.
+Figures compute_figures(const Fields& coarse, const FineState& fine, const std::array<bool, 3>& fine_read_whole);
 
 }  // namespace regrid2x::check

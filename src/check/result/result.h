@@ -26,10 +26,33 @@ struct LargestTexts {
   bool any() const { return positive || negative; }
 };
 
-// What the comparison of a fine file with a fresh regrid found.
+// What a fine file is beside a fresh regrid: the first fault in its byte
+// order decides.
+enum class FineFault {
+  None,          // identical to a fresh regrid
+  Differs,       // from a line
+  Missing,       // never created
+  Unreadable,    // the system refuses it
+  CutShort,      // it holds the regrid's text up to where it ends
+  Longer,        // it holds the whole text and more
+  NotAFineFile,  // the reader refuses it at a line
+};
+
 struct FineVerdict {
-  std::optional<LineDifference> difference;  // none: identical
+  FineFault fault = FineFault::None;
+  // The first line that differs from the regrid's text (Differs,
+  // NotAFineFile, Longer: the line after the text, CutShort: the line the
+  // file ends in or before).
+  std::optional<LineDifference> difference;
+  std::string reason;     // Unreadable: the system's; NotAFineFile: the reader's
+  std::size_t lines = 0;  // the lines of the regrid's text
+  std::size_t extra = 0;  // Longer: the bytes after the text
   LargestTexts largest_texts;
+
+  // Every record read: the file's fields hold all that it says.
+  bool read_whole() const {
+    return fault == FineFault::None || fault == FineFault::Differs || fault == FineFault::Longer;
+  }
 };
 
 // One of the six files of a state.
@@ -60,7 +83,18 @@ struct CheckResult {
   // The coarse or fine record of a state file.
   const FileRecord& record(const StateFile& file, bool of_fine) const;
   bool identical() const;
+  // Every fine file read whole.
+  bool read_whole() const;
 };
+
+// A fine file's verdict in words: "identical to a fresh regrid", "differs
+// from line 17", "cut short: it ends inside line 9 of the 262144 lines of
+// a fresh regrid".
+std::string verdict_text(const FineVerdict& v);
+
+// The verdict's word for a script: identical, differs, missing,
+// unreadable, cut_short, longer, not_a_fine_file.
+const char* verdict_word(FineFault f);
 
 // The verdict in one line: "identical: F U W are exactly what regrid2x
 // makes of ..." or "DIFFERENT: ... not what regrid2x makes of ...".

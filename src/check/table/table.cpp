@@ -18,6 +18,14 @@ std::string cell(double v) {
   return text;
 }
 
+// A figure that uses values not read whole.
+std::string cell_if(bool read_whole, double v) {
+  if (read_whole) return cell(v);
+  char text[32];
+  std::snprintf(text, sizeof text, "%12s", "n/a");
+  return text;
+}
+
 std::string label(const std::string& name) {
   char text[32];
   std::snprintf(text, sizeof text, "%-10s", name.c_str());
@@ -45,31 +53,37 @@ std::string table_text(const CheckResult& r) {
   t += label("field") + "  min coarse    min fine  max coarse    max fine mean coarse   mean fine\n";
   for (const StateField field : state_fields) {
     const FieldFigures& f = g[field];
-    t += label(name_of(field)) + cell(f.coarse.min) + cell(f.fine.min) + cell(f.coarse.max) + cell(f.fine.max) +
-         cell(f.coarse.mean) + cell(f.fine.mean) + "\n";
+    const bool whole = f.fine_read_whole;
+    t += label(name_of(field)) + cell(f.coarse.min) + cell_if(whole, f.fine.min) + cell(f.coarse.max) +
+         cell_if(whole, f.fine.max) + cell(f.coarse.mean) + cell_if(whole, f.fine.mean) + "\n";
   }
   t += "\n";
   t += label("field") + "  mean drift  round trip seam coarse   seam fine\n";
   for (const StateField field : state_fields) {
     const FieldFigures& f = g[field];
-    t += label(name_of(field)) + cell(f.mean_drift) + cell(f.round_trip) + cell(f.seam_coarse) + cell(f.seam_fine) +
-         "\n";
+    const bool whole = f.fine_read_whole;
+    t += label(name_of(field)) + cell_if(whole, f.mean_drift) + cell_if(whole, f.round_trip) + cell(f.seam_coarse) +
+         cell_if(whole, f.seam_fine) + "\n";
   }
   t += "\n";
   t += label("grid") + " |W| z = 0   |W| z = 1     max |D|       rms D\n";
   t += label("coarse") + cell(g.walls_coarse.bottom) + cell(g.walls_coarse.top) + cell(g.divergence_coarse.max) +
        cell(g.divergence_coarse.rms) + "\n";
-  t += label("fine") + cell(g.walls_fine.bottom) + cell(g.walls_fine.top) + cell(g.divergence_fine.max) +
-       cell(g.divergence_fine.rms) + "\n\n";
+  t += label("fine") + cell_if(g.walls_fine.read_whole, g.walls_fine.bottom) +
+       cell_if(g.walls_fine.read_whole, g.walls_fine.top) +
+       cell_if(g.divergence_fine.read_whole, g.divergence_fine.max) +
+       cell_if(g.divergence_fine.read_whole, g.divergence_fine.rms) + "\n\n";
   for (const FileRecord& f : r.fine_files()) {
-    const auto& difference = f.verdict.difference;
-    if (!difference) {
-      t += label(f.name) + "identical to a fresh regrid\n";
-      continue;
-    }
-    t += label(f.name) + "differs from line " + std::to_string(difference->line) + "\n";
-    t += label("") + "  expected " + text_or_end(difference->expected) + "\n";
-    t += label("") + "  found    " + text_or_end(difference->found) + "\n";
+    const FineVerdict& v = f.verdict;
+    t += label(f.name) + verdict_text(v) + "\n";
+    // The line that differs, as the regrid writes it and as the file holds
+    // it (for a longer file, the first line after the text).
+    const bool lines_shown = v.fault == FineFault::Differs || v.fault == FineFault::NotAFineFile ||
+                             v.fault == FineFault::Longer ||
+                             (v.fault == FineFault::CutShort && !v.difference->found.empty());
+    if (!lines_shown) continue;
+    t += label("") + "  expected " + text_or_end(v.difference->expected) + "\n";
+    t += label("") + "  found    " + text_or_end(v.difference->found) + "\n";
   }
   for (const std::string& note : r.notes) t += "note: " + note + "\n";
   t += "\n";

@@ -56,6 +56,10 @@ class FreeFormReader {
   // Which of those texts were taken: bit 0 the positive, bit 1 the negative.
   unsigned largest_texts_taken() const { return largest_texts_taken_; }
 
+  // How many of the bytes read from the input are not yet taken: where the
+  // reader stands, that many bytes before the end of what it read.
+  std::size_t unread() const { return static_cast<std::size_t>(end_ - p_); }
+
   // Moves to the start of the next line and reads held.size() values into
   // held.  Ends the run on end of file, a syntax error or a value that does
   // not convert.  Bit j of unused marks a value the caller never looks at:

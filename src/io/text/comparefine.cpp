@@ -25,6 +25,7 @@ void FineComparison::advance(std::size_t n) {
 bool FineComparison::text_ahead() { return at_ < text_length_ || passes_.render_next(*this); }
 
 void FineComparison::take(const char* bytes, std::size_t n) {
+  taken_ += n;
   while (n > 0 && !difference_) {
     if (!text_ahead()) {  // more than the text
       differ_at(at_);
@@ -60,6 +61,7 @@ void FineComparison::differ_at(std::size_t at) {
     d.expected.assign(text_.get() + start, line_length_ - 1);  // without its line feed
   }
   d.found.assign(text_.get() + start, into_line);
+  d.text_ended = d.expected.empty();
   difference_ = std::move(d);
 }
 
@@ -73,7 +75,10 @@ void FineComparison::collect_found(const char* bytes, std::size_t n) {
 }
 
 std::optional<LineDifference> FineComparison::finish() {
-  if (!difference_ && text_ahead()) differ_at(at_);  // the file ends before the text
+  if (!difference_ && text_ahead()) {  // the file ends before the text
+    differ_at(at_);
+    difference_->file_ended = true;
+  }
   found_complete_ = true;
   return difference_;
 }

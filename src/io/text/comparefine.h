@@ -21,6 +21,12 @@ struct LineDifference {
   std::size_t line = 0;
   std::string expected;
   std::string found;
+  // The file ends in this line or at its start, and holds the text up to
+  // there: it is the text cut short.
+  bool file_ended = false;
+  // The text ended before this line: the file holds the whole text and
+  // more.
+  bool text_ended = false;
 };
 
 // The bytes of a file, in order from its start, against the text of layout.
@@ -37,8 +43,11 @@ class FineComparison final : private TextSink {
   // The next n bytes of the file.
   void take(const char* bytes, std::size_t n);
   // True once further bytes cannot change the outcome: a difference was
-  // found and the found line is complete.
-  bool settled() const { return difference_.has_value() && found_complete_; }
+  // found and the found line is complete (for a file longer than the text,
+  // only at its end, so that taken() counts the bytes beyond the text).
+  bool settled() const { return difference_.has_value() && found_complete_ && !difference_->text_ended; }
+  // How many bytes of the file were taken.
+  std::size_t taken() const { return taken_; }
   // After the file's last byte: the first difference, or none when the file
   // holds exactly the rendered text.
   std::optional<LineDifference> finish();
@@ -58,6 +67,7 @@ class FineComparison final : private TextSink {
   std::size_t offset_ = 0;  // of that byte in the file
   std::optional<LineDifference> difference_;
   bool found_complete_ = false;
+  std::size_t taken_ = 0;
 };
 
 // A fine file read once from its start as a free-form reader's source: what
@@ -70,6 +80,8 @@ class ComparedFineFile final : public ByteSource {
   // After the reader's last record: reads the rest of the file, as far as
   // it can still change the outcome, and gives the first difference.
   std::optional<LineDifference> finish();
+  // How many bytes of the file were read.
+  std::size_t taken() const { return comparison_.taken(); }
 
  private:
   ByteSource& source_;
