@@ -23,7 +23,7 @@ constexpr const char* help_text =
     "and --netcdf name.\n"
     "\n"
     "  --json           print the figures as one JSON object instead of the table,\n"
-    "                   with the SHA-256 of the six files\n"
+    "                   with the SHA-256 of the six files, after the outputs\n"
     "  --png FILE       also draw the coarse and fine fields and the round trip\n"
     "                   in FILE\n"
     "  --netcdf FILE    also write both states, their round trips and the files'\n"
@@ -31,11 +31,15 @@ constexpr const char* help_text =
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
+    "Each fine file's verdict: identical, differs from a line, missing, not\n"
+    "readable, cut short, longer, or not a fine file.  With --json, exactly one\n"
+    "JSON object on every outcome, the failures too.\n"
+    "\n"
     "Exit status: 0 if the three fine files are identical to a fresh regrid, 1 if\n"
-    "any differs, 2 for a usage error, 3 if the picture or the NetCDF file cannot\n"
+    "any is not, 2 for a usage error, 3 if the picture or the NetCDF file cannot\n"
     "be written, 38 if the report cannot be written;\n"
-    "a file that is missing, unreadable or no valid state ends the run with the\n"
-    "diagnostic and status of regrid2x (24, 59, 64, 9, 30, 39...).\n";
+    "a coarse file that is missing, unreadable or no valid state ends the run with\n"
+    "the diagnostic and status of regrid2x (24, 59, 64, 9, 30, 39...).\n";
 
 CommandLine usage_error(const std::string& what) { return {CommandLine::Ask::UsageError, {}, what}; }
 
