@@ -249,6 +249,9 @@ TEST_F(SampleCopy, EveryValueAsTheFilesHoldItOnItsCoordinates) {
               0u);
     EXPECT_EQ(nc.text(name, "source_file"), letter + "123");
     EXPECT_EQ(nc.text(name + "2", "source_file"), letter + "123hr");
+    EXPECT_EQ(nc.text(name + "_round_trip", "source_file_fine"), letter + "123hr") << "each name its own attribute";
+    EXPECT_EQ(nc.text(name + "_round_trip", "source_file_coarse"), letter + "123");
+    EXPECT_FALSE(nc.has_attribute(name + "_round_trip", "source_file"));
     for (const std::string& v : {name, name + "2", name + "_round_trip"}) {
       EXPECT_EQ(nc.text(v, "units"), "1");
       EXPECT_NE(nc.text(v, "long_name"), "(none)");

@@ -20,6 +20,7 @@
 #include "check/output/outcome.h"
 #include "check/picture/picture.h"
 #include "check/result/check.h"
+#include "check/result/fingerprint.h"
 #include "check/table/table.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
@@ -32,8 +33,9 @@ using namespace regrid2x::check;
 
 constexpr const char* program = "regrid2x-check";
 
-// The statuses of the check's own failures; a file that cannot be read ends
-// the check with regrid2x's diagnostic and status.
+// The statuses of the check's own failures (an output that cannot be
+// written, or a fingerprint that cannot be taken); a file that cannot be
+// read ends the check with regrid2x's diagnostic and status.
 constexpr int usage_status = 2;
 constexpr int output_status = 3;
 
@@ -101,9 +103,18 @@ int main(int argc, char** argv) {
   const StateNames fine = name_state(N1, N2, N3, "hr");
   FineState fine_state;
   // The six files' fingerprints, taken as they are read, when the JSON or
-  // the NetCDF copy holds them.
-  CheckResult result =
-      check_state(options.digits, coarse, fine, a, fine_state, options.json || !options.netcdf.empty());
+  // the NetCDF copy holds them; a libcrypto without SHA-256 is said before
+  // anything is read.
+  const bool fingerprints = options.json || !options.netcdf.empty();
+  if (fingerprints) {
+    if (const Outcome sha256 = sha256_available(); !sha256.done()) {
+      const std::string line = std::string(program) + ": " + sha256.reason();
+      std::fprintf(stderr, "%s\n", line.c_str());
+      if (options.json) print(failure_json(output_status, line));
+      return output_status;
+    }
+  }
+  CheckResult result = check_state(options.digits, coarse, fine, a, fine_state, fingerprints);
   // A state that was not read whole is not drawn or copied: its fields
   // hold only what was read.
   const bool outputs_asked = !options.png.empty() || !options.netcdf.empty();

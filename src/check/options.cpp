@@ -1,6 +1,8 @@
 #include "check/options.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <string_view>
 
@@ -37,9 +39,18 @@ constexpr const char* help_text =
     "\n"
     "Exit status: 0 if the three fine files are identical to a fresh regrid, 1 if\n"
     "any is not, 2 for a usage error, 3 if the picture or the NetCDF file cannot\n"
-    "be written, 38 if the report cannot be written;\n"
+    "be written or SHA-256 is not available, 38 if the report cannot be written;\n"
     "a coarse file that is missing, unreadable or no valid state ends the run with\n"
     "the diagnostic and status of regrid2x (24, 59, 64, 9, 30, 39...).\n";
+
+// Two names for one FIFO or device take only one of the outputs; only the
+// null device takes both.
+bool one_file_of_another_kind(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  if (sa.st_dev != sb.st_dev || sa.st_ino != sb.st_ino) return false;
+  return !(S_ISCHR(sa.st_mode) && sa.st_rdev == makedev(1, 3));
+}
 
 CommandLine usage_error(const std::string& what) { return {CommandLine::Ask::UsageError, {}, what}; }
 
@@ -92,7 +103,8 @@ CommandLine parse_command_line(int argc, char** argv) {
     }
     o.digits[static_cast<std::size_t>(d)] = arg[0] - '0';
   }
-  if (!o.png.empty() && !o.netcdf.empty() && write_one_file(o.png, o.netcdf)) {
+  if (!o.png.empty() && !o.netcdf.empty() &&
+      (write_one_file(o.png, o.netcdf) || one_file_of_another_kind(o.png, o.netcdf))) {
     return usage_error("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
   }
   return {CommandLine::Ask::Check, o, {}};

@@ -149,14 +149,24 @@ struct FieldVariable {
   HeldPoints points;
 };
 
+// The files a variable came from, each name in an attribute of its own:
+// source_file, or source_file_fine and source_file_coarse.
+struct Sources {
+  const std::string* single = nullptr;
+  const std::string* fine = nullptr;
+  const std::string* coarse = nullptr;
+};
+
 int define_field(int ncid, const std::string& name, const HeldPoints& p, const std::array<int, axes.size()>& dims,
-                 const std::string& long_name, const std::string& source) {
+                 const std::string& long_name, const Sources& sources) {
   const int on[2] = {dimension_of(dims, z_axis(p.staggering)), dimension_of(dims, x_axis(p.staggering))};
   int var;
   require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 2, on, &var));
   text(ncid, var, "long_name", long_name);
   text(ncid, var, "units", "1");
-  text(ncid, var, "source_file", source);
+  if (sources.single != nullptr) text(ncid, var, "source_file", *sources.single);
+  if (sources.fine != nullptr) text(ncid, var, "source_file_fine", *sources.fine);
+  if (sources.coarse != nullptr) text(ncid, var, "source_file_coarse", *sources.coarse);
   return var;
 }
 
@@ -206,17 +216,17 @@ Definitions define_copy(int nc, const std::string& path, const CheckResult& r) {
     const std::string& coarse_file = r.record(file, false).name;
     const std::string& fine_file = r.record(file, true).name;
     const std::string what = field_long_name(f);
-    d.fields.push_back({define_field(nc, name, file.coarse_points(), coarse_dims, what + ", coarse grid", coarse_file),
-                        &coarse_field(r.coarse, f), file.coarse_points()});
-    d.fields.push_back({define_field(nc, name + "2", file.fine_points(), fine_dims, what + ", fine grid", fine_file),
-                        &r.fine[f], file.fine_points()});
+    d.fields.push_back(
+        {define_field(nc, name, file.coarse_points(), coarse_dims, what + ", coarse grid", {.single = &coarse_file}),
+         &coarse_field(r.coarse, f), file.coarse_points()});
+    d.fields.push_back(
+        {define_field(nc, name + "2", file.fine_points(), fine_dims, what + ", fine grid", {.single = &fine_file}),
+         &r.fine[f], file.fine_points()});
     std::string trip = name;
     trip += "2 averaged onto the coarse points minus ";
     trip += name;
-    std::string both = fine_file;
-    both += ' ';
-    both += coarse_file;
-    d.fields.push_back({define_field(nc, name + "_round_trip", file.coarse_points(), coarse_dims, trip, both),
+    d.fields.push_back({define_field(nc, name + "_round_trip", file.coarse_points(), coarse_dims, trip,
+                                     {.fine = &fine_file, .coarse = &coarse_file}),
                         &r.figures[f].round_trip_difference, file.coarse_points()});
   }
 
@@ -237,6 +247,10 @@ Definitions define_copy(int nc, const std::string& path, const CheckResult& r) {
 }  // namespace
 
 Outcome write_netcdf_copy(const std::string& path, const CheckResult& r) {
+  // The output opened first, so that a path that cannot be written is
+  // refused in the system's words, as the picture's is.
+  OutputFile out(path);
+  if (!out.opened().done()) return out.opened();
   std::unique_ptr<void, FreeBytes> bytes;
   std::size_t size = 0;
   try {
@@ -273,7 +287,8 @@ Outcome write_netcdf_copy(const std::string& path, const CheckResult& r) {
   } catch (const Failure& f) {
     return f;
   }
-  return write_output(path, bytes.get(), size);
+  if (Outcome written = out.write(bytes.get(), size); !written.done()) return written;
+  return out.finish();
 }
 
 }  // namespace regrid2x::check

@@ -1,7 +1,10 @@
 #include "check/netcdf/library.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace regrid2x::check {
@@ -13,7 +16,43 @@ void bind(void* library, Call& call, const char* name) {
   if (call == nullptr) throw Failure{std::string(REGRID2X_NETCDF_SONAME " has no ") + name};
 }
 
+// While it lives: NCRCENV_IGNORE set, and HOME an empty folder of the
+// user's own; both put back as they were after it.
+class WithoutHiddenInputs {
+ public:
+  WithoutHiddenInputs() : home_(saved("HOME")), ignore_(saved("NCRCENV_IGNORE")) {
+    const char* tmp = std::getenv("TMPDIR");
+    folder_ = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/regrid2x-home.XXXXXX";
+    if (::mkdtemp(folder_.data()) == nullptr) throw Failure{"cannot make an empty folder for libnetcdf's start"};
+    ::setenv("HOME", folder_.c_str(), 1);
+    ::setenv("NCRCENV_IGNORE", "1", 1);
+  }
+  ~WithoutHiddenInputs() {
+    restore("HOME", home_);
+    restore("NCRCENV_IGNORE", ignore_);
+    (void)::rmdir(folder_.c_str());
+  }
+  WithoutHiddenInputs(const WithoutHiddenInputs&) = delete;
+  WithoutHiddenInputs& operator=(const WithoutHiddenInputs&) = delete;
+
+ private:
+  static std::optional<std::string> saved(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
+  }
+  static void restore(const char* name, const std::optional<std::string>& v) {
+    if (v) {
+      ::setenv(name, v->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  std::optional<std::string> home_, ignore_;
+  std::string folder_;
+};
+
 NetcdfLibrary load() {
+  const WithoutHiddenInputs guarded;
   // Kept loaded until the program ends.
   void* const library = ::dlopen(REGRID2X_NETCDF_SONAME, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) throw Failure{std::string("cannot load ") + ::dlerror()};
@@ -28,6 +67,10 @@ NetcdfLibrary load() {
   bind(library, nc.close_memio, "nc_close_memio");
   bind(library, nc.abort, "nc_abort");
   bind(library, nc.strerror, "nc_strerror");
+  // The library reads its configuration when it initialises, here.
+  decltype(&nc_initialize) initialize = nullptr;
+  bind(library, initialize, "nc_initialize");
+  if (const int status = initialize(); status != NC_NOERR) throw Failure{nc.strerror(status)};
   return nc;
 }
 

@@ -26,8 +26,15 @@ struct NetcdfLibrary {
   decltype(&nc_strerror) strerror;
 };
 
-// The library, loaded by the name it was built against on first use;
-// raises a Failure when it cannot be loaded.
+// The library, loaded by the name it was built against on first use, and
+// initialised without its hidden inputs: the rc files (.ncrc, .daprc,
+// .dodsrc) of the current folder and of $HOME, and $HOME/.aws/config and
+// credentials, any of which a FIFO or a link to /dev/zero under that name
+// (in a shared folder, say) would make it wait on or read for ever.  It
+// reads none of them: NCRCENV_IGNORE keeps it from the rc files, and HOME
+// names an empty private folder while it initialises.  Raises a Failure
+// when it cannot be loaded.  Every program of the project that loads the
+// library loads it here.
 const NetcdfLibrary& netcdf_library();
 
 }  // namespace regrid2x::check

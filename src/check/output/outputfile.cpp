@@ -3,69 +3,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
 
 #include "base/posix.h"
+#include "check/output/endings.h"
 
 namespace regrid2x::check {
 namespace {
-
-// The signals whose default action ends the program, and which it can
-// catch: the temporary in hand is removed first.
-constexpr int ending_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2};
-
-// The temporary being written, for the handler and for exit.
-std::atomic<const char*> pending{nullptr};
-
-void remove_pending() {
-  if (const char* t = pending.exchange(nullptr)) ::unlink(t);
-}
-
-extern "C" void on_ending_signal(int sig) {
-  remove_pending();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);  // ends as the signal would have, once the handler returns
-}
-
-void remove_pending_at_exit() { remove_pending(); }
-
-// Once, before the first temporary: a signal left ignored (nohup) stays so.
-void watch_for_endings() {
-  static bool watching = false;
-  if (watching) return;
-  watching = true;
-  std::atexit(remove_pending_at_exit);
-  for (const int sig : ending_signals) {
-    struct sigaction now;
-    if (::sigaction(sig, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
-    struct sigaction handler {};
-    handler.sa_handler = on_ending_signal;
-    sigemptyset(&handler.sa_mask);
-    ::sigaction(sig, &handler, nullptr);
-  }
-}
-
-// Blocks the ending signals while a temporary is moved into place, so that
-// the handler never removes a name that the rename has just taken.
-class EndingsHeld {
- public:
-  EndingsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int sig : ending_signals) sigaddset(&set, sig);
-    ::sigprocmask(SIG_BLOCK, &set, &before_);
-  }
-  ~EndingsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  EndingsHeld(const EndingsHeld&) = delete;
-  EndingsHeld& operator=(const EndingsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 mode_t umask_now() {
   const mode_t m = ::umask(0);
@@ -76,6 +26,41 @@ mode_t umask_now() {
 // A name's longest length in a folder (NAME_MAX on every Linux file system).
 constexpr std::size_t longest_name = 255;
 
+// The folder part of a path ("" for the current folder) and the last part.
+void split(const std::string& path, std::string& folder, std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+std::string folder_or_here(const std::string& folder) { return folder.empty() ? "." : folder; }
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Six characters of a temporary's name, from 62 letters and digits.
+std::string random_suffix() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string s(6, ' ');
+  for (char& c : s) c = letters[generator() % (sizeof letters - 1)];
+  return s;
+}
+
+// Refusals of a new name beside the old file, or of the rename over it,
+// after which an old file that may be written is written in place.
+bool no_temporary_here(int err) { return err == EACCES || err == EPERM || err == ENOSPC || err == EDQUOT; }
+bool rename_refused(int err) { return err == EPERM || err == EACCES || err == EBUSY || err == EXDEV; }
+
+// A symbolic link in a sticky folder that is not the user's own: the
+// kernel guards it, and it is written through, never renamed over.
+bool foreign_link_in_sticky_folder(const std::string& path) {
+  struct stat link, folder;
+  std::string folder_name, name;
+  split(path, folder_name, name);
+  return ::lstat(path.c_str(), &link) == 0 && link.st_uid != ::geteuid() &&
+         ::stat(folder_or_here(folder_name).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path) : path_(path) {
@@ -84,36 +69,60 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
   // file not created.
   int fd = open_retrying(path.c_str(), flags | O_NOFOLLOW);
   if (fd < 0 && errno == ENOENT) {
-    open_temporary();
+    std::string folder, name;
+    split(path, folder, name);
+    if (const int refused = open_temporary(folder, name); refused != 0) {
+      opened_ = Outcome::failed(std::strerror(refused));
+    }
     return;
   }
-  // A symbolic link: written through, in place.
+  // A symbolic link: followed by the open, as the kernel allows.
   const bool link = fd < 0 && errno == ELOOP;
-  if (link) fd = open_retrying(path.c_str(), flags | O_CREAT | O_TRUNC, 0666);
+  if (link) fd = open_retrying(path.c_str(), flags | O_CREAT, 0666);
   if (fd < 0) {
     opened_ = Outcome::failed(std::strerror(errno));
     return;
   }
+  open_existing(fd, link);
+}
+
+void OutputFile::open_existing(int fd, bool through_link) {
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     opened_ = Outcome::failed(std::strerror(errno));
     ::close(fd);
     return;
   }
-  if (!link && S_ISREG(st.st_mode) && st.st_nlink == 1) {
-    old_ = st;
-    const int refused = open_temporary();
-    // A folder that takes no new name still lets a writable file be
-    // written in place, as it always could.
-    if (refused == EACCES || refused == EPERM) {
-      opened_ = Outcome();
-      old_.reset();
+  if (S_ISREG(st.st_mode) && st.st_nlink == 1 && !(through_link && foreign_link_in_sticky_folder(path_))) {
+    // The folder and name of the file the open found: for a link, where it
+    // leads, if that name still holds the same file.
+    std::string folder, name;
+    bool found = true;
+    if (through_link) {
+      const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path_.c_str(), nullptr), &std::free);
+      struct stat there;
+      found = real && ::stat(real.get(), &there) == 0 && same_file(there, st);
+      if (found) split(real.get(), folder, name);
     } else {
-      ::close(fd);
-      return;
+      split(path_, folder, name);
+    }
+    if (found) {
+      old_ = st;
+      const int refused = open_temporary(folder, name);
+      if (refused == 0) {
+        target_ = fd;  // kept for a rename that may be refused
+        return;
+      }
+      old_.reset();
+      if (!no_temporary_here(refused)) {
+        opened_ = Outcome::failed(std::strerror(refused));
+        ::close(fd);
+        return;
+      }
     }
   }
-  // Writes block again, as a file's do, once the open has not waited.
+  // In place.  Writes block again, as a file's do, once the open has not
+  // waited.
   if ((S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) || !make_blocking(fd)) {
     opened_ = Outcome::failed(std::strerror(errno));
     ::close(fd);
@@ -122,34 +131,53 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
   fd_ = fd;
 }
 
-int OutputFile::open_temporary() {
-  const std::size_t slash = path_.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-  const std::string name = path_.substr(slash == std::string::npos ? 0 : slash + 1);
-  if (name.empty()) {
-    opened_ = Outcome::failed(std::strerror(EISDIR));
-    return EISDIR;
+int OutputFile::open_temporary(const std::string& folder, const std::string& name) {
+  if (name.empty()) return EISDIR;
+  // Read access lets the folder be synced after a new name; a folder that
+  // may only be searched and written is held without it.
+  const std::string where = folder_or_here(folder);
+  int dir = open_retrying(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 && errno == EACCES) dir = open_retrying(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  if (::fstat(dir, &dir_at_) != 0) {
+    const int err = errno;
+    ::close(dir);
+    return err;
   }
-  // ".NAME.XXXXXX", the name cut where it would be too long for a folder.
-  std::string t = folder + "." + name.substr(0, longest_name - 8) + ".XXXXXX";
   watch_for_endings();
-  const int fd = ::mkostemp(t.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int refused = errno;
-    opened_ = Outcome::failed(std::strerror(refused));
-    return refused;
+  // ".NAME.XXXXXX", the name cut where it would be too long for a folder.
+  std::string stem = ".";
+  stem.append(name, 0, longest_name - 8);
+  stem += '.';
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string t = stem + random_suffix();
+    const int fd = ::openat(dir, t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd >= 0) {
+      dir_ = dir;
+      folder_ = where;
+      name_ = name;
+      temporary_ = std::move(t);
+      remove_at_an_ending(dir_, temporary_.c_str());
+      fd_ = fd;
+      return 0;
+    }
+    if (errno != EEXIST && errno != EINTR) break;
   }
-  temporary_ = std::move(t);
-  pending.store(temporary_.c_str());
-  fd_ = fd;
-  return 0;
+  const int err = errno;
+  ::close(dir);
+  return err;
 }
 
 void OutputFile::discard_temporary() {
-  if (temporary_.empty()) return;
-  pending.store(nullptr);
-  ::unlink(temporary_.c_str());
-  temporary_.clear();
+  if (!temporary_.empty()) {
+    forget_the_temporary();
+    ::unlinkat(dir_, temporary_.c_str(), 0);
+    temporary_.clear();
+  }
+  if (dir_ >= 0) ::close(dir_);
+  dir_ = -1;
+  if (target_ >= 0) ::close(target_);
+  target_ = -1;
 }
 
 OutputFile::~OutputFile() {
@@ -164,14 +192,38 @@ Outcome OutputFile::write(const void* bytes, std::size_t n) {
   return written_;
 }
 
+Outcome OutputFile::write_in_place_after_all() {
+  const int from = ::openat(dir_, temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) return Outcome::failed(std::strerror(errno));
+  Outcome problem;
+  if (::ftruncate(target_, 0) != 0 || !make_blocking(target_)) problem = Outcome::failed(std::strerror(errno));
+  std::vector<char> block(std::size_t{1} << 20);
+  while (problem.done()) {
+    const ssize_t n = read_retrying(from, block.data(), block.size());
+    if (n < 0) problem = Outcome::failed(std::strerror(errno));
+    if (n <= 0) break;
+    const WholeWrite w = write_whole(target_, block.data(), static_cast<std::size_t>(n));
+    if (w.error != 0) problem = Outcome::failed(std::strerror(w.error));
+  }
+  ::close(from);
+  const int target = target_;
+  target_ = -1;
+  if (::close(target) != 0 && problem.done()) problem = Outcome::failed(std::strerror(errno));
+  return problem;
+}
+
 Outcome OutputFile::finish() {
   Outcome problem = written_;
   if (!temporary_.empty()) {
-    // The old file's mode and, where the system lets it, its owner; the
-    // mode last, as a change of owner clears set-user-ID.
-    if (old_) (void)::fchown(fd_, old_->st_uid, old_->st_gid);
+    // The old file's owner and group where the system lets it (else its
+    // group alone), then its mode, as a change of owner clears set-user-ID;
+    // then the bytes to disk, so that after a crash the name holds the old
+    // file or the whole new one.
+    if (old_ && ::fchown(fd_, old_->st_uid, old_->st_gid) != 0)
+      (void)::fchown(fd_, static_cast<uid_t>(-1), old_->st_gid);
     const mode_t mode = old_ ? old_->st_mode & 07777 : 0666 & ~umask_now();
     if (::fchmod(fd_, mode) != 0 && problem.done()) problem = Outcome::failed(std::strerror(errno));
+    if (problem.done() && ::fsync(fd_) != 0) problem = Outcome::failed(std::strerror(errno));
   }
   if (::close(fd_) != 0 && problem.done()) problem = Outcome::failed(std::strerror(errno));
   fd_ = -1;
@@ -180,18 +232,24 @@ Outcome OutputFile::finish() {
     return problem;
   }
   const EndingsHeld held;
-  // The name still holds what the open found: nothing, or the same file.
-  struct stat now;
-  const bool found = ::lstat(path_.c_str(), &now) == 0;
-  const bool same = old_ ? found && S_ISREG(now.st_mode) && now.st_dev == old_->st_dev && now.st_ino == old_->st_ino
-                         : !found && errno == ENOENT;
-  if (!same) {
+  struct stat folder_now, now;
+  const bool found = ::fstatat(dir_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+  const int found_errno = errno;
+  if (::stat(folder_.c_str(), &folder_now) != 0 || !same_file(folder_now, dir_at_)) {
+    problem = Outcome::failed("the folder was moved while it was written");
+  } else if (old_ ? !(found && S_ISREG(now.st_mode) && same_file(now, *old_)) : (found || found_errno != ENOENT)) {
+    // The name no longer holds what the open found.
     problem = Outcome::failed("it was replaced while it was written");
-  } else if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    problem = Outcome::failed(std::strerror(errno));
+  } else if (::renameat(dir_, temporary_.c_str(), dir_, name_.c_str()) != 0) {
+    const int refused = errno;
+    problem = old_ && target_ >= 0 && rename_refused(refused) ? write_in_place_after_all()
+                                                              : Outcome::failed(std::strerror(refused));
   } else {
-    pending.store(nullptr);
+    forget_the_temporary();
     temporary_.clear();
+    // The new name to disk too; a folder held without read access cannot
+    // be synced, and the file itself already is.
+    if (!old_) (void)::fsync(dir_);
   }
   discard_temporary();
   return problem;

@@ -1,15 +1,21 @@
 // The files that regrid2x-check writes (the picture, the NetCDF copy), never
 // left half-written where that can be helped.
 //
-// A path that does not exist yet, or names a regular file with one link
-// that is not a symbolic link, is written to a temporary ".NAME.XXXXXX" in
-// the same folder, which is renamed into place only when complete, with
-// the old file's mode (a new one: 0666 less the umask); a failure, or a
-// signal that ends the program, removes the temporary, and an old file
-// keeps its content.  Anything else (a symbolic link, a file with several
-// links, a device, a FIFO) is written in place and never replaced by a
-// rename, so that no link is cut and nothing is renamed over a device or
-// through a link.  The kind is decided on what the open finds.
+// A path that does not exist yet, or names a regular file with one link,
+// is written to a temporary ".NAME.XXXXXX" in the folder of that file,
+// synced to disk, and renamed into place only when complete, with the old
+// file's mode, owner and group where the system allows (a new one: 0666 less
+// the umask); the temporary is made, renamed and removed relative to a
+// descriptor of its folder, and nothing is renamed when the folder was moved
+// meanwhile.  A failure, or a signal that ends the program, removes the
+// temporary, and an old file keeps its content.  A symbolic link is followed
+// by the open (so the kernel's protection of links in shared folders
+// applies): the temporary goes beside the file it leads to, and the link
+// stays.  Written in place instead, as `cat > FILE` writes: a file with
+// several links, a device, a FIFO, a link in a sticky folder that is not
+// the user's own, and an existing file where no temporary can be made (no
+// permission, no space or inode) or the rename is refused (a sticky folder,
+// a file mounted over the name).
 #pragma once
 
 #include <sys/stat.h>
@@ -43,14 +49,24 @@ class OutputFile {
   Outcome finish();
 
  private:
-  // Creates the temporary; returns 0 or the errno of the refusal.
-  int open_temporary();
+  // Creates the temporary beside name in folder; returns 0 or the errno of
+  // the refusal.
+  int open_temporary(const std::string& folder, const std::string& name);
+  // Opens an existing file the open found, fd, as its kind says.
+  void open_existing(int fd, bool through_link);
+  // After a refused rename: the temporary's bytes into the old file.
+  Outcome write_in_place_after_all();
   void discard_temporary();
 
   std::string path_;
-  std::string temporary_;           // while written through one
+  int fd_ = -1;                     // what is written
+  int target_ = -1;                 // the old file, while a temporary is written
   std::optional<struct stat> old_;  // the file a temporary replaces
-  int fd_ = -1;
+  // A temporary: its name in the folder that dir_ holds open, folder_ names
+  // and dir_at_ identifies, beside the name name_.
+  int dir_ = -1;
+  struct stat dir_at_ {};
+  std::string folder_, name_, temporary_;
   Outcome opened_;
   Outcome written_;  // the first failed write
 };

@@ -1,14 +1,29 @@
 #include "check/result/fingerprint.h"
 
+#include <openssl/err.h>
 #include <openssl/evp.h>
 
 #include "base/fail.h"
 
 namespace regrid2x::check {
 
+Outcome sha256_available() {
+  EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  if (sha256 != nullptr) {
+    EVP_MD_free(sha256);
+    return {};
+  }
+  const unsigned long error = ERR_get_error();
+  char reason[256] = "no reason given";
+  if (error != 0) ERR_error_string_n(error, reason, sizeof reason);
+  ERR_clear_error();
+  return Outcome::failed(std::string("SHA-256 is not available: ") + reason);
+}
+
 void Fingerprint::Free::operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 
-// libcrypto fails here only when memory is short.
+// Once sha256_available() has said so, libcrypto fails here only when
+// memory is short.
 Fingerprint::Fingerprint() : context_(EVP_MD_CTX_new()) {
   if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) fail(Error::NoMemory);
 }

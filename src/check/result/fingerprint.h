@@ -8,9 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "check/output/outcome.h"
 #include "io/reader/filesource.h"
 
 namespace regrid2x::check {
+
+// Whether libcrypto gives SHA-256 at all (a configuration may load no
+// provider that has it); the failure has the library's reason.
+Outcome sha256_available();
 
 class Fingerprint final : public ByteTap {
  public:

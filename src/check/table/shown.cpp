@@ -42,6 +42,14 @@ std::string shown(const std::string& s) {
     char escape[8];
     if (c >= 0x80) {
       const std::size_t n = utf8_sequence(s, i);
+      // The C1 controls U+0080..U+009F (C2 80..C2 9F) as escapes, as the C0
+      // ones: some terminals act on them (U+009B starts a command).
+      if (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(s[i + 1]));
+        t += escape;
+        i += 2;
+        continue;
+      }
       if (n > 0) {
         t.append(s, i, n);
         i += n;
