@@ -38,6 +38,7 @@ using check_support::check;
 struct Parsed {
   Fields a;
   check::FineState fine;
+  FieldArray w_extra;  // the coarse W file's value after W
 };
 
 std::unique_ptr<Parsed> parse(const fs::path& dir) {
@@ -45,6 +46,7 @@ std::unique_ptr<Parsed> parse(const fs::path& dir) {
   allocfields(p->a);
   makegrids(p->a.X, p->a.Z, p->a.X_U, p->a.Z_W, p->a.X2, p->a.Z2, p->a.X_U2, p->a.Z_W2);
   check::allocate_fine_state(p->a, p->fine);
+  p->w_extra = FieldArray(p->a.W.ni(), p->a.W.nk());
   for (std::size_t n = 0; n < state_files.size(); ++n) {
     for (const bool coarse : {true, false}) {
       const std::string name = std::string(1, state_files[n].letter) + (coarse ? "123" : "123hr");
@@ -52,7 +54,9 @@ std::unique_ptr<Parsed> parse(const fs::path& dir) {
       EXPECT_GE(fd, 0) << name;
       FreeFormReader in(fd, 1, name);
       if (coarse) {
-        read_state_file(in, state_files[n], true, [&](StateField f) -> FieldArray& { return coarse_field(p->a, f); });
+        read_state_file(
+            in, state_files[n], true, [&](StateField f) -> FieldArray& { return coarse_field(p->a, f); },
+            &p->w_extra);
       } else {
         in.take_fine_writers_largest_text();
         check::read_fine_file(n, in, p->fine);
@@ -212,7 +216,8 @@ TEST_F(SampleCopy, EveryValueAsTheFilesHoldItOnItsCoordinates) {
               {"X_U2", 1025, a.X_U2, 1, "X"}, {"Z_W2", 257, a.Z_W2, 1, "Z"}};
   int dims = 0;
   nc_inq_ndims(nc.id(), &dims);
-  EXPECT_EQ(dims, 8);
+  EXPECT_EQ(dims, 9) << "the eight axes and bnds";
+  EXPECT_EQ(nc.dim_length("bnds"), 2u);
   for (const auto& axis : axes) {
     SCOPED_TRACE(axis.name);
     ASSERT_EQ(nc.dim_length(axis.name), axis.length);
@@ -225,6 +230,26 @@ TEST_F(SampleCopy, EveryValueAsTheFilesHoldItOnItsCoordinates) {
     EXPECT_EQ(nc.text(axis.name, "units"), "1");
     EXPECT_EQ(nc.text(axis.name, "positive"), axis.axis == std::string("Z") ? "up" : "(none)");
     EXPECT_NE(nc.text(axis.name, "long_name"), "(none)");
+    // The cells around the points tile the domain, each holding its point;
+    // the end points get half cells.
+    const std::string bounds = std::string(axis.name) + "_bnds";
+    EXPECT_EQ(nc.text(axis.name, "bounds"), bounds);
+    EXPECT_EQ(nc.dims(bounds), (std::vector<std::string>{axis.name, "bnds"}));
+    const std::vector<double> b = nc.values(bounds);
+    ASSERT_EQ(b.size(), 2 * c.size());
+    EXPECT_EQ(b.front(), 0.0);
+    EXPECT_EQ(b.back(), axis.axis == std::string("X") ? 4.0 : 1.0);
+    for (std::size_t j = 0; j < c.size(); ++j) {
+      ASSERT_TRUE(b[2 * j] <= c[j] && c[j] <= b[2 * j + 1] && b[2 * j] < b[2 * j + 1]) << j;
+      if (j + 1 < c.size()) ASSERT_EQ(b[2 * j + 1], b[2 * j + 2]) << j;
+    }
+  }
+  {
+    SCOPED_TRACE("W_EXTRA, the coarse W file's value after W");
+    EXPECT_EQ(nc.dims("W_EXTRA"), (std::vector<std::string>{"Z_W", "X"}));
+    EXPECT_EQ(count_differences(nc.values("W_EXTRA"), points_of(StateField::W, false),
+                                [&](int i, int k) { return p->w_extra(i, k); }),
+              0u);
   }
   EXPECT_EQ(nc.values("X_U").front(), 0.0);
   EXPECT_EQ(nc.values("X_U").back(), 4.0);

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
   const StateNames coarse = name_state(N1, N2, N3, "");
   const StateNames fine = name_state(N1, N2, N3, "hr");
   FineState fine_state;
+  FieldArray w_extra;
   // The six files' fingerprints, taken as they are read, when the JSON or
   // the NetCDF copy holds them; a libcrypto without SHA-256 is said before
   // anything is read.
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
       return output_status;
     }
   }
-  CheckResult result = check_state(options.digits, coarse, fine, a, fine_state, fingerprints);
+  CheckResult result = check_state(options.digits, coarse, fine, a, w_extra, fine_state, fingerprints);
   // A state that was not read whole is not drawn or copied: its fields
   // hold only what was read.
   const bool outputs_asked = !options.png.empty() || !options.netcdf.empty();

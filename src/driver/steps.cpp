@@ -17,8 +17,9 @@ StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::st
   return names;
 }
 
-void read_coarse_state(const StateNames& coarse, Fields& a, OpenFor purpose, const std::array<ByteTap*, 3>& taps) {
-  readcoarse(coarse.F, coarse.U, coarse.W, a.TEMP, a.ALPHA, a.PRESS, a.MU, a.U, a.W, purpose, taps);
+void read_coarse_state(const StateNames& coarse, Fields& a, OpenFor purpose, const std::array<ByteTap*, 3>& taps,
+                       FieldArray* W_EXTRA) {
+  readcoarse(coarse.F, coarse.U, coarse.W, a.TEMP, a.ALPHA, a.PRESS, a.MU, a.U, a.W, purpose, taps, W_EXTRA);
 }
 
 void regrid_state(Fields& a) {

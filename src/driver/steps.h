@@ -25,9 +25,10 @@ StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::st
 
 // The coarse files into the interiors of the coarse fields; opened as a run
 // opens them, or for inspection (nothing created, nothing written).  A file
-// with a tap is read to its end, every byte shown to the tap.
+// with a tap is read to its end, every byte shown to the tap.  With
+// W_EXTRA, the W file's value after W on each line is kept there.
 void read_coarse_state(const StateNames& coarse, Fields& a, OpenFor purpose = OpenFor::Input,
-                       const std::array<ByteTap*, 3>& taps = {});
+                       const std::array<ByteTap*, 3>& taps = {}, FieldArray* W_EXTRA = nullptr);
 
 // The fine fields from the coarse ones: the coordinates of both grids, the
 // boundary layer of the coarse fields, then each fine field by the plan.

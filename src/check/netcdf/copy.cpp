@@ -1,5 +1,6 @@
 #include "check/netcdf/copy.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -115,9 +116,34 @@ const char* field_long_name(StateField f) {
   return "";
 }
 
-// The dimensions of a grid (coarse, or fine), with their coordinates, in
-// the order of axes.
-std::array<int, axes.size()> define_axes(int ncid, bool fine, std::vector<int>& coordinate_vars) {
+// The bounds of the cells around an axis's points, CF's way: a centre
+// between the faces around it, a face between the neighbouring centres,
+// clipped to the domain (0..4 in x, 0..1 in z), so that the points on the
+// walls and the periodic boundary get half cells.  Two values a point.
+std::vector<double> bounds_of(const Fields& a, const CopyAxis& axis, bool fine) {
+  const bool centre = axis.staggering == Staggering::Centre;
+  const Staggering other = centre ? (axis.is_x ? Staggering::U : Staggering::W) : Staggering::Centre;
+  const CoordArray& c = axis.is_x ? x_coordinates(a, other, fine) : z_coordinates(a, other, fine);
+  const double top = axis.is_x ? 4.0 : 1.0;
+  const Indices held = held_indices(axis, fine);
+  std::vector<double> b;
+  for (int n = held.first; n <= held.last; ++n) {
+    if (centre) {
+      b.push_back(c(n - 1));
+      b.push_back(c(n));
+    } else {
+      b.push_back(std::max(0.0, c(n)));
+      b.push_back(std::min(top, c(n + 1)));
+    }
+  }
+  return b;
+}
+
+// The dimensions of a grid (coarse, or fine), with their coordinates and
+// the bounds of their cells (on the dimension of two, bnds), in the order
+// of axes.
+std::array<int, axes.size()> define_axes(int ncid, bool fine, int bnds, std::vector<int>& coordinate_vars,
+                                         std::vector<int>& bounds_vars) {
   std::array<int, axes.size()> dims{};
   for (std::size_t n = 0; n < axes.size(); ++n) {
     const CopyAxis& axis = axes[n];
@@ -130,7 +156,12 @@ std::array<int, axes.size()> define_axes(int ncid, bool fine, std::vector<int>& 
     text(ncid, var, "long_name", axis_long_name(axis, fine));
     text(ncid, var, "units", "1");  // the domain is dimensionless
     if (!axis.is_x) text(ncid, var, "positive", "up");
+    text(ncid, var, "bounds", name + "_bnds");
     coordinate_vars.push_back(var);
+    const int on[2] = {dims[n], bnds};
+    int bounds;
+    require_ok(netcdf_library().def_var(ncid, (name + "_bnds").c_str(), NC_DOUBLE, 2, on, &bounds));
+    bounds_vars.push_back(bounds);
   }
   return dims;
 }
@@ -158,7 +189,7 @@ struct Sources {
 };
 
 int define_field(int ncid, const std::string& name, const HeldPoints& p, const std::array<int, axes.size()>& dims,
-                 const std::string& long_name, const Sources& sources) {
+                 const std::string& long_name, const Sources& sources, const std::string& comment = "") {
   const int on[2] = {dimension_of(dims, z_axis(p.staggering)), dimension_of(dims, x_axis(p.staggering))};
   int var;
   require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 2, on, &var));
@@ -167,6 +198,7 @@ int define_field(int ncid, const std::string& name, const HeldPoints& p, const s
   if (sources.single != nullptr) text(ncid, var, "source_file", *sources.single);
   if (sources.fine != nullptr) text(ncid, var, "source_file_fine", *sources.fine);
   if (sources.coarse != nullptr) text(ncid, var, "source_file_coarse", *sources.coarse);
+  if (!comment.empty()) text(ncid, var, "comment", comment);
   return var;
 }
 
@@ -183,6 +215,11 @@ void put_field(int ncid, const FieldVariable& w) {
 void put_coordinates(int ncid, int var, const CoordArray& c, Indices held) {
   const std::size_t start[1] = {0}, count[1] = {held.count()};
   require_ok(netcdf_library().put_vara_double(ncid, var, start, count, c.data() + (held.first - 1)));
+}
+
+void put_bounds(int ncid, int var, const std::vector<double>& bounds) {
+  const std::size_t start[2] = {0, 0}, count[2] = {bounds.size() / 2, 2};
+  require_ok(netcdf_library().put_vara_double(ncid, var, start, count, bounds.data()));
 }
 
 // The command that makes the copy, as its history attribute gives it: its
@@ -204,12 +241,15 @@ struct FreeBytes {
 // definition; returns the variables to be written.
 struct Definitions {
   std::vector<int> coordinate_vars;  // in the order of axes, coarse then fine
+  std::vector<int> bounds_vars;      // the same
   std::vector<FieldVariable> fields;
 };
 Definitions define_copy(int nc, const std::string& path, const CheckResult& r) {
   Definitions d;
-  const auto coarse_dims = define_axes(nc, false, d.coordinate_vars);
-  const auto fine_dims = define_axes(nc, true, d.coordinate_vars);
+  int bnds;
+  require_ok(netcdf_library().def_dim(nc, "bnds", 2, &bnds));
+  const auto coarse_dims = define_axes(nc, false, bnds, d.coordinate_vars, d.bounds_vars);
+  const auto fine_dims = define_axes(nc, true, bnds, d.coordinate_vars, d.bounds_vars);
   for (const StateField f : state_fields) {
     const StateFile& file = file_of(f);
     const std::string name = name_of(f);
@@ -222,13 +262,22 @@ Definitions define_copy(int nc, const std::string& path, const CheckResult& r) {
     d.fields.push_back(
         {define_field(nc, name + "2", file.fine_points(), fine_dims, what + ", fine grid", {.single = &fine_file}),
          &r.fine[f], file.fine_points()});
-    std::string trip = name;
-    trip += "2 averaged onto the coarse points minus ";
-    trip += name;
+    const std::string trip = what + ", fine averaged onto the coarse points minus coarse";
+    const std::string comment = name + "2 averaged onto the points of " + name +
+                                " (2 x 2 fine cells, or the two fine values on a coarse face) minus " + name +
+                                ", in the field's own units; the report's round trip is the largest |" + name +
+                                "_round_trip| over " + name + "'s max - min";
     d.fields.push_back({define_field(nc, name + "_round_trip", file.coarse_points(), coarse_dims, trip,
-                                     {.fine = &fine_file, .coarse = &coarse_file}),
+                                     {.fine = &fine_file, .coarse = &coarse_file}, comment),
                         &r.figures[f].round_trip_difference, file.coarse_points()});
   }
+  // The value after W on each line of the coarse W file, which regrid2x
+  // reads and drops: with it the copy holds the whole state.
+  const StateFile& w_file = file_of(StateField::W);
+  const std::string& w_name = r.record(w_file, false).name;
+  d.fields.push_back({define_field(nc, "W_EXTRA", w_file.coarse_points(), coarse_dims,
+                                   "the value after W on each line of the coarse W file", {.single = &w_name}),
+                      &r.coarse_w_extra, w_file.coarse_points()});
 
   text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
   text(nc, NC_GLOBAL, "title",
@@ -275,7 +324,9 @@ Outcome write_netcdf_copy(const std::string& path, const CheckResult& r) {
       for (const CopyAxis& axis : axes) {
         const CoordArray& c =
             axis.is_x ? x_coordinates(r.coarse, axis.staggering, fine) : z_coordinates(r.coarse, axis.staggering, fine);
-        put_coordinates(nc, defined.coordinate_vars[v++], c, held_indices(axis, fine));
+        put_coordinates(nc, defined.coordinate_vars[v], c, held_indices(axis, fine));
+        put_bounds(nc, defined.bounds_vars[v], bounds_of(r.coarse, axis, fine));
+        ++v;
       }
     }
     for (const FieldVariable& w : defined.fields) put_field(nc, w);

@@ -11,12 +11,13 @@
 namespace regrid2x::check {
 
 // The state of the names coarse and fine, named by digits, into the
-// allocated arrays of a (which hold the fresh regrid afterwards) and
-// fine_state (the fine files' values), both of which outlive the result.
+// allocated arrays of a (which hold the fresh regrid afterwards), w_extra
+// (the coarse W file's value after W) and fine_state (the fine files'
+// values), all of which outlive the result.
 // With fingerprints, the SHA-256 of each of the six files is taken as it
 // is read.  A file that cannot be read, or a fine name that is a coarse
 // file, ends the run as regrid2x ends it.
 CheckResult check_state(const std::array<std::int32_t, 3>& digits, const StateNames& coarse, const StateNames& fine,
-                        Fields& a, FineState& fine_state, bool fingerprints);
+                        Fields& a, FieldArray& w_extra, FineState& fine_state, bool fingerprints);
 
 }  // namespace regrid2x::check

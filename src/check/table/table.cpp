@@ -65,7 +65,7 @@ std::string table_text(const CheckResult& r) {
     t += label(name_of(field)) + cell_if(whole, f.mean_drift) + cell_if(whole, f.round_trip) + cell(f.seam_coarse) +
          cell_if(whole, f.seam_fine) + "\n";
   }
-  t += "\n";
+  t += "round trip: the largest |fine averaged onto the coarse points - coarse| / (coarse max - coarse min)\n\n";
   t += label("grid") + " |W| z = 0   |W| z = 1     max |D|       rms D\n";
   t += label("coarse") + cell(g.walls_coarse.bottom) + cell(g.walls_coarse.top) + cell(g.divergence_coarse.max) +
        cell(g.divergence_coarse.rms) + "\n";

@@ -20,9 +20,11 @@ namespace regrid2x {
 // one more value is read and dropped too.  Ends the run on any failure.  A
 // run opens the files as inputs; a check that must create nothing opens them
 // for inspection.  A file with a tap (F, U, W in that order) is read on to
-// its end after its last record, every byte shown to the tap.
+// its end after its last record, every byte shown to the tap.  With
+// W_EXTRA (at W's extents), the W file's value after W is kept there.
 void readcoarse(const NameField& INIT_F, const NameField& INIT_U, const NameField& INIT_W, FieldArray& TEMP,
                 FieldArray& ALPHA, FieldArray& PRESS, FieldArray& MU, FieldArray& U, FieldArray& W,
-                OpenFor purpose = OpenFor::Input, const std::array<ByteTap*, 3>& taps = {});
+                OpenFor purpose = OpenFor::Input, const std::array<ByteTap*, 3>& taps = {},
+                FieldArray* W_EXTRA = nullptr);
 
 }  // namespace regrid2x

@@ -47,19 +47,25 @@ void read_records(FreeFormReader& in, std::size_t n, std::uint32_t unused, const
 
 // The fields of a state file from its records, on the coarse grid or the
 // fine one: x and z first, then the file's fields in order, each into the
-// array that array_of gives for it.
+// array that array_of gives for it.  A coarse W record's value after W is
+// checked and dropped, or stored into extra when it is given.
 template <class FieldsOf>
-void read_state_file(FreeFormReader& in, const StateFile& file, bool coarse, FieldsOf array_of) {
+void read_state_file(FreeFormReader& in, const StateFile& file, bool coarse, FieldsOf array_of,
+                     FieldArray* extra = nullptr) {
   const HeldPoints points = coarse ? file.coarse_points() : file.fine_points();
   FieldArray* arrays[4] = {};
   for (int m = 0; m < file.nfields; ++m) arrays[m] = &array_of(file.fields[static_cast<std::size_t>(m)]);
-  const int extra = coarse ? file.coarse_extra_values : 0;
+  const int extra_values = coarse ? file.coarse_extra_values : 0;
   std::uint32_t unused = x_and_z;
-  for (int e = 0; e < extra; ++e) unused |= unused_value(2 + file.nfields + e);
-  const std::size_t n = 2 + static_cast<std::size_t>(file.nfields) + static_cast<std::size_t>(extra);
+  if (extra == nullptr) {
+    for (int e = 0; e < extra_values; ++e) unused |= unused_value(2 + file.nfields + e);
+  }
+  const std::size_t n = 2 + static_cast<std::size_t>(file.nfields) + static_cast<std::size_t>(extra_values);
   const int nfields = file.nfields;
+  FieldArray* const kept = extra_values > 0 ? extra : nullptr;
   read_records(in, n, unused, points, [&](int i, int k, std::span<const double> held) {
     for (int m = 0; m < nfields; ++m) (*arrays[m])(i, k) = held[2 + static_cast<std::size_t>(m)];
+    if (kept != nullptr) (*kept)(i, k) = held[2 + static_cast<std::size_t>(nfields)];
   });
 }
 
