@@ -95,15 +95,17 @@ target_link_libraries(regrid2x_netcdf INTERFACE regrid2x_netcdf_headers "${NETCD
 
 # What the tests use beyond the companion's libraries, from
 # deps/debian-packages-test: Debian's own python3 with its jsonschema (the
-# report is validated against docs/regrid2x-check.schema.json), GNU parallel
-# and jq (the README's campaign recipes).
+# report is validated against docs/regrid2x-check.schema.json) and its
+# xarray and netCDF4 (the way back from NetCDF), GNU parallel and jq (the
+# README's campaign recipes).
 function(regrid2x_find_test_tools)
   find_program(REGRID2X_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
   find_program(PARALLEL parallel)
   find_program(JQ jq)
   set(found FALSE)
   if(REGRID2X_PYTHON AND PARALLEL AND JQ)
-    execute_process(COMMAND "${REGRID2X_PYTHON}" -c "import jsonschema" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    execute_process(COMMAND "${REGRID2X_PYTHON}" -c "import jsonschema, xarray, netCDF4" RESULT_VARIABLE rc
+                    OUTPUT_QUIET ERROR_QUIET)
     if(rc EQUAL 0)
       set(found TRUE)
     endif()

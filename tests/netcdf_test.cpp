@@ -55,8 +55,7 @@ std::unique_ptr<Parsed> parse(const fs::path& dir) {
       FreeFormReader in(fd, 1, name);
       if (coarse) {
         read_state_file(
-            in, state_files[n], true, [&](StateField f) -> FieldArray& { return coarse_field(p->a, f); },
-            &p->w_extra);
+            in, state_files[n], true, [&](StateField f) -> FieldArray& { return coarse_field(p->a, f); }, &p->w_extra);
       } else {
         in.take_fine_writers_largest_text();
         check::read_fine_file(n, in, p->fine);
@@ -241,7 +240,9 @@ TEST_F(SampleCopy, EveryValueAsTheFilesHoldItOnItsCoordinates) {
     EXPECT_EQ(b.back(), axis.axis == std::string("X") ? 4.0 : 1.0);
     for (std::size_t j = 0; j < c.size(); ++j) {
       ASSERT_TRUE(b[2 * j] <= c[j] && c[j] <= b[2 * j + 1] && b[2 * j] < b[2 * j + 1]) << j;
-      if (j + 1 < c.size()) ASSERT_EQ(b[2 * j + 1], b[2 * j + 2]) << j;
+      if (j + 1 < c.size()) {
+        ASSERT_EQ(b[2 * j + 1], b[2 * j + 2]) << j;
+      }
     }
   }
   {

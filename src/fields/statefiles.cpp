@@ -31,6 +31,14 @@ const CoordArray& z_coordinates(const Fields& a, Staggering s, bool fine) {
   return fine ? a.Z2 : a.Z;
 }
 
+CoordArray& x_coordinates(Fields& a, Staggering s, bool fine) {
+  return const_cast<CoordArray&>(x_coordinates(static_cast<const Fields&>(a), s, fine));
+}
+
+CoordArray& z_coordinates(Fields& a, Staggering s, bool fine) {
+  return const_cast<CoordArray&>(z_coordinates(static_cast<const Fields&>(a), s, fine));
+}
+
 FieldArray& coarse_field(Fields& a, StateField f) { return a.*arrays_of(f).first; }
 const FieldArray& coarse_field(const Fields& a, StateField f) { return a.*arrays_of(f).first; }
 FieldArray& fine_field(Fields& a, StateField f) { return a.*arrays_of(f).second; }

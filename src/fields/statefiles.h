@@ -70,6 +70,8 @@ constexpr const StateFile& file_of(StateField f) {
 // the w-points (Z_W); on the fine grid the arrays with the suffix 2.
 const CoordArray& x_coordinates(const Fields& a, Staggering s, bool fine);
 const CoordArray& z_coordinates(const Fields& a, Staggering s, bool fine);
+CoordArray& x_coordinates(Fields& a, Staggering s, bool fine);
+CoordArray& z_coordinates(Fields& a, Staggering s, bool fine);
 
 // A field's coarse and fine arrays among a run's.
 FieldArray& coarse_field(Fields& a, StateField f);

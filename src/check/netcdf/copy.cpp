@@ -263,10 +263,16 @@ Definitions define_copy(int nc, const std::string& path, const CheckResult& r) {
         {define_field(nc, name + "2", file.fine_points(), fine_dims, what + ", fine grid", {.single = &fine_file}),
          &r.fine[f], file.fine_points()});
     const std::string trip = what + ", fine averaged onto the coarse points minus coarse";
-    const std::string comment = name + "2 averaged onto the points of " + name +
-                                " (2 x 2 fine cells, or the two fine values on a coarse face) minus " + name +
-                                ", in the field's own units; the report's round trip is the largest |" + name +
-                                "_round_trip| over " + name + "'s max - min";
+    std::string comment = name;
+    comment += "2 averaged onto the points of ";
+    comment += name;
+    comment += " (2 x 2 fine cells, or the two fine values on a coarse face) minus ";
+    comment += name;
+    comment += ", in the field's own units; the report's round trip is the largest |";
+    comment += name;
+    comment += "_round_trip| over ";
+    comment += name;
+    comment += "'s max - min";
     d.fields.push_back({define_field(nc, name + "_round_trip", file.coarse_points(), coarse_dims, trip,
                                      {.fine = &fine_file, .coarse = &coarse_file}, comment),
                         &r.figures[f].round_trip_difference, file.coarse_points()});

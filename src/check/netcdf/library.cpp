@@ -67,6 +67,14 @@ NetcdfLibrary load() {
   bind(library, nc.close_memio, "nc_close_memio");
   bind(library, nc.abort, "nc_abort");
   bind(library, nc.strerror, "nc_strerror");
+  bind(library, nc.open, "nc_open");
+  bind(library, nc.close, "nc_close");
+  bind(library, nc.inq_varid, "nc_inq_varid");
+  bind(library, nc.inq_var, "nc_inq_var");
+  bind(library, nc.inq_dim, "nc_inq_dim");
+  bind(library, nc.get_var_double, "nc_get_var_double");
+  bind(library, nc.inq_att, "nc_inq_att");
+  bind(library, nc.get_att_double, "nc_get_att_double");
   // The library reads its configuration when it initialises, here.
   decltype(&nc_initialize) initialize = nullptr;
   bind(library, initialize, "nc_initialize");

@@ -11,8 +11,8 @@
 
 namespace regrid2x::check {
 
-// The calls of the library that the copy makes, as the library declares
-// them.
+// The calls of the library that the copy and the way back make, as the
+// library declares them.
 struct NetcdfLibrary {
   decltype(&nc_create_mem) create_mem;
   decltype(&nc_set_fill) set_fill;
@@ -24,6 +24,14 @@ struct NetcdfLibrary {
   decltype(&nc_close_memio) close_memio;
   decltype(&nc_abort) abort;
   decltype(&nc_strerror) strerror;
+  decltype(&nc_open) open;
+  decltype(&nc_close) close;
+  decltype(&nc_inq_varid) inq_varid;
+  decltype(&nc_inq_var) inq_var;
+  decltype(&nc_inq_dim) inq_dim;
+  decltype(&nc_get_var_double) get_var_double;
+  decltype(&nc_inq_att) inq_att;
+  decltype(&nc_get_att_double) get_att_double;
 };
 
 // The library, loaded by the name it was built against on first use, and

@@ -1,6 +1,7 @@
 #include "check/output/outputfile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -213,24 +214,45 @@ Outcome OutputFile::write_in_place_after_all() {
 }
 
 Outcome OutputFile::finish() {
+  if (Outcome completed = complete(); !completed.done()) return completed;
+  return put_in_place();
+}
+
+Outcome OutputFile::complete() {
   Outcome problem = written_;
   if (!temporary_.empty()) {
     // The old file's owner and group where the system lets it (else its
     // group alone), then its mode, as a change of owner clears set-user-ID;
     // then the bytes to disk, so that after a crash the name holds the old
     // file or the whole new one.
-    if (old_ && ::fchown(fd_, old_->st_uid, old_->st_gid) != 0)
+    if (old_ && ::fchown(fd_, old_->st_uid, old_->st_gid) != 0) {
       (void)::fchown(fd_, static_cast<uid_t>(-1), old_->st_gid);
+    }
     const mode_t mode = old_ ? old_->st_mode & 07777 : 0666 & ~umask_now();
     if (::fchmod(fd_, mode) != 0 && problem.done()) problem = Outcome::failed(std::strerror(errno));
     if (problem.done() && ::fsync(fd_) != 0) problem = Outcome::failed(std::strerror(errno));
   }
   if (::close(fd_) != 0 && problem.done()) problem = Outcome::failed(std::strerror(errno));
   fd_ = -1;
-  if (temporary_.empty() || !problem.done()) {
-    discard_temporary();
-    return problem;
-  }
+  if (temporary_.empty() || !problem.done()) discard_temporary();
+  return problem;
+}
+
+namespace {
+
+// A new name that no file may take meanwhile: EEXIST when one did.  Where
+// the file system knows no such rename, the check before it stands alone.
+int rename_to_new_name(int dir, const char* from, const char* to) {
+  if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  return ::renameat(dir, from, dir, to) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+Outcome OutputFile::put_in_place() {
+  if (temporary_.empty()) return {};  // written in place, or discarded
+  Outcome problem;
   const EndingsHeld held;
   struct stat folder_now, now;
   const bool found = ::fstatat(dir_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
@@ -240,10 +262,16 @@ Outcome OutputFile::finish() {
   } else if (old_ ? !(found && S_ISREG(now.st_mode) && same_file(now, *old_)) : (found || found_errno != ENOENT)) {
     // The name no longer holds what the open found.
     problem = Outcome::failed("it was replaced while it was written");
-  } else if (::renameat(dir_, temporary_.c_str(), dir_, name_.c_str()) != 0) {
-    const int refused = errno;
-    problem = old_ && target_ >= 0 && rename_refused(refused) ? write_in_place_after_all()
-                                                              : Outcome::failed(std::strerror(refused));
+  } else if (const int refused = old_ ? (::renameat(dir_, temporary_.c_str(), dir_, name_.c_str()) == 0 ? 0 : errno)
+                                      : rename_to_new_name(dir_, temporary_.c_str(), name_.c_str());
+             refused != 0) {
+    if (refused == EEXIST) {
+      problem = Outcome::failed("it was replaced while it was written");
+    } else if (old_ && target_ >= 0 && rename_refused(refused)) {
+      problem = write_in_place_after_all();
+    } else {
+      problem = Outcome::failed(std::strerror(refused));
+    }
   } else {
     forget_the_temporary();
     temporary_.clear();

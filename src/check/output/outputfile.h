@@ -45,8 +45,14 @@ class OutputFile {
   // Done unless a write failed.
   const Outcome& written() const { return written_; }
   // After the last byte: closes the file and moves a temporary into place
-  // (or, when it fails, removes the temporary).
+  // (or, when it fails, removes the temporary); the two steps below.
   Outcome finish();
+  // The file complete: a temporary synced and closed, or the file in place
+  // closed.  A failure removes the temporary.
+  Outcome complete();
+  // After complete: the temporary renamed into place.  A new name is never
+  // renamed over a file that appeared meanwhile.
+  Outcome put_in_place();
 
  private:
   // Creates the temporary beside name in folder; returns 0 or the errno of

@@ -71,8 +71,8 @@ struct CheckResult {
   std::string state;  // the three digit characters of the names, trailing blanks dropped
   // The coarse files F, U, W, then the fine files F, U, W.
   std::array<FileRecord, 2 * state_files.size()> files;
-  const Fields& coarse;   // the coarse fields as read, and the coordinates of both grids
-  const FineState& fine;  // the fine fields as the fine files hold them
+  const Fields& coarse;              // the coarse fields as read, and the coordinates of both grids
+  const FineState& fine;             // the fine fields as the fine files hold them
   const FieldArray& coarse_w_extra;  // the coarse W file's value after W on each line, at W's extents
   Figures figures;
   // What the reader should know beyond the figures and the verdict, one

@@ -1,0 +1,207 @@
+#include "check/restart/copystate.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "check/netcdf/library.h"
+#include "fields/statefiles.h"
+
+namespace regrid2x::check {
+namespace {
+
+const NetcdfLibrary& lib() { return netcdf_library(); }
+
+// The shortest text that reads back as v.
+std::string shortest(double v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+// The names of the dimensions of a staggering's points on a grid.
+std::string x_name(Staggering s, bool fine) {
+  return std::string(s == Staggering::U ? "X_U" : "X") + (fine ? "2" : "");
+}
+std::string z_name(Staggering s, bool fine) {
+  return std::string(s == Staggering::W ? "Z_W" : "Z") + (fine ? "2" : "");
+}
+
+// The open file; every failure is raised naming it.
+class CopyFile {
+ public:
+  explicit CopyFile(const std::string& path) : path_(path) {
+    if (const int status = lib().open(path.c_str(), NC_NOWRITE, &id_); status != NC_NOERR) {
+      throw Failure{path + ": " + lib().strerror(status)};
+    }
+  }
+  ~CopyFile() { (void)lib().close(id_); }
+  CopyFile(const CopyFile&) = delete;
+  CopyFile& operator=(const CopyFile&) = delete;
+
+  [[noreturn]] void refuse(const std::string& what) const { throw Failure{path_ + ": " + what}; }
+  void require_ok(int status, const std::string& what) const {
+    if (status != NC_NOERR) refuse(what + ": " + lib().strerror(status));
+  }
+
+  // The variable's id, or -1 when the file has none of that name.
+  int variable(const std::string& name) const {
+    int var = -1;
+    const int status = lib().inq_varid(id_, name.c_str(), &var);
+    if (status == NC_ENOTVAR) return -1;
+    require_ok(status, "the variable " + name);
+    return var;
+  }
+  int required(const std::string& name) const {
+    const int var = variable(name);
+    if (var < 0) refuse("the variable " + name + " is missing");
+    return var;
+  }
+
+  // The names and lengths of a variable's dimensions, which must be double
+  // or float.
+  struct Shape {
+    std::vector<std::string> names;
+    std::vector<std::size_t> lengths;
+  };
+  Shape shape(int var, const std::string& name) const {
+    nc_type type;
+    int ndims = 0;
+    int dims[NC_MAX_VAR_DIMS];
+    require_ok(lib().inq_var(id_, var, nullptr, &type, &ndims, dims, nullptr), "the variable " + name);
+    if (type != NC_DOUBLE && type != NC_FLOAT) refuse("the variable " + name + " is neither double nor float");
+    Shape s;
+    for (int d = 0; d < ndims; ++d) {
+      char dim[NC_MAX_NAME + 1] = {};
+      std::size_t length = 0;
+      require_ok(lib().inq_dim(id_, dims[d], dim, &length), "the variable " + name);
+      s.names.emplace_back(dim);
+      s.lengths.push_back(length);
+    }
+    return s;
+  }
+
+  std::vector<double> values(int var, std::size_t count, const std::string& name) const {
+    std::vector<double> v(count);
+    require_ok(lib().get_var_double(id_, var, v.data()), "the variable " + name);
+    return v;
+  }
+
+  // The variable's _FillValue and missing_value that a value may not equal
+  // (a NaN among them marks nothing: NaN is a value of the state).
+  std::vector<double> missing_values(int var, const std::string& name) const {
+    std::vector<double> m;
+    for (const char* att : {"_FillValue", "missing_value"}) {
+      nc_type type;
+      std::size_t length = 0;
+      if (lib().inq_att(id_, var, att, &type, &length) != NC_NOERR || length == 0) continue;
+      if (type == NC_CHAR || type == NC_STRING) continue;
+      std::vector<double> v(length);
+      require_ok(lib().get_att_double(id_, var, att, v.data()), "the attribute " + name + ":" + att);
+      for (const double x : v) {
+        if (!std::isnan(x)) m.push_back(x);
+      }
+    }
+    return m;
+  }
+
+ private:
+  std::string path_;
+  int id_ = -1;
+};
+
+std::string dims_text(const std::vector<std::string>& names) {
+  std::string t = "(";
+  for (std::size_t n = 0; n < names.size(); ++n) t += (n > 0 ? ", " : "") + names[n];
+  return t + ")";
+}
+
+// A coordinate variable: its values at the held indices first..last.
+void read_coordinate(const CopyFile& f, const std::string& name, int first, int last, CoordArray& c) {
+  const int var = f.required(name);
+  const CopyFile::Shape s = f.shape(var, name);
+  const auto count = static_cast<std::size_t>(last - first) + 1;
+  if (s.names != std::vector<std::string>{name}) {
+    f.refuse("the variable " + name + " is on " + dims_text(s.names) + ", not on (" + name + ")");
+  }
+  if (s.lengths[0] != count) {
+    f.refuse("the variable " + name + " has " + std::to_string(s.lengths[0]) + " values, not " + std::to_string(count));
+  }
+  const std::vector<double> v = f.values(var, count, name);
+  for (std::size_t n = 0; n < count; ++n) c(first + static_cast<int>(n)) = v[n];
+}
+
+// A field variable on the points p, z and x found by name in either order.
+void read_field(const CopyFile& f, const std::string& name, const HeldPoints& p, bool fine, const Fields& a,
+                FieldArray& into) {
+  const int var = f.required(name);
+  const CopyFile::Shape s = f.shape(var, name);
+  const std::string z = z_name(p.staggering, fine), x = x_name(p.staggering, fine);
+  const auto nz = static_cast<std::size_t>(p.k_last() - p.k_first()) + 1;
+  const auto nx = static_cast<std::size_t>(p.i_last() - p.i_first()) + 1;
+  const bool z_first = s.names == std::vector<std::string>{z, x};
+  if (!z_first && s.names != std::vector<std::string>{x, z}) {
+    f.refuse("the variable " + name + " is on " + dims_text(s.names) + ", not on (" + z + ", " + x + ")");
+  }
+  if (s.lengths[z_first ? 0 : 1] != nz || s.lengths[z_first ? 1 : 0] != nx) {
+    f.refuse("the variable " + name + " has " + std::to_string(s.lengths[0]) + " x " + std::to_string(s.lengths[1]) +
+             " values, not " + std::to_string(z_first ? nz : nx) + " x " + std::to_string(z_first ? nx : nz));
+  }
+  const std::vector<double> v = f.values(var, nz * nx, name);
+  const std::vector<double> missing = f.missing_values(var, name);
+  const CoordArray& xs = x_coordinates(a, p.staggering, fine);
+  const CoordArray& zs = z_coordinates(a, p.staggering, fine);
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    for (int i = p.i_first(); i <= p.i_last(); ++i) {
+      const auto zi = static_cast<std::size_t>(k - p.k_first()), xi = static_cast<std::size_t>(i - p.i_first());
+      const double value = z_first ? v[zi * nx + xi] : v[xi * nz + zi];
+      for (const double m : missing) {
+        if (value == m) {
+          f.refuse("the variable " + name + " has the missing value " + shortest(m) + " at (i, k) = (" +
+                   std::to_string(i) + ", " + std::to_string(k) + "), x = " + shortest(xs(i)) +
+                   ", z = " + shortest(zs(k)));
+        }
+      }
+      into(i, k) = value;
+    }
+  }
+}
+
+}  // namespace
+
+Outcome read_copy_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
+                        FieldArray& w_extra) {
+  try {
+    const CopyFile f(path);
+    // The coordinates of the points each file holds.
+    for (const StateFile& file : state_files) {
+      const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
+      read_coordinate(f, x_name(p.staggering, fine), p.i_first(), p.i_last(), x_coordinates(a, p.staggering, fine));
+      read_coordinate(f, z_name(p.staggering, fine), p.k_first(), p.k_last(), z_coordinates(a, p.staggering, fine));
+    }
+    for (const StateField field : state_fields) {
+      const StateFile& file = file_of(field);
+      const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
+      FieldArray& into = fine ? fine_field(a, field) : coarse_field(a, field);
+      read_field(f, std::string(name_of(field)) + (fine ? "2" : ""), p, fine, a, into);
+    }
+    if (fine) return {};
+    const HeldPoints w = file_of(StateField::W).coarse_points();
+    w_extra = FieldArray(a.W.ni(), a.W.nk());
+    if (f.variable("W_EXTRA") >= 0) {
+      read_field(f, "W_EXTRA", w, false, a, w_extra);
+    } else if (!w_extra_value) {
+      f.refuse(
+          "the variable W_EXTRA is missing: give --w-extra VALUE, the value after W on every line of the coarse "
+          "W file");
+    } else {
+      for (int k = w.k_first(); k <= w.k_last(); ++k) {
+        for (int i = w.i_first(); i <= w.i_last(); ++i) w_extra(i, k) = *w_extra_value;
+      }
+    }
+    return {};
+  } catch (const Failure& failure) {
+    return failure;
+  }
+}
+
+}  // namespace regrid2x::check

@@ -1,0 +1,27 @@
+// The state that a NetCDF file holds, read back into the arrays of a run:
+// the way back from the copy that regrid2x-check --netcdf writes, or from
+// one that xarray wrote after an edit.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "check/output/outcome.h"
+#include "fields/fields.h"
+
+namespace regrid2x::check {
+
+// The coarse fields TEMP ... W of the file at path (or with fine the fine
+// ones, TEMP2 ... W2) at the points the state files hold, and the
+// coordinates of those points, into the allocated arrays of a; for the
+// coarse state also the W file's value after W into w_extra (at W's
+// extents), from W_EXTRA or, when the file has none, as w_extra_value.
+// Each variable is found by its name and its dimensions by theirs, in
+// either order; double or float (widened exactly); a _FillValue or
+// missing_value attribute is allowed, but a value equal to it (other than
+// NaN) is refused as a missing point.  The failure names the file, the
+// variable and the point.
+Outcome read_copy_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
+                        FieldArray& w_extra);
+
+}  // namespace regrid2x::check

@@ -1,0 +1,102 @@
+#include "check/restart/options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+namespace regrid2x::check {
+namespace {
+
+constexpr const char* help_text =
+    "Usage: regrid2x-restart [--fine] [--force] [--w-extra VALUE] FILE N1 N2 N3\n"
+    "Write the files of a state, in the current folder, from a NetCDF file.\n"
+    "\n"
+    "Reads the state that FILE holds (a copy made by regrid2x-check --netcdf, or\n"
+    "one edited and written back by xarray: netCDF-3 or netCDF-4, double or float\n"
+    "variables, their dimensions in either order) and writes the coarse files\n"
+    "fN1N2N3, uN1N2N3, wN1N2N3 from its variables TEMP, ALPHA, PRESS, MU, U, W and\n"
+    "W_EXTRA, each value as the shortest decimal that reads back as the same\n"
+    "double; or with --fine the fine files ...hr from TEMP2 ... W2, exactly as\n"
+    "regrid2x writes them.  Each digit is 0..9; 0 is a blank in the names.\n"
+    "\n"
+    "  --fine           write the fine files instead of the coarse ones\n"
+    "  --force          replace files of the state that exist already\n"
+    "  --w-extra VALUE  the value after W on every line of the coarse W file,\n"
+    "                   for a NetCDF file without W_EXTRA\n"
+    "  --help           display this help and exit\n"
+    "  --version        output version information and exit\n"
+    "\n"
+    "All three files are written and synced before the first is put in place;\n"
+    "nothing is written after any failure.\n"
+    "\n"
+    "Exit status: 0 written, 2 a usage error, 3 a file that cannot be written,\n"
+    "4 an input that cannot be used (missing, not a NetCDF file, a variable\n"
+    "missing or of the wrong shape or type, a missing value), 5 a file of the\n"
+    "state that exists, without --force.\n";
+
+RestartCommand usage_error(const std::string& what) { return {RestartCommand::Ask::UsageError, {}, what}; }
+RestartCommand print(const char* text) { return {RestartCommand::Ask::Print, {}, text}; }
+
+}  // namespace
+
+RestartCommand parse_restart_command(int argc, char** argv) {
+  enum { fine_option = 1, force_option, w_extra_option, help_option, version_option };
+  static const option long_options[] = {{"fine", no_argument, nullptr, fine_option},
+                                        {"force", no_argument, nullptr, force_option},
+                                        {"w-extra", required_argument, nullptr, w_extra_option},
+                                        {"help", no_argument, nullptr, help_option},
+                                        {"version", no_argument, nullptr, version_option},
+                                        {nullptr, 0, nullptr, 0}};
+  RestartOptions o;
+  opterr = 0;  // the messages below name the program as it is, not as it was started
+  for (;;) {
+    const int c = ::getopt_long(argc, argv, ":", long_options, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case fine_option:
+        o.fine = true;
+        break;
+      case force_option:
+        o.force = true;
+        break;
+      case w_extra_option: {
+        const std::string_view text = optarg;
+        double v = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+          return usage_error("invalid value '" + std::string(text) + "' for '--w-extra': not a number");
+        }
+        o.w_extra = v;
+        break;
+      }
+      case help_option:
+        return print(help_text);
+      case version_option:
+        return print("regrid2x-restart (regrid2x) " REGRID2X_VERSION "\n");
+      case ':':
+        return usage_error(std::string("option '") + argv[optind - 1] + "' requires an argument");
+      default:
+        return usage_error(std::string("unrecognized option '") + (optind > 0 ? argv[optind - 1] : "") + "'");
+    }
+  }
+  const int operands = argc - optind;
+  if (operands != 4) {
+    return usage_error(operands < 4 ? "missing operands: FILE N1 N2 N3 name the NetCDF file and the state"
+                                    : "too many operands: FILE N1 N2 N3 name the NetCDF file and the state");
+  }
+  o.file = argv[optind];
+  if (o.file.empty()) return usage_error("the NetCDF file needs a name");
+  for (int d = 0; d < 3; ++d) {
+    const std::string_view arg = argv[optind + 1 + d];
+    if (arg.size() != 1 || arg[0] < '0' || arg[0] > '9') {
+      return usage_error("invalid digit '" + std::string(arg) + "': each of N1 N2 N3 is one of 0..9");
+    }
+    o.digits[static_cast<std::size_t>(d)] = arg[0] - '0';
+  }
+  return {RestartCommand::Ask::Restart, o, {}};
+}
+
+}  // namespace regrid2x::check

@@ -1,0 +1,32 @@
+// The command line of regrid2x-restart.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace regrid2x::check {
+
+struct RestartOptions {
+  bool fine = false;              // the fine files ...hr, else the coarse ones
+  bool force = false;             // an existing file of the state may be replaced
+  std::optional<double> w_extra;  // the value after W on every coarse W line, when the copy has none
+  std::string file;               // the NetCDF file
+  std::array<std::int32_t, 3> digits{};
+};
+
+// What a command line asks for: a restart, a text to print (the help, the
+// version), or nothing, for a usage error.
+struct RestartCommand {
+  enum class Ask { Restart, Print, UsageError };
+  Ask ask = Ask::Restart;
+  RestartOptions options;
+  std::string text;  // to print, or what is wrong with the command line
+};
+
+// regrid2x-restart [--fine] [--force] [--w-extra VALUE] FILE N1 N2 N3, each N
+// a digit 0..9.  Prints nothing.
+RestartCommand parse_restart_command(int argc, char** argv);
+
+}  // namespace regrid2x::check

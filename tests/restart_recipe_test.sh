@@ -1,0 +1,31 @@
+#!/bin/sh
+# The README's recipe for the way back from NetCDF, taken from the README
+# as it prints it: the copy perturbed in xarray, written back, rebuilt with
+# regrid2x-restart, regridded and checked.
+#   tests/restart_recipe_test.sh README BUILD MAKESTATE PYTHON SCRATCH
+set -eu
+readme=$1 build=$2 makestate=$3 python=$4 scratch=$5
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cd "$scratch"
+# The README's python3 is Debian's, with xarray: put it first.
+mkdir bin
+ln -s "$python" bin/python3
+PATH="$scratch/bin:$build:$PATH"
+export PATH
+block() {
+  awk -v name="$1" '
+    $0 == "<!-- restart: " name " -->" { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$readme"
+}
+block perturb.py > perturb.py
+block commands > commands.sh
+[ -s perturb.py ] && [ -s commands.sh ] || { echo "no recipe in the README" >&2; exit 1; }
+"$makestate" 1 2 3 > /dev/null
+printf '1\n2\n3\n' | regrid2x > /dev/null
+out=$(sh -e commands.sh)
+[ "$out" = "identical: f123hr u123hr w123hr are exactly what regrid2x makes of f123 u123 w123" ] ||
+  { echo "recipe ended with: $out" >&2; exit 1; }
+# The state was perturbed: its temperature is not the original's.
+if cmp -s f123 perturbed/f123; then echo "TEMP was not perturbed" >&2; exit 1; fi

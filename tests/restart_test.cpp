@@ -1,0 +1,228 @@
+// regrid2x-restart, the way back from NetCDF: the copy of a state written
+// back into its files, bit for bit, from the copy itself or from what
+// xarray writes after an edit; and every input it refuses, writing nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fields/fields.h"
+#include "fields/statefiles.h"
+#include "io/reader/freeform.h"
+#include "io/reader/records.h"
+#include "support/checkrun.h"
+#include "support/runner.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace check_support;
+using namespace regrid2x;
+
+Outcome restart(const fs::path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), REGRID2X_RESTART_EXE);
+  return run_in(dir, args, std::nullopt);
+}
+
+Outcome python(const fs::path& dir, const std::string& script) {
+  return run_in(dir, {REGRID2X_PYTHON, "-c", "import numpy as np, xarray as xr\n" + script}, std::nullopt);
+}
+
+// The coarse state of the files in dir, as the project's reader parses
+// them, with the W file's value after W.
+struct Coarse {
+  Fields a;
+  FieldArray w_extra;
+};
+std::unique_ptr<Coarse> read_coarse(const fs::path& dir) {
+  auto c = std::make_unique<Coarse>();
+  allocfields(c->a);
+  c->w_extra = FieldArray(c->a.W.ni(), c->a.W.nk());
+  for (const StateFile& file : state_files) {
+    const std::string name = std::string(1, file.letter) + "123";
+    const int fd = ::open((dir / name).c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0) << name;
+    FreeFormReader in(fd, 1, name);
+    read_state_file(
+        in, file, true, [&](StateField f) -> FieldArray& { return coarse_field(c->a, f); }, &c->w_extra);
+    ::close(fd);
+  }
+  return c;
+}
+
+std::size_t differing_bits(const FieldArray& x, const FieldArray& y, const HeldPoints& p) {
+  std::size_t n = 0;
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    for (int i = p.i_first(); i <= p.i_last(); ++i) {
+      const double a = x(i, k), b = y(i, k);
+      n += std::memcmp(&a, &b, sizeof a) != 0 ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+void expect_same_coarse_state(const fs::path& original, const fs::path& rebuilt) {
+  const auto a = read_coarse(original), b = read_coarse(rebuilt);
+  for (const StateField f : state_fields) {
+    EXPECT_EQ(differing_bits(coarse_field(a->a, f), coarse_field(b->a, f), file_of(f).coarse_points()), 0u)
+        << name_of(f);
+  }
+  EXPECT_EQ(differing_bits(a->w_extra, b->w_extra, file_of(StateField::W).coarse_points()), 0u) << "W's extra";
+}
+
+void expect_same_fine_files(const fs::path& original, const fs::path& rebuilt) {
+  for (const char* name : {"f123hr", "u123hr", "w123hr"}) {
+    EXPECT_TRUE(read_file(original / name) == read_file(rebuilt / name)) << name;
+  }
+}
+
+// The copy of each state, written back: the coarse files give the same
+// doubles, and regrid2x on them the same fine files; --fine gives the fine
+// files themselves.
+class RoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RoundTrip, BitForBit) {
+  Scratch dir;
+  if (std::string(GetParam()) == "sample") {
+    copy_sample_state(dir.path());
+  } else {
+    ASSERT_EQ(run_in(dir.path(), {SPELLINGSTATE_EXE, "1", "2", "3"}, std::nullopt).status, 0);
+  }
+  regrid(dir.path());
+  ASSERT_EQ(check(dir.path(), {"--netcdf", "state.nc", "1", "2", "3"}).status, 0);
+  fs::create_directories(dir / "coarse");
+  fs::create_directories(dir / "fine");
+  const Outcome coarse = restart(dir / "coarse", {"../state.nc", "1", "2", "3"});
+  ASSERT_EQ(coarse.status, 0) << coarse.err;
+  EXPECT_EQ(coarse.out + coarse.err, "");
+  expect_same_coarse_state(dir.path(), dir / "coarse");
+  regrid(dir / "coarse");
+  expect_same_fine_files(dir.path(), dir / "coarse");
+  const Outcome fine = restart(dir / "fine", {"--fine", "../state.nc", "1", "2", "3"});
+  ASSERT_EQ(fine.status, 0) << fine.err;
+  expect_same_fine_files(dir.path(), dir / "fine");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, RoundTrip, testing::Values("sample", "every_spelling"),
+                         [](const auto& info) { return std::string(info.param); });
+
+class Restart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    copy_sample_state(dir.path());
+    regrid(dir.path());
+    ASSERT_EQ(check(dir.path(), {"--netcdf", "state.nc", "1", "2", "3"}).status, 0);
+    fs::create_directories(dir / "out");
+  }
+  // Nothing of the state in out.
+  void expect_nothing_written() { EXPECT_TRUE(fs::is_empty(dir / "out")); }
+  Scratch dir;
+};
+
+// A netCDF-4 file as xarray writes it (with its _FillValue NaN attributes),
+// one field transposed, a float field widened exactly.
+TEST_F(Restart, WhatXarrayWritesBack) {
+  const Outcome py = python(dir.path(),
+                            "ds = xr.open_dataset('state.nc')\n"
+                            "ds['U'] = ds.U.transpose()\n"
+                            "ds['MU'] = ds.MU.astype('float32')\n"
+                            "ds.to_netcdf('edited.nc')\n");
+  ASSERT_EQ(py.status, 0) << py.err;
+  const Outcome o = restart(dir / "out", {"../edited.nc", "1", "2", "3"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto a = read_coarse(dir.path()), b = read_coarse(dir / "out");
+  EXPECT_EQ(differing_bits(a->a.U, b->a.U, file_of(StateField::U).coarse_points()), 0u) << "transposed back";
+  const HeldPoints p = file_of(StateField::MU).coarse_points();
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    for (int i = p.i_first(); i <= p.i_last(); ++i) {
+      ASSERT_EQ(b->a.MU(i, k), static_cast<double>(static_cast<float>(a->a.MU(i, k)))) << i << " " << k;
+    }
+  }
+}
+
+// Inputs that cannot be used: one line naming the file, the variable and
+// the point, status 4, and nothing written.
+TEST_F(Restart, RefusedInputs) {
+  const struct {
+    const char* why;
+    const char* edit;  // xarray, from ds into bad.nc
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {"a variable missing", "ds.drop_vars('PRESS').to_netcdf('bad.nc')", {}, "bad.nc: the variable PRESS is missing"},
+      {"the wrong shape",
+       "ds.isel(X=slice(0, 511)).to_netcdf('bad.nc')",
+       {},
+       "bad.nc: the variable X has 511 values, not 512"},
+      {"a missing value",
+       "ds['ALPHA'][5, 7] = -1.0\nds['ALPHA'].encoding['_FillValue'] = -1.0\nds.to_netcdf('bad.nc')",
+       {},
+       "bad.nc: the variable ALPHA has the missing value -1 at (i, k) = (9, 7), x = 0.05859375, z = 0.04296875"},
+      {"no W_EXTRA", "ds.drop_vars('W_EXTRA').to_netcdf('bad.nc')", {}, "bad.nc: the variable W_EXTRA is missing"},
+      {"not a NetCDF file",
+       "open('bad.nc', 'w').write('no NetCDF file\\n')",
+       {},
+       "bad.nc: NetCDF: Unknown file format"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_EQ(python(dir.path(), std::string("ds = xr.open_dataset('state.nc')\n") + c.edit).status, 0);
+    const Outcome o = restart(dir / "out", {"../bad.nc", "1", "2", "3"});
+    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.err.rfind("regrid2x-restart: ../" + c.err, 0), 0u) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << "one line";
+    expect_nothing_written();
+  }
+  const Outcome missing = restart(dir / "out", {"../none.nc", "1", "2", "3"});
+  EXPECT_EQ(missing.status, 4);
+  EXPECT_EQ(missing.err, "regrid2x-restart: ../none.nc: No such file or directory\n");
+  ASSERT_EQ(python(dir.path(), "ds = xr.open_dataset('state.nc')\nds.drop_vars('W_EXTRA').to_netcdf('bad.nc')").status,
+            0);
+  const Outcome given = restart(dir / "out", {"--w-extra", "0", "../bad.nc", "1", "2", "3"});
+  EXPECT_EQ(given.status, 0) << given.err;
+}
+
+// An existing state is replaced only with --force; names that lead to one
+// another or to the NetCDF file are refused; usage errors.
+TEST_F(Restart, ExistingFilesAndNames) {
+  write_file(dir / "out/u123", "the only copy\n");
+  const Outcome kept = restart(dir / "out", {"../state.nc", "1", "2", "3"});
+  EXPECT_EQ(kept.status, 5);
+  EXPECT_EQ(kept.err, "regrid2x-restart: u123 exists: give --force to replace it; nothing was written\n");
+  EXPECT_EQ(read_file(dir / "out/u123"), "the only copy\n");
+  EXPECT_FALSE(fs::exists(dir / "out/f123"));
+  const Outcome forced = restart(dir / "out", {"--force", "../state.nc", "1", "2", "3"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  expect_same_coarse_state(dir.path(), dir / "out");
+
+  fs::create_directories(dir / "links");
+  fs::create_symlink("u123", dir / "links/f123");
+  const Outcome linked = restart(dir / "links", {"--force", "../state.nc", "1", "2", "3"});
+  EXPECT_EQ(linked.status, 3);
+  EXPECT_NE(linked.err.find("under another name; nothing was written"), std::string::npos) << linked.err;
+  fs::copy_file(dir / "state.nc", dir / "links/w123");
+  fs::remove(dir / "links/f123");
+  const Outcome over_input = restart(dir / "links", {"--force", "w123", "1", "2", "3"});
+  EXPECT_EQ(over_input.status, 3);
+  EXPECT_EQ(
+      over_input.err,
+      "regrid2x-restart: cannot write w123: it is the NetCDF file w123 under another name; nothing was written\n");
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"../state.nc", "1", "2"},
+                                             {"../state.nc", "1", "2", "x"},
+                                             {"--w-extra", "abc", "../state.nc", "1", "2", "3"},
+                                             {"--frob", "../state.nc", "1", "2", "3"}}) {
+    EXPECT_EQ(restart(dir / "out", args).status, 2) << args.front();
+  }
+  const Outcome help = restart(dir / "out", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: regrid2x-restart [--fine] [--force] [--w-extra VALUE] FILE N1 N2 N3\n", 0), 0u);
+}
+
+}  // namespace
