@@ -33,8 +33,9 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp
     json/json.cpp
     picture/canvas.cpp picture/fonts.cpp picture/panels.cpp picture/picture.cpp picture/pngfile.cpp
     netcdf/copy.cpp netcdf/library.cpp
-    output/endings.cpp output/outputfile.cpp
-    restart/copystate.cpp restart/options.cpp restart/statetext.cpp)
+    output/endings.cpp output/outputfile.cpp output/standard.cpp
+    restart/copystate.cpp restart/options.cpp restart/statetext.cpp
+    diff/compare.cpp diff/options.cpp diff/picture.cpp diff/report.cpp diff/state.cpp)
 
 set(REGRID2X_LAYER_USES_base "")
 set(REGRID2X_LAYER_USES_fields base)

@@ -18,19 +18,8 @@ using namespace testing_support;
 using namespace check_support;
 using json = nlohmann::json;
 
-// The objects validated against the schema with a real validator; false,
-// with what it says, when the schema does not describe one.
 testing::AssertionResult valid(const Scratch& dir, const std::vector<std::string>& objects) {
-  std::vector<std::string> argv = {REGRID2X_PYTHON, REGRID2X_SOURCE_DIR "/tests/support/validate_json.py",
-                                   REGRID2X_SOURCE_DIR "/docs/regrid2x-check.schema.json"};
-  for (std::size_t n = 0; n < objects.size(); ++n) {
-    const std::string name = "object" + std::to_string(n) + ".json";
-    write_file(dir / name, objects[n]);
-    argv.push_back((dir / name).string());
-  }
-  const Outcome o = run_in(dir.path(), argv, std::nullopt);
-  if (o.status == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << o.err;
+  return valid_json(dir, "regrid2x-check.schema.json", objects);
 }
 
 struct FineFault {

@@ -144,6 +144,13 @@ void fail(Error e) {
   end_with(e, d);
 }
 
+void fail_with_line(Error e, std::string_view line) {
+  if (failure_hook != nullptr) failure_hook(e);
+  Diagnostic d;
+  add_detail(d, line);
+  end_with(e, d);
+}
+
 void warn(Error e, int unit, std::string_view file) {
   Diagnostic d;
   add_line(d, e, unit, file);

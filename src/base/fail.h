@@ -41,6 +41,9 @@ std::string describe_file(std::string_view name);
 // The same, with a second line that says more: "regrid2x: <detail>".
 [[noreturn]] void fail(Error e, int unit, std::string_view file, std::string_view detail);
 [[noreturn]] void fail(Error e);
+// The same, with a line of its own in place of the tag and message:
+// "regrid2x-diff: cannot read run1/u123: No such file or directory".
+[[noreturn]] void fail_with_line(Error e, std::string_view line);
 
 // The name that leads every diagnostic line; "regrid2x" unless a companion
 // program sets its own (a string that lives to the end of the process).

@@ -2,7 +2,6 @@
 // coarse state, and what the regrid did, in figures.  One check computes one
 // result; the table or the JSON object, the picture and the NetCDF copy
 // render it.
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -12,12 +11,12 @@
 
 #include "base/fail.h"
 #include "base/fpmode.h"
-#include "base/posix.h"
 #include "base/stdstreams.h"
 #include "check/json/json.h"
 #include "check/netcdf/copy.h"
 #include "check/options.h"
 #include "check/output/outcome.h"
+#include "check/output/standard.h"
 #include "check/picture/picture.h"
 #include "check/result/check.h"
 #include "check/result/fingerprint.h"
@@ -38,31 +37,6 @@ constexpr const char* program = "regrid2x-check";
 // read ends the check with regrid2x's diagnostic and status.
 constexpr int usage_status = 2;
 constexpr int output_status = 3;
-
-// A standard output that takes nothing gets no JSON object either.
-void print(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    set_diagnostic_hook(nullptr);
-    fail(Error::WriteError, stdout_unit, "stdout");
-  }
-}
-
-// With --json, the one object of a check that ends at a failure of
-// regrid2x's kind (a coarse file that cannot be read), once its diagnostic
-// is written.
-void print_failure_json(Error e, std::string_view diagnostic) {
-  const std::string object = failure_json(static_cast<int>(e), diagnostic);
-  (void)write_whole(STDOUT_FILENO, object.data(), object.size());
-}
-
-// --json anywhere among the arguments asks for the one JSON object, even
-// of a command line that is wrong otherwise.
-bool json_asked(int argc, char** argv) {
-  for (int n = 1; n < argc; ++n) {
-    if (std::string_view(argv[n]) == "--json") return true;
-  }
-  return false;
-}
 
 // An output must never cost an input: none is written over one of the
 // state's files.
@@ -94,7 +68,7 @@ int main(int argc, char** argv) {
   const Options& options = command.options;
   set_flush_to_zero();  // the regrid must be regrid2x's to the bit
   open_closed_standard_descriptors();
-  if (options.json) set_diagnostic_hook(print_failure_json);
+  if (options.json) print_json_on_failure(failure_json);
 
   Fields a;
   allocfields(a);

@@ -63,4 +63,18 @@ Outcome check_after(const path& dir, const std::string& limits, std::vector<std:
   return run_in(dir, args, std::nullopt);
 }
 
+testing::AssertionResult valid_json(const testing_support::Scratch& dir, const std::string& schema,
+                                    const std::vector<std::string>& objects) {
+  std::vector<std::string> argv = {REGRID2X_PYTHON, REGRID2X_SOURCE_DIR "/tests/support/validate_json.py",
+                                   REGRID2X_SOURCE_DIR "/docs/" + schema};
+  for (std::size_t n = 0; n < objects.size(); ++n) {
+    const std::string name = "object" + std::to_string(n) + ".json";
+    testing_support::write_file(dir / name, objects[n]);
+    argv.push_back((dir / name).string());
+  }
+  const testing_support::Outcome o = testing_support::run_in(dir.path(), argv, std::nullopt);
+  if (o.status == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << o.err;
+}
+
 }  // namespace check_support

@@ -1,6 +1,8 @@
 // Synthetic states and runs of regrid2x-check, the way a user runs it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,5 +44,11 @@ testing_support::Outcome check(const path& dir, std::vector<std::string> args, c
 // The same, started by sh after it ran `limits` (ulimit lines, or a
 // redirection of the check's own streams: "exec >/dev/full").
 testing_support::Outcome check_after(const path& dir, const std::string& limits, std::vector<std::string> args);
+
+// The JSON objects validated against the schema docs/SCHEMA with a real
+// validator (Debian's python3-jsonschema), each written to a file in dir;
+// a failure says what the validator says.
+testing::AssertionResult valid_json(const testing_support::Scratch& dir, const std::string& schema,
+                                    const std::vector<std::string>& objects);
 
 }  // namespace check_support

@@ -60,27 +60,6 @@ int block_edge(double origin, double c, double scale, int size) {
   return static_cast<int>(std::floor(origin + c * scale - size / 2.0 + 0.5));
 }
 
-// A main panel: the domain's x = 0, z = 1 corner at (x0, y0).
-void main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const StoredAxis& x, const StoredAxis& z,
-                const Scale& scale, const std::string& caption) {
-  const int bw = static_cast<int>(std::lround(((*x.c)(x.first + 1) - (*x.c)(x.first)) * unit));
-  const int bh = static_cast<int>(std::lround(((*z.c)(z.first + 1) - (*z.c)(z.first)) * unit));
-  const int left = block_edge(x0, (*x.c)(x.first), unit, bw);
-  const int top = block_edge(y0, 1 - (*z.c)(z.last), unit, bh);
-  c.blocks(left, top, f, all_indices(x), all_indices(z), bw, bh, scale);
-  c.text(x0, y0 - 7, caption, font_label);
-  for (int t = 0; t <= 4; ++t) {
-    const double px = x0 + t * unit + 0.5;
-    c.line(px, y0 + panel_height + 2, px, y0 + panel_height + 7);
-    c.text(px, y0 + panel_height + 20, std::to_string(t), font_label, 0.5);
-  }
-  c.text(x0 - 8, y0 + panel_height + 5, "0", font_label, 1);
-  c.text(x0 - 8, y0 + 5, "1", font_label, 1);
-  c.text(x0 - 8, y0 + panel_height / 2.0 + 5, "z", font_label, 1);
-  c.text(x0 + panel_width + 14, y0 + panel_height + 20, "x", font_label);
-  c.bar(x0 + panel_width + bar_gap, y0, panel_height, scale);
-}
-
 // A close-up of the values at the given indices, blocks of `block` pixels.
 void close_up(Canvas& c, int left, int top, const FieldArray& f, const std::vector<int>& cols,
               const std::vector<int>& rows, int block, const Scale& scale, const std::string& caption,
@@ -159,6 +138,36 @@ void close_ups(Canvas& c, const FieldView& v, int line_b) {
 
 }  // namespace
 
+void draw_main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const StoredAxis& x, const StoredAxis& z,
+                     const Scale& scale, const std::string& caption) {
+  const int bw = static_cast<int>(std::lround(((*x.c)(x.first + 1) - (*x.c)(x.first)) * unit));
+  const int bh = static_cast<int>(std::lround(((*z.c)(z.first + 1) - (*z.c)(z.first)) * unit));
+  const int left = block_edge(x0, (*x.c)(x.first), unit, bw);
+  const int top = block_edge(y0, 1 - (*z.c)(z.last), unit, bh);
+  c.blocks(left, top, f, all_indices(x), all_indices(z), bw, bh, scale);
+  c.text(x0, y0 - 7, caption, font_label);
+  for (int t = 0; t <= 4; ++t) {
+    const double px = x0 + t * unit + 0.5;
+    c.line(px, y0 + panel_height + 2, px, y0 + panel_height + 7);
+    c.text(px, y0 + panel_height + 20, std::to_string(t), font_label, 0.5);
+  }
+  c.text(x0 - 8, y0 + panel_height + 5, "0", font_label, 1);
+  c.text(x0 - 8, y0 + 5, "1", font_label, 1);
+  c.text(x0 - 8, y0 + panel_height / 2.0 + 5, "z", font_label, 1);
+  c.text(x0 + panel_width + 14, y0 + panel_height + 20, "x", font_label);
+  c.bar(x0 + panel_width + bar_gap, y0, panel_height, scale);
+}
+
+void mark_point(Canvas& c, int x0, int y0, double x, double z) {
+  const double px = x0 + x * unit, py = y0 + (1 - z) * unit;
+  for (const double r : {7.0, 8.0}) {
+    c.line(px - r, py, px - 3, py);
+    c.line(px + 3, py, px + r, py);
+    c.line(px, py - r, px, py - 3);
+    c.line(px, py + 3, px, py + r);
+  }
+}
+
 void draw_field(Canvas& c, const FieldView& v, int top) {
   const FiniteRange range = panels_range(v);
   const Scale scale{range.lo(), range.hi(), false};
@@ -173,10 +182,10 @@ void draw_field(Canvas& c, const FieldView& v, int top) {
   const int line_a = top + header_height + caption_height;
   const int line_b = line_a + line_height;
   const std::string name = v.name;
-  main_panel(c, column1, line_a, v.coarse, v.cx, v.cz, scale, name + " coarse, 512 x 128 (from the coarse files)");
-  main_panel(c, column2, line_a, v.fine, v.fx, v.fz, scale, name + " fine, 1024 x 256 (from the fine files)");
-  main_panel(c, column1, line_b, v.difference, v.cx, v.cz, diff,
-             name + " round trip: fine averaged onto the coarse points, minus coarse");
+  draw_main_panel(c, column1, line_a, v.coarse, v.cx, v.cz, scale, name + " coarse, 512 x 128 (from the coarse files)");
+  draw_main_panel(c, column2, line_a, v.fine, v.fx, v.fz, scale, name + " fine, 1024 x 256 (from the fine files)");
+  draw_main_panel(c, column1, line_b, v.difference, v.cx, v.cz, diff,
+                  name + " round trip: fine averaged onto the coarse points, minus coarse");
   close_ups(c, v, line_b);
 }
 

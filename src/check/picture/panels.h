@@ -3,7 +3,10 @@
 // corner.
 #pragma once
 
+#include <string>
+
 #include "check/picture/canvas.h"
+#include "check/picture/scale.h"
 #include "fields/fields.h"
 
 namespace regrid2x::check {
@@ -27,5 +30,14 @@ struct FieldView {
 
 // The field's rows of the picture, their top edge at top.
 void draw_field(Canvas& c, const FieldView& v, int top);
+
+// A main panel of the values of f at the points of x and z, the domain's
+// x = 0, z = 1 corner at (x0, y0), with its caption, axes and colour bar.
+void draw_main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const StoredAxis& x, const StoredAxis& z,
+                     const Scale& scale, const std::string& caption);
+
+// A cross around the point (x, z) of the domain in a main panel whose
+// x = 0, z = 1 corner is at (x0, y0).
+void mark_point(Canvas& c, int x0, int y0, double x, double z);
 
 }  // namespace regrid2x::check

@@ -48,16 +48,7 @@ Outcome draw_and_write(const std::string& path, const CheckResult& r, const Pict
     draw_field(c, v, top);
     top += field_height;
   }
-  cairo_surface_flush(c.surface());
-  require_success(cairo_status(c.context()));
-  OutputFile out(path);
-  if (!out.opened().done()) return out.opened();
-  if (Outcome written = write_png(out, cairo_image_surface_get_data(c.surface()), image_width, image_height,
-                                  cairo_image_surface_get_stride(c.surface()));
-      !written.done()) {
-    return written;
-  }
-  return out.finish();
+  return write_canvas(c, path, image_width, image_height);
 }
 
 }  // namespace

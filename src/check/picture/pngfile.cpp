@@ -1,8 +1,11 @@
 #include "check/picture/pngfile.h"
 
+#include <cairo.h>
 #include <png.h>
 
 #include <csetjmp>
+
+#include "check/picture/canvas.h"
 
 namespace regrid2x::check {
 namespace {
@@ -62,6 +65,19 @@ Outcome write_png(OutputFile& out, const unsigned char* data, int width, int hei
   // A failed write says why; anything else is the encoder's.
   if (!out.written().done()) return out.written();
   return Outcome::failed("the PNG encoder failed");
+}
+
+Outcome write_canvas(Canvas& c, const std::string& path, int width, int height) {
+  cairo_surface_flush(c.surface());
+  require_success(cairo_status(c.context()));
+  OutputFile out(path);
+  if (!out.opened().done()) return out.opened();
+  if (Outcome written = write_png(out, cairo_image_surface_get_data(c.surface()), width, height,
+                                  cairo_image_surface_get_stride(c.surface()));
+      !written.done()) {
+    return written;
+  }
+  return out.finish();
 }
 
 }  // namespace regrid2x::check

@@ -13,6 +13,7 @@
 #include "base/stdstreams.h"
 #include "check/output/outcome.h"
 #include "check/output/outputfile.h"
+#include "check/output/standard.h"
 #include "check/restart/copystate.h"
 #include "check/restart/options.h"
 #include "check/restart/statetext.h"
@@ -38,12 +39,6 @@ constexpr int exists_status = 5;  // a file of the state that exists, without --
 int failed(int status, const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", program, what.c_str());
   return status;
-}
-
-void print(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    fail(Error::WriteError, stdout_unit, "stdout");
-  }
 }
 
 // Before anything is read: the three names, the NetCDF file and the names

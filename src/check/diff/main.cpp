@@ -1,0 +1,102 @@
+// regrid2x-diff: two states compared field by field, with tolerances and
+// the place of the largest difference.
+#include <sys/stat.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "base/fail.h"
+#include "base/stdstreams.h"
+#include "check/diff/compare.h"
+#include "check/diff/options.h"
+#include "check/diff/picture.h"
+#include "check/diff/report.h"
+#include "check/diff/state.h"
+#include "check/output/outcome.h"
+#include "check/output/standard.h"
+
+namespace {
+
+using namespace regrid2x;
+using namespace regrid2x::check;
+
+constexpr const char* program = "regrid2x-diff";
+constexpr int different_status = 1;
+constexpr int usage_status = 2;
+constexpr int output_status = 3;
+
+// An output must never cost an input: the picture is not drawn over one
+// of the six files.
+Outcome off_the_states(const std::string& path, const std::array<std::string, 3>& a,
+                       const std::array<std::string, 3>& b) {
+  struct stat target;
+  if (::stat(path.c_str(), &target) != 0) return {};
+  for (const auto* paths : {&a, &b}) {
+    for (const std::string& p : *paths) {
+      struct stat st;
+      if (::stat(p.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+        return Outcome::failed("it is the state's file " + p);
+      }
+    }
+  }
+  return {};
+}
+
+int usage_error(const std::string& what, bool json) {
+  const std::string line = std::string(program) + ": " + what;
+  std::fprintf(stderr, "%s\nTry '%s --help' for more information.\n", line.c_str(), program);
+  if (json) print(diff_failure_json(usage_status, line));
+  return usage_status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  set_program_name(program);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const DiffCommand command = parse_diff_command(argc, argv);
+  if (command.ask == DiffCommand::Ask::Print) {
+    print(command.text);
+    return 0;
+  }
+  if (command.ask == DiffCommand::Ask::UsageError) return usage_error(command.text, json_asked(argc, argv));
+  const DiffOptions& o = command.options;
+  open_closed_standard_descriptors();
+
+  // The two states' files, of one grid.
+  std::array<std::string, 3> a_paths, b_paths;
+  bool a_fine = false, b_fine = false;
+  std::string why;
+  if (!state_paths(o.a, a_paths, a_fine, why) || !state_paths(o.b, b_paths, b_fine, why)) {
+    return usage_error(why, o.json);
+  }
+  if (a_fine != b_fine) {
+    return usage_error("'" + o.a + "' is a " + (a_fine ? "fine" : "coarse") + " state and '" + o.b + "' a " +
+                           (b_fine ? "fine" : "coarse") + " one: compare two states of one grid",
+                       o.json);
+  }
+  if (o.json) print_json_on_failure(diff_failure_json);
+  DiffState a, b;
+  TextsDiffering texts;
+  read_diff_states(a_paths, b_paths, a_fine, a, b, texts);
+  const DiffResult result = compare_states(a, b, texts, o.a, o.b, {o.abs, o.rel});
+
+  int status = result.verdict == DiffVerdict::Different ? different_status : 0;
+  if (!o.json) print(diff_table(result));
+  std::string diagnostic;
+  if (!o.png.empty()) {
+    Outcome drawn = off_the_states(o.png, a_paths, b_paths);
+    if (drawn.done()) drawn = draw_diff_picture(o.png, a, b, result);
+    if (!drawn.done()) {
+      diagnostic = std::string(program) + ": cannot write the picture " + o.png + ": " + drawn.reason();
+      std::fprintf(stderr, "%s\n", diagnostic.c_str());
+      status = output_status;
+    }
+  }
+  if (o.json) print(diff_json(result, status, diagnostic));
+  return status;
+}

@@ -1,0 +1,149 @@
+// regrid2x-diff, two states compared field by field, run as a user runs
+// it on copies of the sample state with known edits.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/checkrun.h"
+#include "support/runner.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace check_support;
+using json = nlohmann::json;
+
+Outcome diff(const fs::path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), REGRID2X_DIFF_EXE);
+  return run_in(dir, args, std::nullopt);
+}
+
+// Two copies of the sample state, coarse and fine, in run1/ and run2/.
+class Diff : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir / "run1");
+    copy_sample_state(dir / "run1");
+    regrid(dir / "run1");
+    fs::copy(dir / "run1", dir / "run2");
+  }
+  // Line `line` (from 1) of a file, with the value in 12-byte slot `slot`
+  // replaced by text.
+  void replace(const std::string& file, std::size_t line_length, std::size_t line, std::size_t slot,
+               const std::string& text) {
+    std::string s = read_file(dir / file);
+    s.replace((line - 1) * line_length + slot * 12, text.size(), text);
+    write_file(dir / file, s);
+  }
+  json diff_json(const std::vector<std::string>& args, int status) {
+    std::vector<std::string> all = {"--json"};
+    all.insert(all.end(), args.begin(), args.end());
+    const Outcome o = diff(dir.path(), all);
+    EXPECT_EQ(o.status, status) << o.err;
+    objects.push_back(o.out);
+    return json::parse(o.out);
+  }
+  Scratch dir;
+  std::vector<std::string> objects;
+};
+
+TEST_F(Diff, CopiesAreIdentical) {
+  for (const char* f : {"f123", "f123hr"}) {
+    const Outcome o = diff(dir.path(), {std::string("run1/") + f, std::string("run2/") + f});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(
+        o.out.find("identical: run1/" + std::string(f) + " and run2/" + f + " hold the same state, bit for bit\n"),
+        std::string::npos)
+        << o.out;
+    const json j = diff_json({std::string("run1/") + f, std::string("run2/") + f}, 0);
+    EXPECT_EQ(j["verdict"], "identical");
+  }
+  EXPECT_TRUE(valid_json(dir, "regrid2x-diff.schema.json", objects));
+}
+
+// One fine TEMP text with its fifth significant digit changed by one: line
+// 10 of f123hr is i = 2, k = 11, x = 1/512, z = 19/512.
+TEST_F(Diff, OneTextOfTheFineState) {
+  replace("run2/f123hr", 72, 10, 2, " 9.8035E-01");
+  const Outcome o = diff(dir.path(), {"run1/f123hr", "run2/f123hr"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.out.find("TEMP      1 of 262144 points differ, 1 texts\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("max |A - B|  1e-05 at (i, k) = (2, 11), x = 0.0019531, z = 0.037109"), std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("DIFFERENT: run1/f123hr and run2/f123hr differ in TEMP\n"), std::string::npos) << o.out;
+  const json j = diff_json({"run1/f123hr", "run2/f123hr"}, 1);
+  const json& t = j["fields"]["TEMP"];
+  EXPECT_EQ(t["differing"], 1);
+  EXPECT_EQ(t["texts_differing"], 1);
+  EXPECT_EQ(t["max_abs"]["i"], 2);
+  EXPECT_EQ(t["max_abs"]["k"], 11);
+  EXPECT_NEAR(t["max_abs"]["value"].get<double>(), 1e-5, 1e-12);
+  EXPECT_EQ(j["fields"]["ALPHA"]["identical"], true);
+  const json within = diff_json({"--rel", "1e-3", "run1/f123hr", "run2/f123hr"}, 0);
+  EXPECT_EQ(within["verdict"], "within_tolerances");
+  EXPECT_TRUE(valid_json(dir, "regrid2x-diff.schema.json", objects));
+}
+
+// Special values in the coarse F file (its line 3: i = 2, k = 4; values of
+// 30 characters apart are rewritten as one plain line).
+TEST_F(Diff, SpecialValues) {
+  const auto set_line = [&](const std::string& file, std::size_t line, const std::string& text) {
+    std::string s = read_file(dir / file);
+    std::size_t at = 0;
+    for (std::size_t n = 1; n < line; ++n) at = s.find('\n', at) + 1;
+    s.replace(at, s.find('\n', at) - at, text);
+    write_file(dir / file, s);
+  };
+  const std::string f = read_file(dir / "run1/f123");
+  set_line("run1/f123", 3, " 0.0078125 0.01953125 0.5 NaN 0.0 Inf");
+  set_line("run2/f123", 3, " 0.0078125 0.01953125 NaN NaN -0.0 Inf");
+  const json j = diff_json({"run1/f123", "run2/f123"}, 1);
+  EXPECT_EQ(j["fields"]["TEMP"]["differing"], 1) << "NaN against a number";
+  EXPECT_TRUE(j["fields"]["TEMP"]["max_abs"].is_null()) << "left out of the maxima";
+  EXPECT_EQ(j["fields"]["ALPHA"]["differing"], 0) << "NaN against NaN";
+  EXPECT_EQ(j["fields"]["PRESS"]["differing"], 0) << "-0 against +0";
+  EXPECT_EQ(j["fields"]["PRESS"]["not_identical"], 1);
+  EXPECT_EQ(j["fields"]["MU"]["identical"], true) << "Inf against Inf";
+  EXPECT_EQ(j["different"], json({"TEMP"}));
+  EXPECT_TRUE(valid_json(dir, "regrid2x-diff.schema.json", objects));
+  write_file(dir / "run1/f123", f);
+}
+
+TEST_F(Diff, RefusedAndUnreadable) {
+  const Outcome grids = diff(dir.path(), {"run1/f123", "run2/f123hr"});
+  EXPECT_EQ(grids.status, 2);
+  EXPECT_NE(grids.err.find("compare two states of one grid"), std::string::npos) << grids.err;
+  for (const char* bad : {"-1", "nan", "inf", "x"}) {
+    EXPECT_EQ(diff(dir.path(), {"--abs", bad, "run1/f123", "run2/f123"}).status, 2) << bad;
+  }
+  fs::remove(dir / "run2/u123");
+  const Outcome missing = diff(dir.path(), {"run1/f123", "run2/f123"});
+  EXPECT_EQ(missing.status, 24);
+  EXPECT_EQ(missing.err, "regrid2x-diff: cannot read run2/u123: No such file or directory\n");
+  EXPECT_EQ(missing.out, "");
+  diff_json({"run1/f123", "run2/f123"}, 24);
+  diff_json({"run1/f123"}, 2);
+  EXPECT_TRUE(valid_json(dir, "regrid2x-diff.schema.json", objects));
+}
+
+// A different grid, and the picture: A, B and A - B, with the largest
+// difference marked, under 4 MB and the same bytes twice.
+TEST_F(Diff, GridAndPicture) {
+  replace("run2/u123hr", 36, 5, 0, " 9.9999E-01");
+  const Outcome o = diff(dir.path(), {"--png", "d.png", "run1/f123hr", "run2/f123hr"});
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_NE(o.out.find("grid      different: the states lie on other points\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("x of u123hr 1 of 262400 points differ"), std::string::npos) << o.out;
+  const std::string png = read_file(dir / "d.png");
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_LT(png.size(), 4u << 20);
+  ASSERT_EQ(diff(dir.path(), {"--png", "d2.png", "run1/f123hr", "run2/f123hr"}).status, 1);
+  EXPECT_TRUE(read_file(dir / "d2.png") == png);
+  const Outcome over = diff(dir.path(), {"--png", "run2/f123hr", "run1/f123hr", "run2/f123hr"});
+  EXPECT_EQ(over.status, 3);
+  EXPECT_NE(over.err.find("it is the state's file"), std::string::npos) << over.err;
+}
+
+}  // namespace
