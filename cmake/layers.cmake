@@ -31,7 +31,7 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp
     result/check.cpp result/compare.cpp result/figures.cpp result/finestate.cpp result/fingerprint.cpp result/result.cpp
     table/shown.cpp table/table.cpp
     json/json.cpp
-    picture/canvas.cpp picture/fonts.cpp picture/panels.cpp picture/picture.cpp picture/pngfile.cpp
+    picture/canvas.cpp picture/fonts.cpp picture/panels.cpp picture/picture.cpp picture/pngfile.cpp picture/scale.cpp
     netcdf/copy.cpp netcdf/library.cpp
     output/endings.cpp output/outputfile.cpp output/standard.cpp
     restart/copystate.cpp restart/options.cpp restart/statetext.cpp

@@ -19,11 +19,11 @@ namespace {
 using namespace testing_support;
 using namespace check_support;
 
-// The layout as documented for the picture: 2408 x 4000 pixels; per field a
+// The layout as documented for the picture: 2408 x 4350 pixels; per field a
 // block of 652 rows from row 64, its main panels (the domain at 256 pixels
 // a unit) 52 rows into it, the difference panel 302 rows below them; the
 // coarse and difference panels from column 64, the fine panel from 1244.
-constexpr int width = 2408, height = 4000;
+constexpr int width = 2408, height = 4350;
 constexpr int column1 = 64, column2 = 1244;
 int line_a(int field) { return 64 + 652 * field + 52; }
 int line_b(int field) { return line_a(field) + 302; }
@@ -249,6 +249,43 @@ TEST(Picture, SameBytesWithFewDescriptors) {
   const Outcome o = check_after(dir.path(), "ulimit -n 7", {"--png", "few.png", "1", "2", "3"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_TRUE(read_file(dir / "plain.png") == read_file(dir / "few.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// The sample state read at a glance: U on a diverging map (0 the neutral
+// grey), the round trip of PRESS showing its interior though its wall row
+// is 40 to 50 times larger, and the divergence row below the fields.
+TEST(Picture, SampleStateAtAGlance) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  regrid(dir.path());
+  ASSERT_EQ(check(dir.path(), {"--png", "s.png", "1", "2", "3"}).status, 0);
+  const Png png(dir / "s.png");
+  ASSERT_TRUE(png.ok());
+  ASSERT_EQ(png.height(), height);
+  constexpr int u = 4, press = 2;
+  // U vanishes on the line z = 1/2 of the rolls: neutral there, red and
+  // blue above and below.
+  const Rgb middle = png.at(column1 + 256, line_a(u) + 128);
+  EXPECT_LT(std::abs(middle.r - middle.b), 40) << "near the neutral grey at U = 0";
+  const Rgb top = png.at(column1 + 256, line_a(u) + 10), bottom = png.at(column1 + 256, line_a(u) + 245);
+  EXPECT_NE(top.r > top.b, bottom.r > bottom.b) << "opposite signs on a diverging map";
+  // PRESS's round trip: most of the interior is not the neutral grey.
+  int coloured = 0, seen = 0;
+  for (int y = 20; y < 236; y += 4) {
+    for (int x = 0; x < 1024; x += 8) {
+      ++seen;
+      coloured += png.at(column1 + x, line_b(press) + y) != neutral ? 1 : 0;
+    }
+  }
+  EXPECT_GT(coloured, seen / 2) << "the interior of PRESS's round trip shows";
+  // The divergence row: coarse and fine panels below the six fields.
+  const int divergence_panel = 64 + 6 * 652 + 52;
+  EXPECT_NE(png.at(column1 + 10, divergence_panel + 10), (Rgb{255, 255, 255}));
+  EXPECT_NE(png.at(column2 + 10, divergence_panel + 10), (Rgb{255, 255, 255}));
 }
 
 }  // namespace

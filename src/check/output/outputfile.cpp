@@ -152,6 +152,8 @@ int OutputFile::open_temporary(const std::string& folder, const std::string& nam
   stem += '.';
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string t = stem + random_suffix();
+    // No ending between the name's creation and the handler's knowing it.
+    const EndingsHeld held;
     const int fd = ::openat(dir, t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0) {
       dir_ = dir;
@@ -171,6 +173,8 @@ int OutputFile::open_temporary(const std::string& folder, const std::string& nam
 
 void OutputFile::discard_temporary() {
   if (!temporary_.empty()) {
+    // No ending between the handler's forgetting the name and its removal.
+    const EndingsHeld held;
     forget_the_temporary();
     ::unlinkat(dir_, temporary_.c_str(), 0);
     temporary_.clear();

@@ -87,12 +87,27 @@ void Canvas::bar(int left, int top, int height, const Scale& scale) {
     *reinterpret_cast<Pixel*>(data + static_cast<std::ptrdiff_t>(r) * stride) = scale.colour(v);
   }
   paint_scaled(img.get(), left, top, layout::bar_width, 1);
-  for (int t = 0; t <= 4; ++t) {
-    const double y = top + height - t * (height - 1) / 4.0;
-    const double v = lo + (scale.hi - lo) * t / 4;
+  if (scale.open) {
+    // Open ends: a triangle of the end colour beyond each end of the bar.
+    cairo_t* const cr = context();
+    for (const bool upper : {true, false}) {
+      const Pixel p = scale.colour(upper ? (scale.hi == 0 ? 1.0 : scale.hi) : (lo == 0 ? -1.0 : lo));
+      cairo_set_source_rgb(cr, ((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0);
+      const double base = upper ? top - 1 : top + height + 1, tip = upper ? base - 9 : base + 9;
+      cairo_move_to(cr, left, base);
+      cairo_line_to(cr, left + layout::bar_width, base);
+      cairo_line_to(cr, left + layout::bar_width / 2.0, tip);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+  }
+  // Ticks at round values within the scale.
+  for (const double v : round_ticks(lo, scale.hi)) {
+    const double frac = scale.hi == lo ? 0.0 : (v - lo) / (scale.hi - lo);
+    const double y = top + height - frac * (height - 1);
     line(left + layout::bar_width, std::round(y) + 0.5, left + layout::bar_width + 5, std::round(y) + 0.5);
     char label[32];
-    std::snprintf(label, sizeof label, "%.4g", v == 0 ? 0.0 : v);
+    std::snprintf(label, sizeof label, "%.4g", v);
     text(left + layout::bar_width + 8, std::round(y) + 5, label, layout::font_label);
   }
 }

@@ -25,7 +25,8 @@ inline constexpr int close_gap = 20;
 inline constexpr int column1 = margin + z_labels;
 inline constexpr int column2 = column1 + panel_width + bar_gap + bar_width + bar_labels + z_labels;
 inline constexpr int image_width = column2 + panel_width + bar_gap + bar_width + bar_labels + margin;
-inline constexpr int image_height = title_height + 6 * field_height + margin;
+inline constexpr int divergence_height = header_height + line_height + field_gap;
+inline constexpr int image_height = title_height + 6 * field_height + divergence_height + margin;
 
 inline constexpr double font_title = 26, font_header = 19, font_label = 14;
 

@@ -45,11 +45,17 @@ FiniteRange panels_range(const FieldView& v) {
   return r;
 }
 
-// Symmetric around 0, out to the largest finite difference.
+// The round trip's scale: symmetric at the 99th percentile of its
+// magnitudes, so that the interior shows whatever the wall rows hold; the
+// few beyond are drawn in the end colours.  The report gives the exact
+// largest.
 Scale difference_scale(const FieldView& v) {
-  FiniteRange r;
-  r.see(v.difference, all_indices(v.cx), all_indices(v.cz));
-  return {0, std::max(-r.lo(), r.hi()), true};
+  return quantile_scale(v.difference, all_indices(v.cx), all_indices(v.cz), 0.99);
+}
+
+// A field's scale from its finite range: a velocity's symmetric around 0.
+Scale field_scale(const FiniteRange& r, bool signed_values) {
+  return signed_values ? symmetric_scale(r) : Scale{r.lo(), r.hi(), false};
 }
 
 // The pixel at which the left edge of a block centred on coordinate c falls,
@@ -100,12 +106,15 @@ Window window_of(const FieldView& v, bool seam, bool fine) {
   return w;
 }
 
-// What the windows cover, as the label below them says.
-std::string covered_by(bool seam) {
-  const double h = coarse_h;
-  char covered[64];
-  if (seam) {
-    std::snprintf(covered, sizeof covered, "x %.3g .. 4 | 0 .. %.3g", 4 - close_cells / 2.0 * h, close_cells / 2.0 * h);
+// What a window covers, as the label below it says: for the seam, x below
+// the coarse one and z below the fine one.
+std::string covered_by(bool seam, bool fine) {
+  const double h = coarse_h, half = close_cells / 2.0 * h;
+  char covered[96];
+  if (seam && !fine) {
+    std::snprintf(covered, sizeof covered, "x %.3g .. 4 | 0 .. %.3g", 4 - half, half);
+  } else if (seam) {
+    std::snprintf(covered, sizeof covered, "z %.3g .. %.3g", 0.5 - half, 0.5 + half);
   } else {
     std::snprintf(covered, sizeof covered, "x, z 0 .. %.3g", close_cells * h);
   }
@@ -122,13 +131,12 @@ void close_ups(Canvas& c, const FieldView& v, int line_b) {
     FiniteRange range;
     range.see(v.coarse, windows[0].cols, windows[0].rows);
     range.see(v.fine, windows[1].cols, windows[1].rows);
-    const Scale local{range.lo(), range.hi(), false};
-    const std::string covered = covered_by(seam);
+    const Scale local = field_scale(range, v.signed_values);
     for (const bool fine : {false, true}) {
       const Window& w = windows[fine ? 1 : 0];
       const int block = close_size / static_cast<int>(w.cols.size());
       close_up(c, left, close_top, fine ? v.fine : v.coarse, w.cols, w.rows, block, local,
-               std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"), covered, w.join);
+               std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"), covered_by(seam, fine), w.join);
       left += close_size + close_gap;
     }
     c.bar(left - close_gap + bar_gap, close_top, close_size, local);
@@ -158,6 +166,22 @@ void draw_main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const Store
   c.bar(x0 + panel_width + bar_gap, y0, panel_height, scale);
 }
 
+void draw_divergence(Canvas& c, const FieldArray& coarse, const FieldArray& fine, const StoredAxis& cx,
+                     const StoredAxis& cz, const StoredAxis& fx, const StoredAxis& fz, int top) {
+  FiniteRange coarse_range, fine_range;
+  coarse_range.see(coarse, all_indices(cx), all_indices(cz));
+  fine_range.see(fine, all_indices(fx), all_indices(fz));
+  char header[160];
+  std::snprintf(header, sizeof header, "D, the divergence of (U, W)    max |D| coarse %.5g    fine %.5g",
+                std::max(-coarse_range.lo(), coarse_range.hi()), std::max(-fine_range.lo(), fine_range.hi()));
+  c.text(margin, top + 21, header, font_header, 0, true);
+  const int line_a = top + header_height + caption_height;
+  draw_main_panel(c, column1, line_a, coarse, cx, cz, symmetric_scale(coarse_range),
+                  "D coarse, from the coarse U and W (a scale of its own)");
+  draw_main_panel(c, column2, line_a, fine, fx, fz, symmetric_scale(fine_range),
+                  "D fine, from the fine files: bilinear U and W, five digits (a scale of its own)");
+}
+
 void mark_point(Canvas& c, int x0, int y0, double x, double z) {
   const double px = x0 + x * unit, py = y0 + (1 - z) * unit;
   for (const double r : {7.0, 8.0}) {
@@ -170,11 +194,11 @@ void mark_point(Canvas& c, int x0, int y0, double x, double z) {
 
 void draw_field(Canvas& c, const FieldView& v, int top) {
   const FiniteRange range = panels_range(v);
-  const Scale scale{range.lo(), range.hi(), false};
+  const Scale scale = field_scale(range, v.signed_values);
   const Scale diff = difference_scale(v);
   char header[160];
   if (range.any()) {
-    std::snprintf(header, sizeof header, "%s    min %.5g    max %.5g", v.name, scale.lo, scale.hi);
+    std::snprintf(header, sizeof header, "%s    min %.5g    max %.5g", v.name, range.lo(), range.hi());
   } else {
     std::snprintf(header, sizeof header, "%s    no finite value", v.name);
   }
@@ -185,7 +209,7 @@ void draw_field(Canvas& c, const FieldView& v, int top) {
   draw_main_panel(c, column1, line_a, v.coarse, v.cx, v.cz, scale, name + " coarse, 512 x 128 (from the coarse files)");
   draw_main_panel(c, column2, line_a, v.fine, v.fx, v.fz, scale, name + " fine, 1024 x 256 (from the fine files)");
   draw_main_panel(c, column1, line_b, v.difference, v.cx, v.cz, diff,
-                  name + " round trip: fine averaged onto the coarse points, minus coarse");
+                  name + " round trip: fine averaged onto the coarse points, minus coarse (scale: 99 % of the points)");
   close_ups(c, v, line_b);
 }
 

@@ -30,7 +30,8 @@ std::vector<FieldView> field_views(const CheckResult& r) {
                      {&x_coordinates(r.coarse, at, false), cp.i_first(), cp.i_last()},
                      {&z_coordinates(r.coarse, at, false), cp.k_first(), cp.k_last()},
                      {&x_coordinates(r.coarse, at, true), fp.i_first(), fp.i_last()},
-                     {&z_coordinates(r.coarse, at, true), fp.k_first(), fp.k_last()}});
+                     {&z_coordinates(r.coarse, at, true), fp.k_first(), fp.k_last()},
+                     f == StateField::U || f == StateField::W});
   }
   return views;
 }
@@ -48,6 +49,10 @@ Outcome draw_and_write(const std::string& path, const CheckResult& r, const Pict
     draw_field(c, v, top);
     top += field_height;
   }
+  const HeldPoints cp = file_of(StateField::TEMP).coarse_points(), fp = file_of(StateField::TEMP).fine_points();
+  draw_divergence(c, r.figures.divergence_coarse.field, r.figures.divergence_fine.field,
+                  {&r.coarse.X, cp.i_first(), cp.i_last()}, {&r.coarse.Z, cp.k_first(), cp.k_last()},
+                  {&r.coarse.X2, fp.i_first(), fp.i_last()}, {&r.coarse.Z2, fp.k_first(), fp.k_last()}, top);
   return write_canvas(c, path, image_width, image_height);
 }
 

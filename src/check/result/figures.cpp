@@ -127,15 +127,17 @@ Divergence divergence(const FieldArray& U, const FieldArray& W, int nx, int nz) 
   const double h = 1.0 / nz;  // square cells: 4 / nx as well
   Largest worst;
   long double squares = 0.0L;
+  FieldArray field(nx + 2, nz + 2);
   for (int k = 2; k <= nz + 1; ++k) {
     for (int i = 2; i <= nx + 1; ++i) {
       const double D = (U(i, k) - U(i - 1, k) + W(i, k) - W(i, k - 1)) / h;
+      field(i, k) = D;
       worst.see(std::fabs(D));
       squares += static_cast<long double>(D) * D;
     }
   }
   const long double cells = static_cast<long double>(nx) * nz;
-  return {worst.value(), static_cast<double>(std::sqrt(squares / cells))};
+  return {worst.value(), static_cast<double>(std::sqrt(squares / cells)), true, std::move(field)};
 }
 
 }  // namespace

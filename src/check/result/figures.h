@@ -47,6 +47,7 @@ struct Divergence {
   double max;  // of |D|
   double rms;
   bool read_whole = true;  // U's and W's files were read whole
+  FieldArray field;        // D at each interior cell's centre, at TEMP's extents
 };
 
 struct Figures {
