@@ -131,7 +131,8 @@ TEST_F(Restart, WhatXarrayWritesBack) {
                             "ds = xr.open_dataset('state.nc')\n"
                             "ds['U'] = ds.U.transpose()\n"
                             "ds['MU'] = ds.MU.astype('float32')\n"
-                            "ds.to_netcdf('edited.nc')\n");
+                            "ds.to_netcdf('edited.nc')\n"
+                            "xr.open_dataset('state.nc').to_netcdf('classic.nc', format='NETCDF3_CLASSIC')\n");
   ASSERT_EQ(py.status, 0) << py.err;
   const Outcome o = restart(dir / "out", {"../edited.nc", "1", "2", "3"});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -143,6 +144,10 @@ TEST_F(Restart, WhatXarrayWritesBack) {
       ASSERT_EQ(b->a.MU(i, k), static_cast<double>(static_cast<float>(a->a.MU(i, k)))) << i << " " << k;
     }
   }
+  fs::create_directories(dir / "classic");
+  const Outcome classic = restart(dir / "classic", {"../classic.nc", "1", "2", "3"});
+  ASSERT_EQ(classic.status, 0) << "netCDF-3 classic: " << classic.err;
+  expect_same_coarse_state(dir.path(), dir / "classic");
 }
 
 // Inputs that cannot be used: one line naming the file, the variable and
