@@ -115,6 +115,7 @@ TEST_F(Diff, RefusedAndUnreadable) {
   const Outcome grids = diff(dir.path(), {"run1/f123", "run2/f123hr"});
   EXPECT_EQ(grids.status, 2);
   EXPECT_NE(grids.err.find("compare two states of one grid"), std::string::npos) << grids.err;
+  EXPECT_EQ(diff(dir.path(), {"run1/u123", "run2/u123"}).status, 2) << "no F file";
   for (const char* bad : {"-1", "nan", "inf", "x"}) {
     EXPECT_EQ(diff(dir.path(), {"--abs", bad, "run1/f123", "run2/f123"}).status, 2) << bad;
   }

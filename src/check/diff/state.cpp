@@ -120,7 +120,7 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
   const std::size_t slash = f_path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : f_path.substr(0, slash + 1);
   const std::string name = f_path.substr(folder.size());
-  if (name.size() < 2 || name[0] != 'f') {
+  if (name.empty() || name[0] != 'f') {
     why = "'" + f_path + "' is no F file of a state (f followed by its digits, and hr for a fine one)";
     return false;
   }
