@@ -27,10 +27,10 @@ set(REGRID2X_LAYER_SOURCES_io files/nameguard.cpp files/openfile.cpp
 set(REGRID2X_LAYER_SOURCES_grid fillbounds.cpp makegrids.cpp)
 set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
 set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp makename.cpp run.cpp steps.cpp)
-set(REGRID2X_LAYER_SOURCES_check options.cpp
+set(REGRID2X_LAYER_SOURCES_check command.cpp options.cpp
     result/check.cpp result/compare.cpp result/figures.cpp result/finestate.cpp result/fingerprint.cpp result/result.cpp
     table/shown.cpp table/table.cpp
-    json/json.cpp
+    json/json.cpp json/object.cpp
     picture/canvas.cpp picture/fonts.cpp picture/panels.cpp picture/picture.cpp picture/pngfile.cpp picture/scale.cpp
     netcdf/copy.cpp netcdf/library.cpp
     output/endings.cpp output/outputfile.cpp output/standard.cpp

@@ -5,6 +5,7 @@
 # check.json that says identical, whose f123 was cut short.
 #   tests/campaign_test.sh README BUILD MAKESTATE SCRATCH
 set -eu
+. "$(dirname "$0")/support/readme_block.sh"
 readme=$1 build=$2 makestate=$3 scratch=$4
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -13,12 +14,7 @@ PATH="$build:$PATH"
 export PATH
 
 # The fenced block after the README's marker "<!-- campaign: NAME -->".
-block() {
-  awk -v name="$1" '
-    $0 == "<!-- campaign: " name " -->" { found = 1; next }
-    found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$readme"
-}
+block() { readme_block "$readme" "campaign: $1"; }
 block regrid-job.sh > regrid-job.sh
 block run > run.sh
 block check-only > check-only.sh

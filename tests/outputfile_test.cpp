@@ -17,16 +17,6 @@ namespace {
 using namespace testing_support;
 using namespace check_support;
 
-// The entries of a folder that are temporaries of an output.
-std::vector<std::string> temporaries(const fs::path& dir) {
-  std::vector<std::string> t;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string e = entry.path().filename().string();
-    if (e.size() > 8 && e[0] == '.' && e.compare(e.size() - 7, 1, ".") == 0) t.push_back(e);
-  }
-  return t;
-}
-
 struct stat stat_of(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;

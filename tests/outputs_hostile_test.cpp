@@ -21,15 +21,6 @@ using namespace testing_support;
 using namespace check_support;
 using json = nlohmann::json;
 
-std::vector<std::string> temporaries(const fs::path& dir) {
-  std::vector<std::string> t;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string e = entry.path().filename().string();
-    if (e.size() > 8 && e[0] == '.' && e.compare(e.size() - 7, 1, ".") == 0) t.push_back(e);
-  }
-  return t;
-}
-
 // A shell script run in dir with "$0" the check (a copy in dir that any
 // user may run).
 Outcome script(const fs::path& dir, const std::string& text) {

@@ -4,6 +4,7 @@
 # regrid2x-restart, regridded and checked.
 #   tests/restart_recipe_test.sh README BUILD MAKESTATE PYTHON SCRATCH
 set -eu
+. "$(dirname "$0")/support/readme_block.sh"
 readme=$1 build=$2 makestate=$3 python=$4 scratch=$5
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -13,12 +14,7 @@ mkdir bin
 ln -s "$python" bin/python3
 PATH="$scratch/bin:$build:$PATH"
 export PATH
-block() {
-  awk -v name="$1" '
-    $0 == "<!-- restart: " name " -->" { found = 1; next }
-    found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$readme"
-}
+block() { readme_block "$readme" "restart: $1"; }
 block perturb.py > perturb.py
 block commands > commands.sh
 [ -s perturb.py ] && [ -s commands.sh ] || { echo "no recipe in the README" >&2; exit 1; }

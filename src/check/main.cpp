@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "base/fail.h"
 #include "base/fpmode.h"
@@ -35,7 +34,6 @@ constexpr const char* program = "regrid2x-check";
 // The statuses of the check's own failures (an output that cannot be
 // written, or a fingerprint that cannot be taken); a file that cannot be
 // read ends the check with regrid2x's diagnostic and status.
-constexpr int usage_status = 2;
 constexpr int output_status = 3;
 
 // An output must never cost an input: none is written over one of the
@@ -55,16 +53,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   const CommandLine command = parse_command_line(argc, argv);
-  if (command.ask == CommandLine::Ask::Print) {
-    print(command.text);
-    return 0;
-  }
-  if (command.ask == CommandLine::Ask::UsageError) {
-    const std::string line = std::string(program) + ": " + command.text;
-    std::fprintf(stderr, "%s\nTry '%s --help' for more information.\n", line.c_str(), program);
-    if (json_asked(argc, argv)) print(failure_json(usage_status, line));
-    return usage_status;
-  }
+  if (const auto answer = answered(command, program, argc, argv, failure_json)) return *answer;
   const Options& options = command.options;
   set_flush_to_zero();  // the regrid must be regrid2x's to the bit
   open_closed_standard_descriptors();

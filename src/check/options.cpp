@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <string_view>
-
 #include "io/files/nameguard.h"
 
 namespace regrid2x::check {
@@ -52,9 +50,7 @@ bool one_file_of_another_kind(const std::string& a, const std::string& b) {
   return !(S_ISCHR(sa.st_mode) && sa.st_rdev == makedev(1, 3));
 }
 
-CommandLine usage_error(const std::string& what) { return {CommandLine::Ask::UsageError, {}, what}; }
-
-CommandLine print(const char* text) { return {CommandLine::Ask::Print, {}, text}; }
+CommandLine usage_error(const std::string& what) { return CommandLine::usage_error(what); }
 
 }  // namespace
 
@@ -82,13 +78,11 @@ CommandLine parse_command_line(int argc, char** argv) {
         if (o.netcdf.empty()) return usage_error("option '--netcdf' needs a file name");
         break;
       case help_option:
-        return print(help_text);
+        return CommandLine::print(help_text);
       case version_option:
-        return print("regrid2x-check (regrid2x) " REGRID2X_VERSION "\n");
-      case ':':
-        return usage_error(std::string("option '") + argv[optind - 1] + "' requires an argument");
+        return CommandLine::print("regrid2x-check (regrid2x) " REGRID2X_VERSION "\n");
       default:
-        return usage_error(std::string("unrecognized option '") + (optind > 0 ? argv[optind - 1] : "") + "'");
+        return usage_error(option_refused(c, argv));
     }
   }
   const int operands = argc - optind;
@@ -96,18 +90,12 @@ CommandLine parse_command_line(int argc, char** argv) {
     return usage_error(operands < 3 ? "missing digits: N1 N2 N3 name the state"
                                     : "too many operands: N1 N2 N3 name the state");
   }
-  for (int d = 0; d < 3; ++d) {
-    const std::string_view arg = argv[optind + d];
-    if (arg.size() != 1 || arg[0] < '0' || arg[0] > '9') {
-      return usage_error("invalid digit '" + std::string(arg) + "': each of N1 N2 N3 is one of 0..9");
-    }
-    o.digits[static_cast<std::size_t>(d)] = arg[0] - '0';
-  }
+  if (std::string why; !take_digits(argv + optind, o.digits, why)) return usage_error(why);
   if (!o.png.empty() && !o.netcdf.empty() &&
       (write_one_file(o.png, o.netcdf) || one_file_of_another_kind(o.png, o.netcdf))) {
     return usage_error("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
   }
-  return {CommandLine::Ask::Check, o, {}};
+  return CommandLine::run(o);
 }
 
 }  // namespace regrid2x::check

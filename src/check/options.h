@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "check/command.h"
+
 namespace regrid2x::check {
 
 struct Options {
@@ -14,14 +16,7 @@ struct Options {
   std::array<std::int32_t, 3> digits{};
 };
 
-// What a command line asks for: a check with its options, a text to print
-// (the help, the version), or nothing, for a usage error.
-struct CommandLine {
-  enum class Ask { Check, Print, UsageError };
-  Ask ask = Ask::Check;
-  Options options;   // of a check
-  std::string text;  // to print, or what is wrong with the command line
-};
+using CommandLine = Command<Options>;
 
 // regrid2x-check [--json] [--png FILE] [--netcdf FILE] N1 N2 N3, each N a
 // digit 0..9.  Prints nothing.

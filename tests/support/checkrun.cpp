@@ -63,6 +63,15 @@ Outcome check_after(const path& dir, const std::string& limits, std::vector<std:
   return run_in(dir, args, std::nullopt);
 }
 
+std::vector<std::string> temporaries(const path& dir) {
+  std::vector<std::string> t;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string e = entry.path().filename().string();
+    if (e.size() > 8 && e[0] == '.' && e.compare(e.size() - 7, 1, ".") == 0) t.push_back(e);
+  }
+  return t;
+}
+
 testing::AssertionResult valid_json(const testing_support::Scratch& dir, const std::string& schema,
                                     const std::vector<std::string>& objects) {
   std::vector<std::string> argv = {REGRID2X_PYTHON, REGRID2X_SOURCE_DIR "/tests/support/validate_json.py",

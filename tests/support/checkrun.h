@@ -45,6 +45,10 @@ testing_support::Outcome check(const path& dir, std::vector<std::string> args, c
 // redirection of the check's own streams: "exec >/dev/full").
 testing_support::Outcome check_after(const path& dir, const std::string& limits, std::vector<std::string> args);
 
+// The entries of a folder that are temporaries of an output
+// (".NAME.XXXXXX").
+std::vector<std::string> temporaries(const path& dir);
+
 // The JSON objects validated against the schema docs/SCHEMA with a real
 // validator (Debian's python3-jsonschema), each written to a file in dir;
 // a failure says what the validator says.

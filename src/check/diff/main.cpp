@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "base/fail.h"
 #include "base/stdstreams.h"
@@ -25,7 +24,6 @@ using namespace regrid2x::check;
 
 constexpr const char* program = "regrid2x-diff";
 constexpr int different_status = 1;
-constexpr int usage_status = 2;
 constexpr int output_status = 3;
 
 // An output must never cost an input: the picture is not drawn over one
@@ -45,13 +43,6 @@ Outcome off_the_states(const std::string& path, const std::array<std::string, 3>
   return {};
 }
 
-int usage_error(const std::string& what, bool json) {
-  const std::string line = std::string(program) + ": " + what;
-  std::fprintf(stderr, "%s\nTry '%s --help' for more information.\n", line.c_str(), program);
-  if (json) print(diff_failure_json(usage_status, line));
-  return usage_status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,11 +50,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   const DiffCommand command = parse_diff_command(argc, argv);
-  if (command.ask == DiffCommand::Ask::Print) {
-    print(command.text);
-    return 0;
-  }
-  if (command.ask == DiffCommand::Ask::UsageError) return usage_error(command.text, json_asked(argc, argv));
+  if (const auto answer = answered(command, program, argc, argv, diff_failure_json)) return *answer;
   const DiffOptions& o = command.options;
   open_closed_standard_descriptors();
 
@@ -72,12 +59,13 @@ int main(int argc, char** argv) {
   bool a_fine = false, b_fine = false;
   std::string why;
   if (!state_paths(o.a, a_paths, a_fine, why) || !state_paths(o.b, b_paths, b_fine, why)) {
-    return usage_error(why, o.json);
+    return report_usage_error(program, why, o.json ? diff_failure_json : nullptr);
   }
   if (a_fine != b_fine) {
-    return usage_error("'" + o.a + "' is a " + (a_fine ? "fine" : "coarse") + " state and '" + o.b + "' a " +
-                           (b_fine ? "fine" : "coarse") + " one: compare two states of one grid",
-                       o.json);
+    return report_usage_error(program,
+                              "'" + o.a + "' is a " + (a_fine ? "fine" : "coarse") + " state and '" + o.b + "' a " +
+                                  (b_fine ? "fine" : "coarse") + " one: compare two states of one grid",
+                              o.json ? diff_failure_json : nullptr);
   }
   if (o.json) print_json_on_failure(diff_failure_json);
   DiffState a, b;

@@ -34,8 +34,7 @@ constexpr const char* help_text =
     "report cannot be written; a file that cannot be read whole ends the run with\n"
     "one line and the status of regrid2x's readers (24, 59, 64, 9, 30, 39).\n";
 
-DiffCommand usage_error(const std::string& what) { return {DiffCommand::Ask::UsageError, {}, what}; }
-DiffCommand print(const char* text) { return {DiffCommand::Ask::Print, {}, text}; }
+DiffCommand usage_error(const std::string& what) { return DiffCommand::usage_error(what); }
 
 // A tolerance: a finite number, 0 or more.
 bool tolerance(std::string_view text, double& v) {
@@ -75,13 +74,11 @@ DiffCommand parse_diff_command(int argc, char** argv) {
         }
         break;
       case help_option:
-        return print(help_text);
+        return DiffCommand::print(help_text);
       case version_option:
-        return print("regrid2x-diff (regrid2x) " REGRID2X_VERSION "\n");
-      case ':':
-        return usage_error(std::string("option '") + argv[optind - 1] + "' requires an argument");
+        return DiffCommand::print("regrid2x-diff (regrid2x) " REGRID2X_VERSION "\n");
       default:
-        return usage_error(std::string("unrecognized option '") + (optind > 0 ? argv[optind - 1] : "") + "'");
+        return usage_error(option_refused(c, argv));
     }
   }
   const int operands = argc - optind;
@@ -91,7 +88,7 @@ DiffCommand parse_diff_command(int argc, char** argv) {
   }
   o.a = argv[optind];
   o.b = argv[optind + 1];
-  return {DiffCommand::Ask::Diff, o, {}};
+  return DiffCommand::run(o);
 }
 
 }  // namespace regrid2x::check

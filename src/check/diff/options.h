@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "check/command.h"
+
 namespace regrid2x::check {
 
 struct DiffOptions {
@@ -13,12 +15,7 @@ struct DiffOptions {
   std::string a, b;  // the F files of the two states
 };
 
-struct DiffCommand {
-  enum class Ask { Diff, Print, UsageError };
-  Ask ask = Ask::Diff;
-  DiffOptions options;
-  std::string text;  // to print, or what is wrong with the command line
-};
+using DiffCommand = Command<DiffOptions>;
 
 // regrid2x-diff [--json] [--png FILE] [--abs TOL] [--rel TOL] A B.  Prints
 // nothing.

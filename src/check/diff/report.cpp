@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
+
+#include "check/json/object.h"
 
 namespace regrid2x::check {
 namespace {
-
-using json = nlohmann::ordered_json;
 
 std::string figure(double v) {
   char text[32];
@@ -76,10 +75,6 @@ const char* verdict_word(DiffVerdict v) {
   return "";
 }
 
-json header() { return {{"schema_version", diff_schema_version}, {"version", REGRID2X_VERSION}}; }
-
-std::string dumped(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"; }
-
 }  // namespace
 
 std::string diff_table(const DiffResult& r) {
@@ -110,7 +105,7 @@ std::string diff_table(const DiffResult& r) {
 std::string diff_json(const DiffResult& r, int status, const std::string& diagnostic) {
   json fields = json::object(), grid = json::object();
   for (const ColumnDiff& c : r.columns) (c.grid ? grid : fields)[c.name] = column_entry(c);
-  json j = header();
+  json j = object_header(diff_schema_version);
   j["a"] = r.a;
   j["b"] = r.b;
   j["grid"] = r.fine ? "fine" : "coarse";
@@ -121,15 +116,11 @@ std::string diff_json(const DiffResult& r, int status, const std::string& diagno
   j["different"] = r.different;
   j["status"] = status;
   j["diagnostic"] = diagnostic;
-  return dumped(j);
+  return json_line(j);
 }
 
 std::string diff_failure_json(int status, std::string_view diagnostic) {
-  if (!diagnostic.empty() && diagnostic.back() == '\n') diagnostic.remove_suffix(1);
-  json j = header();
-  j["status"] = status;
-  j["diagnostic"] = std::string(diagnostic);
-  return dumped(j);
+  return failure_object(diff_schema_version, status, diagnostic);
 }
 
 }  // namespace regrid2x::check

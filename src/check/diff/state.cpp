@@ -90,7 +90,8 @@ FileColumns read_file_columns(const std::string& path, const StateFile& file, bo
   f.fd = open_retrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (f.fd < 0) cannot_open(path, errno);
   struct stat st;
-  if (::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) cannot_open(path, S_ISDIR(st.st_mode) ? EISDIR : errno);
+  const int refused = ::fstat(f.fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (refused != 0) cannot_open(path, refused);
   f.read_only = true;
   f.file = describe_file(path);
   FileSource source(f, unit, tap);

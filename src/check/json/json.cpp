@@ -1,14 +1,9 @@
 #include "check/json/json.h"
 
-#include <nlohmann/json.hpp>
+#include "check/json/object.h"
 
 namespace regrid2x::check {
 namespace {
-
-using json = nlohmann::ordered_json;
-
-// The keys every object starts with.
-json header() { return {{"schema_version", json_schema_version}, {"version", REGRID2X_VERSION}}; }
 
 json extremes(const Extremes& e) { return json{{"min", e.min}, {"max", e.max}, {"mean", e.mean}}; }
 
@@ -51,11 +46,6 @@ json file_entry(const FineVerdict& v) {
   return entry;
 }
 
-std::string dumped(const json& j) {
-  // Invalid UTF-8 in a line found in a file is shown, not refused.
-  return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
-}
-
 }  // namespace
 
 std::string json_text(const CheckResult& r, int status, const std::string& diagnostic) {
@@ -73,7 +63,7 @@ std::string json_text(const CheckResult& r, int status, const std::string& diagn
     divergence["fine"] = pair("max", g.divergence_fine.max, "rms", g.divergence_fine.rms);
   }
   divergence["fine_read_whole"] = g.divergence_fine.read_whole;
-  json report = header();
+  json report = object_header(json_schema_version);
   report["state"] = r.state;
   report["fields"] = fields;
   report["walls"] = walls;
@@ -88,15 +78,11 @@ std::string json_text(const CheckResult& r, int status, const std::string& diagn
   }
   report["status"] = status;
   report["diagnostic"] = diagnostic;
-  return dumped(report);
+  return json_line(report);
 }
 
 std::string failure_json(int status, std::string_view diagnostic) {
-  if (!diagnostic.empty() && diagnostic.back() == '\n') diagnostic.remove_suffix(1);
-  json failure = header();
-  failure["status"] = status;
-  failure["diagnostic"] = std::string(diagnostic);
-  return dumped(failure);
+  return failure_object(json_schema_version, status, diagnostic);
 }
 
 }  // namespace regrid2x::check

@@ -31,7 +31,6 @@ using namespace regrid2x::check;
 constexpr const char* program = "regrid2x-restart";
 
 // The statuses: 0 written, 2 a usage error, and these.
-constexpr int usage_status = 2;
 constexpr int output_status = 3;  // a file that cannot be written
 constexpr int input_status = 4;   // an input that cannot be used
 constexpr int exists_status = 5;  // a file of the state that exists, without --force
@@ -77,14 +76,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   const RestartCommand command = parse_restart_command(argc, argv);
-  if (command.ask == RestartCommand::Ask::Print) {
-    print(command.text);
-    return 0;
-  }
-  if (command.ask == RestartCommand::Ask::UsageError) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, command.text.c_str(), program);
-    return usage_status;
-  }
+  if (const auto answer = answered(command, program, argc, argv)) return *answer;
   const RestartOptions& o = command.options;
   open_closed_standard_descriptors();
   // No floating-point mode of a run: a float in the file is widened

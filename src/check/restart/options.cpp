@@ -37,8 +37,7 @@ constexpr const char* help_text =
     "missing or of the wrong shape or type, a missing value), 5 a file of the\n"
     "state that exists, without --force.\n";
 
-RestartCommand usage_error(const std::string& what) { return {RestartCommand::Ask::UsageError, {}, what}; }
-RestartCommand print(const char* text) { return {RestartCommand::Ask::Print, {}, text}; }
+RestartCommand usage_error(const std::string& what) { return RestartCommand::usage_error(what); }
 
 }  // namespace
 
@@ -73,13 +72,11 @@ RestartCommand parse_restart_command(int argc, char** argv) {
         break;
       }
       case help_option:
-        return print(help_text);
+        return RestartCommand::print(help_text);
       case version_option:
-        return print("regrid2x-restart (regrid2x) " REGRID2X_VERSION "\n");
-      case ':':
-        return usage_error(std::string("option '") + argv[optind - 1] + "' requires an argument");
+        return RestartCommand::print("regrid2x-restart (regrid2x) " REGRID2X_VERSION "\n");
       default:
-        return usage_error(std::string("unrecognized option '") + (optind > 0 ? argv[optind - 1] : "") + "'");
+        return usage_error(option_refused(c, argv));
     }
   }
   const int operands = argc - optind;
@@ -89,14 +86,8 @@ RestartCommand parse_restart_command(int argc, char** argv) {
   }
   o.file = argv[optind];
   if (o.file.empty()) return usage_error("the NetCDF file needs a name");
-  for (int d = 0; d < 3; ++d) {
-    const std::string_view arg = argv[optind + 1 + d];
-    if (arg.size() != 1 || arg[0] < '0' || arg[0] > '9') {
-      return usage_error("invalid digit '" + std::string(arg) + "': each of N1 N2 N3 is one of 0..9");
-    }
-    o.digits[static_cast<std::size_t>(d)] = arg[0] - '0';
-  }
-  return {RestartCommand::Ask::Restart, o, {}};
+  if (std::string why; !take_digits(argv + optind + 1, o.digits, why)) return usage_error(why);
+  return RestartCommand::run(o);
 }
 
 }  // namespace regrid2x::check

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "check/command.h"
+
 namespace regrid2x::check {
 
 struct RestartOptions {
@@ -16,14 +18,7 @@ struct RestartOptions {
   std::array<std::int32_t, 3> digits{};
 };
 
-// What a command line asks for: a restart, a text to print (the help, the
-// version), or nothing, for a usage error.
-struct RestartCommand {
-  enum class Ask { Restart, Print, UsageError };
-  Ask ask = Ask::Restart;
-  RestartOptions options;
-  std::string text;  // to print, or what is wrong with the command line
-};
+using RestartCommand = Command<RestartOptions>;
 
 // regrid2x-restart [--fine] [--force] [--w-extra VALUE] FILE N1 N2 N3, each N
 // a digit 0..9.  Prints nothing.

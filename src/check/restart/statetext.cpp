@@ -15,15 +15,15 @@ namespace {
 constexpr std::size_t block = std::size_t{1} << 20;
 
 // The shortest text that reads back as v, after a blank.
-void append_value(std::string& line, double v) {
-  line += ' ';
+void append_value(std::string& text, double v) {
+  text += ' ';
   if (std::isnan(v)) {
-    line += std::signbit(v) ? "-NaN" : "NaN";
+    text += std::signbit(v) ? "-NaN" : "NaN";
   } else if (std::isinf(v)) {
-    line += v < 0 ? "-Inf" : "Inf";
+    text += v < 0 ? "-Inf" : "Inf";
   } else {
-    char text[32];
-    line.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+    char digits[32];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
   }
 }
 
@@ -63,17 +63,15 @@ Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& 
   const CoordArray& z = z_coordinates(a, file.staggering, false);
   std::string text;
   text.reserve(block + 256);
-  std::string line;
   for (int i = p.i_first(); i <= p.i_last(); ++i) {
     for (int k = p.k_first(); k <= p.k_last(); ++k) {
-      line.clear();
-      append_value(line, x(i));
-      append_value(line, z(k));
-      for (int m = 0; m < file.nfields; ++m)
-        append_value(line, coarse_field(a, file.fields[static_cast<std::size_t>(m)])(i, k));
-      if (file.coarse_extra_values > 0) append_value(line, w_extra(i, k));
-      line += '\n';
-      text += line;
+      append_value(text, x(i));
+      append_value(text, z(k));
+      for (int m = 0; m < file.nfields; ++m) {
+        append_value(text, coarse_field(a, file.fields[static_cast<std::size_t>(m)])(i, k));
+      }
+      if (file.coarse_extra_values > 0) append_value(text, w_extra(i, k));
+      text += '\n';
       if (text.size() >= block) {
         if (Outcome w = out.write(text.data(), text.size()); !w.done()) return w;
         text.clear();

@@ -55,9 +55,10 @@ std::optional<FineVerdict> open_fine_file(const std::string& name, OpenFile& fil
     return v;
   }
   struct stat st;
-  if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const int refused = ::fstat(file.fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (refused != 0) {
     v.fault = FineFault::Unreadable;
-    v.reason = std::strerror(S_ISDIR(st.st_mode) ? EISDIR : errno);
+    v.reason = std::strerror(refused);
     (void)closefile(file);
     return v;
   }
