@@ -35,7 +35,7 @@ set(REGRID2X_LAYER_SOURCES_check command.cpp options.cpp
     netcdf/copy.cpp netcdf/library.cpp
     output/endings.cpp output/outputfile.cpp output/standard.cpp
     restart/copystate.cpp restart/options.cpp restart/statetext.cpp
-    diff/compare.cpp diff/options.cpp diff/picture.cpp diff/report.cpp diff/state.cpp)
+    diff/compare.cpp diff/difference.cpp diff/options.cpp diff/picture.cpp diff/report.cpp diff/state.cpp)
 
 set(REGRID2X_LAYER_USES_base "")
 set(REGRID2X_LAYER_USES_fields base)

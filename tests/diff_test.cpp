@@ -111,6 +111,167 @@ TEST_F(Diff, SpecialValues) {
   write_file(dir / "run1/f123", f);
 }
 
+// Texts that differ beyond their values change no status, but the table and
+// the JSON say which file, how and where; the ends of the double range and
+// the infinities against the tolerances; a tolerance spelled as the coarse
+// files spell numbers.
+TEST_F(Diff, TextsInfinitiesAndTheEndsOfTheRange) {
+  const std::string f = read_file(dir / "run1/f123"), w = read_file(dir / "run1/w123");
+  const std::string fine_f = read_file(dir / "run1/f123hr"), fine_w = read_file(dir / "run1/w123hr");
+  const auto line3 = [&](const std::string& file, const std::string& text) {
+    std::string s = file;
+    std::size_t at = 0;
+    for (int n = 1; n < 3; ++n) at = s.find('\n', at) + 1;
+    return s.replace(at, s.find('\n', at) - at, text);
+  };
+  const auto each_line = [](const std::string& s, const std::string& added) {
+    std::string t;
+    for (const char c : s) {
+      if (c == '\n') t += added;
+      t += c;
+    }
+    return t;
+  };
+  // Line 3 of the coarse F file is the point (i, k) = (2, 4).
+  const std::string at = " 3.90625E-003 1.953125E-002 ";
+  const struct {
+    const char* why;
+    std::string a_file, a_text, b_file, b_text;  // run1/... and run2/... rewritten
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"another spelling of one fine value",
+       "f123hr",
+       fine_f,
+       "f123hr",
+       std::string(fine_f).replace(24, 11, " 99.897E-02"),
+       {"run1/f123hr", "run2/f123hr"},
+       0,
+       {"TEMP      equal bit for bit: 1 texts spelled otherwise; within the tolerances\n",
+        "text of f123hr differs from line 1\n",
+        "within the tolerances: run1/f123hr and run2/f123hr differ nowhere by more than --abs or --rel; the texts of "
+        "f123hr differ\n"}},
+      {"a line after the records",
+       "w123hr",
+       fine_w,
+       "w123hr",
+       fine_w + "\n",
+       {"run1/f123hr", "run2/f123hr"},
+       0,
+       {"W         identical\n", "text of w123hr A holds 0 bytes after the last record's line, B 1\n"}},
+      {"a megabyte of NULs after them",
+       "f123",
+       f,
+       "f123",
+       f + std::string(1 << 20, '\0'),
+       {"run1/f123", "run2/f123"},
+       0,
+       {"text of f123 A holds 0 bytes after the last record's line, B 1048576\n"}},
+      {"the same NULs in both",
+       "f123",
+       f + std::string(1 << 20, '\0'),
+       "f123",
+       f + std::string(1 << 20, '\0'),
+       {"run1/f123", "run2/f123"},
+       0,
+       {"identical: run1/f123 and run2/f123 hold the same state, bit for bit\n"}},
+      {"a blank at every line end",
+       "w123hr",
+       fine_w,
+       "w123hr",
+       each_line(fine_w, " "),
+       {"run1/f123hr", "run2/f123hr"},
+       0,
+       {"text of w123hr differs from line 1\n"}},
+      {"a fourth value on every W line",
+       "w123",
+       w,
+       "w123",
+       each_line(w, " 7.0"),
+       {"run1/f123", "run2/f123"},
+       0,
+       {"text of w123 differs from line 1\n"}},
+      {"-Inf against 1 is beyond every finite tolerance",
+       "f123",
+       line3(f, at + "1 1 1 1"),
+       "f123",
+       line3(f, at + "-Inf 1 1 1"),
+       {"--rel", "1", "run1/f123", "run2/f123"},
+       1,
+       {"DIFFERENT: run1/f123 and run2/f123 differ in TEMP\n"}},
+      {"the smallest subnormal against 0",
+       "f123",
+       line3(f, at + "0 1 1 1"),
+       "f123",
+       line3(f, at + "4.9406564584124654E-324 1 1 1"),
+       {"run1/f123", "run2/f123"},
+       1,
+       {"max |A - B|  4.9407e-324 at (i, k) = (2, 4)"}},
+      {"a ratio of 2 beyond the largest double",
+       "f123",
+       line3(f, at + "1e308 1 1 1"),
+       "f123",
+       line3(f, at + "-1e308 1 1 1"),
+       {"--rel", "3", "run1/f123", "run2/f123"},
+       0,
+       {"max relative 2 at (i, k) = (2, 4)", "within the tolerances"}},
+      {"a figure beyond the tolerance shows it",
+       "f123",
+       line3(f, at + "0 1 1 1"),
+       "f123",
+       line3(f, at + "0.0010000000000047748 1 1 1"),
+       {"--abs", "1e-3", "run1/f123", "run2/f123"},
+       1,
+       {"max |A - B|  0.0010000000000048 at", "max relative 1 at"}},
+      {"--abs +1 is 1",
+       "f123",
+       line3(f, at + "0 1 1 1"),
+       "f123",
+       line3(f, at + "0.5 1 1 1"),
+       {"--abs", "+1", "run1/f123", "run2/f123"},
+       0,
+       {"tolerances --abs 1 --rel 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    write_file(dir / "run1" / c.a_file, c.a_text);
+    write_file(dir / "run2" / c.b_file, c.b_text);
+    const Outcome o = diff(dir.path(), c.args);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    for (const std::string& shown : c.shown) EXPECT_NE(o.out.find(shown), std::string::npos) << shown << "\n" << o.out;
+    diff_json(c.args, c.status);
+    for (const auto* run : {"run1", "run2"}) {
+      write_file(dir / run / "f123", f);
+      write_file(dir / run / "w123", w);
+      write_file(dir / run / "f123hr", fine_f);
+      write_file(dir / run / "w123hr", fine_w);
+    }
+  }
+  EXPECT_TRUE(valid_json(dir, "regrid2x-diff.schema.json", objects));
+  // Where the texts differ in the JSON.
+  write_file(dir / "run2/w123hr", fine_w + "\n");
+  const json j = diff_json({"run1/f123hr", "run2/f123hr"}, 0);
+  EXPECT_EQ(j["verdict"], "within_tolerances");
+  EXPECT_EQ(j["texts"]["w123hr"]["after_records"]["b"], 1);
+  EXPECT_EQ(j["texts"]["w123hr"]["identical"], false);
+  EXPECT_EQ(j["texts"]["f123hr"]["identical"], true);
+}
+
+// Memory that cannot be had: status 41, its line, and one object.
+TEST_F(Diff, UnderAMemoryLimit) {
+  for (const char* limit : {"30000", "75000"}) {
+    const Outcome o =
+        run_in(dir.path(),
+               {"sh", "-c", std::string("ulimit -v ") + limit + "; exec \"$0\" --json run1/f123hr run2/f123hr",
+                REGRID2X_DIFF_EXE},
+               std::nullopt);
+    EXPECT_EQ(o.status, 41) << limit << o.err;
+    EXPECT_EQ(o.err, "regrid2x-diff: severe (41): insufficient virtual memory\n") << limit;
+    EXPECT_EQ(json::parse(o.out)["status"], 41) << limit;
+  }
+}
+
 TEST_F(Diff, RefusedAndUnreadable) {
   const Outcome grids = diff(dir.path(), {"run1/f123", "run2/f123hr"});
   EXPECT_EQ(grids.status, 2);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "io/reader/entrybuilder.h"
+
 namespace regrid2x::check {
 
 std::string option_refused(int c, char** argv) {
@@ -21,6 +23,17 @@ bool take_digits(char* const* args, std::array<std::int32_t, 3>& digits, std::st
     }
     digits[d] = arg[0] - '0';
   }
+  return true;
+}
+
+bool take_number(std::string_view text, double& v) {
+  EntryBuilder entry;
+  for (const char c : text) {
+    if (ends_entry(c) || !entry.take(c)) return false;
+  }
+  Entry e;
+  if (text.empty() || entry.finish(e) != EntryStatus::Ok || e.repeat != 1 || !e.has_value) return false;
+  v = e.value;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "check/output/standard.h"
@@ -35,6 +36,11 @@ std::string option_refused(int c, char** argv);
 // The digits N1 N2 N3 from the three arguments at args; false, with why,
 // when one is not a single digit 0..9.
 bool take_digits(char* const* args, std::array<std::int32_t, 3>& digits, std::string& why);
+
+// A number given on the command line, read by the rules of the coarse
+// files' free-form reader (+1, .5, 1.0d-3, -Inf, NaN): one entry, no
+// repeat, nothing around it; false when text is none.
+bool take_number(std::string_view text, double& v);
 
 // A usage error said on standard error ("PROGRAM: WHAT" and where to find
 // help) and, with json_failure, as the one JSON object on standard output.

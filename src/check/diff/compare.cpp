@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "check/diff/difference.h"
+
 namespace regrid2x::check {
 namespace {
 
@@ -49,15 +51,15 @@ ColumnDiff compare_column(const FileColumns& a, const FileColumns& b, std::size_
     }
     double abs, rel;
     if (std::isinf(x) || std::isinf(y)) {
+      // Beyond every finite tolerance.
       abs = std::numeric_limits<double>::infinity();
       rel = 1;
+      d.within = false;
     } else {
-      // Halves, so that values near the largest double give a finite
-      // difference.
-      abs = std::fabs(x / 2 - y / 2) * 2;
-      rel = abs / std::fmax(std::fabs(x), std::fabs(y));
+      abs = abs_difference(x, y);
+      rel = rel_difference(x, y);
+      if (!within_abs(x, y, t.abs) && !within_rel(x, y, t.rel)) d.within = false;
     }
-    if (!(abs <= t.abs || rel <= t.rel)) d.within = false;
     if (!d.max_abs.any || abs > d.max_abs.value) locate(a, p, d.max_abs, abs);
     if (!d.max_rel.any || rel > d.max_rel.value) locate(a, p, d.max_rel, rel);
   }
@@ -68,7 +70,8 @@ ColumnDiff compare_column(const FileColumns& a, const FileColumns& b, std::size_
 }  // namespace
 
 DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDiffering& texts,
-                          const std::string& a_path, const std::string& b_path, const Tolerances& tolerances) {
+                          const TextComparisons& files, const std::string& a_path, const std::string& b_path,
+                          const Tolerances& tolerances) {
   DiffResult r;
   r.a = a_path;
   r.b = b_path;
@@ -78,6 +81,8 @@ DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDif
   for (std::size_t n = 0; n < a.files.size(); ++n) {
     const FileColumns& fa = a.files[n];
     const FileColumns& fb = b.files[n];
+    r.texts[n] = {fa.path.substr(fa.path.rfind('/') + 1), files[n]};
+    identical = identical && files[n].identical();
     for (std::size_t c = 0; c < fa.columns; ++c) {
       ColumnDiff d = compare_column(fa, fb, c, tolerances);
       d.file = n;
@@ -100,8 +105,15 @@ std::string diff_verdict_line(const DiffResult& r) {
   switch (r.verdict) {
     case DiffVerdict::Identical:
       return "identical: " + states + " hold the same state, bit for bit";
-    case DiffVerdict::WithinTolerances:
-      return "within the tolerances: " + states + " differ nowhere by more than --abs or --rel";
+    case DiffVerdict::WithinTolerances: {
+      std::string line = "within the tolerances: " + states + " differ nowhere by more than --abs or --rel";
+      std::string texts;
+      for (const FileTextDiff& f : r.texts) {
+        if (!f.text.identical()) texts += (texts.empty() ? "" : ", ") + f.name;
+      }
+      if (!texts.empty()) line += "; the texts of " + texts + " differ";
+      return line;
+    }
     case DiffVerdict::Different:
       break;
   }

@@ -2,6 +2,7 @@
 // object and the picture of regrid2x-diff render.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,17 +45,27 @@ struct Tolerances {
 
 enum class DiffVerdict { Identical, WithinTolerances, Different };
 
+// One file's texts, A's against B's, by A's name of it.
+struct FileTextDiff {
+  std::string name;  // u123
+  TextComparison text;
+};
+
 struct DiffResult {
   std::string a, b;  // the F files' paths, as given
   bool fine = false;
   Tolerances tolerances;
-  std::vector<ColumnDiff> columns;  // each file's x, z, fields, extra value
+  std::vector<ColumnDiff> columns;    // each file's x, z, fields, extra value
+  std::array<FileTextDiff, 3> texts;  // F, U, W
   DiffVerdict verdict = DiffVerdict::Identical;
   std::vector<std::string> different;  // the names that are not within the tolerances
 };
 
+// The verdict goes by the values and the tolerances (the simulation reads
+// the values); the states are identical only when their texts are too.
 DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDiffering& texts,
-                          const std::string& a_path, const std::string& b_path, const Tolerances& tolerances);
+                          const TextComparisons& files, const std::string& a_path, const std::string& b_path,
+                          const Tolerances& tolerances);
 
 // "identical: ...", "within the tolerances: ...", "DIFFERENT: ...".
 std::string diff_verdict_line(const DiffResult& r);

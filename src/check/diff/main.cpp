@@ -5,6 +5,7 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "base/fail.h"
@@ -43,10 +44,7 @@ Outcome off_the_states(const std::string& path, const std::array<std::string, 3>
   return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  set_program_name(program);
+int diff(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   const DiffCommand command = parse_diff_command(argc, argv);
@@ -70,8 +68,9 @@ int main(int argc, char** argv) {
   if (o.json) print_json_on_failure(diff_failure_json);
   DiffState a, b;
   TextsDiffering texts;
-  read_diff_states(a_paths, b_paths, a_fine, a, b, texts);
-  const DiffResult result = compare_states(a, b, texts, o.a, o.b, {o.abs, o.rel});
+  TextComparisons files;
+  read_diff_states(a_paths, b_paths, a_fine, a, b, texts, files);
+  const DiffResult result = compare_states(a, b, texts, files, o.a, o.b, {o.abs, o.rel});
 
   int status = result.verdict == DiffVerdict::Different ? different_status : 0;
   if (!o.json) print(diff_table(result));
@@ -87,4 +86,17 @@ int main(int argc, char** argv) {
   }
   if (o.json) print(diff_json(result, status, diagnostic));
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  set_program_name(program);
+  // Memory that cannot be had ends the run as regrid2x's does, with its
+  // line (and its object), once what was held has been let go.
+  try {
+    return diff(argc, argv);
+  } catch (const std::bad_alloc&) {
+    fail(Error::NoMemory);
+  }
 }

@@ -2,10 +2,8 @@
 
 #include <getopt.h>
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
-#include <system_error>
 
 namespace regrid2x::check {
 namespace {
@@ -37,10 +35,7 @@ constexpr const char* help_text =
 DiffCommand usage_error(const std::string& what) { return DiffCommand::usage_error(what); }
 
 // A tolerance: a finite number, 0 or more.
-bool tolerance(std::string_view text, double& v) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(v) && v >= 0;
-}
+bool tolerance(std::string_view text, double& v) { return take_number(text, v) && std::isfinite(v) && v >= 0; }
 
 }  // namespace
 

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cassert>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "base/fail.h"
 #include "base/posix.h"
@@ -17,52 +21,123 @@
 namespace regrid2x::check {
 namespace {
 
-// The bytes of a file, kept as they are read.
-class KeptText final : public ByteTap {
+// What follows the last record's line of a file: counted, and summed up
+// by a 64-bit FNV-1a digest so that A's and B's can be told apart, never
+// kept (a file may hold gigabytes after its records, a FIFO may never end).
+class AfterRecords {
+ public:
+  void take(const char* bytes, std::size_t n) {
+    for (std::size_t j = 0; j < n; ++j) {
+      digest_ = (digest_ ^ static_cast<unsigned char>(bytes[j])) * 0x100000001b3;  // the FNV prime
+    }
+    count_ += n;
+  }
+  std::size_t count() const { return count_; }
+  std::uint64_t digest() const { return digest_; }
+
+ private:
+  std::size_t count_ = 0;
+  std::uint64_t digest_ = 0xcbf29ce484222325;  // the FNV offset basis
+};
+
+// A tap that learns where the records' lines end once the reader has read
+// the last record: the reader's bytes after that line are the first of
+// what follows them, and every later byte belongs there too.
+class RecordsTap : public ByteTap {
+ public:
+  virtual void records_end(std::string_view unread_after_line) = 0;
+  const AfterRecords& after() const { return after_; }
+
+ protected:
+  AfterRecords after_;
+  bool past_records_ = false;
+};
+
+// A's bytes: the records' lines kept, for B's to be compared with.
+class KeptText final : public RecordsTap {
  public:
   explicit KeptText(std::string& text) : text_(text) {}
-  void take(const char* bytes, std::size_t n) override { text_.append(bytes, n); }
+  void take(const char* bytes, std::size_t n) override {
+    if (past_records_) {
+      after_.take(bytes, n);
+    } else {
+      text_.append(bytes, n);
+    }
+  }
+  void records_end(std::string_view unread) override {
+    assert(unread.size() <= text_.size());
+    after_.take(unread.data(), unread.size());  // still the reader's copy: text_ is cut below
+    text_.resize(text_.size() - unread.size());
+    past_records_ = true;
+  }
 
  private:
   std::string& text_;
 };
 
-// B's bytes against A's text as they are read, value by value: the text
-// of every value in every 12 bytes of a line of `line` bytes.  A byte that
-// differs marks the value it lies in; a line feed that moves, or another
-// length, marks the file as laid out otherwise.
-class TextComparer final : public ByteTap {
+// B's bytes against A's records' lines as they are read.  The first byte
+// that differs gives the line of the first difference.  For fine files laid
+// out as regrid2x writes them (lines of `line` bytes, one value in every
+// 12), it also counts the values whose text differs, column by column; a
+// line feed that moves, or records' lines of another length, mark the file
+// as laid out otherwise.
+class TextComparer final : public RecordsTap {
  public:
-  TextComparer(const std::string& a, std::size_t line, std::size_t columns)
+  TextComparer(const std::string& a, std::optional<std::size_t> line, std::size_t columns)
       : a_(a), line_(line), differing_(columns, 0) {}
   void take(const char* bytes, std::size_t n) override {
-    if (offset_ + n > a_.size()) {
-      alike_ = false;
-    } else if (alike_ && std::memcmp(a_.data() + offset_, bytes, n) != 0) {
-      for (std::size_t j = 0; j < n; ++j) {
+    if (past_records_) {
+      after_.take(bytes, n);
+      return;
+    }
+    if (first_difference_ && !line_) {  // nothing more to learn before the records end
+      offset_ += n;
+      return;
+    }
+    const std::size_t compared = offset_ < a_.size() ? std::min(n, a_.size() - offset_) : 0;
+    if (compared > 0 && std::memcmp(a_.data() + offset_, bytes, compared) != 0) {
+      for (std::size_t j = 0; j < compared; ++j) {
         const std::size_t at = offset_ + j;
         if (a_[at] == bytes[j]) continue;
+        if (!first_difference_) first_difference_ = at;
+        if (!line_) break;
         if (a_[at] == '\n' || bytes[j] == '\n') alike_ = false;
         const std::size_t slot = at / 12;  // lines hold whole slots
         if (slot != last_slot_) {
           last_slot_ = slot;
-          ++differing_[(at % line_) / 12];
+          ++differing_[(at % *line_) / 12];
         }
       }
     }
     offset_ += n;
   }
-  // After the last byte.
+  void records_end(std::string_view unread) override {
+    assert(unread.size() <= offset_);
+    after_.take(unread.data(), unread.size());
+    records_length_ = offset_ - unread.size();
+    past_records_ = true;
+  }
+  // After the last byte: the first line of the records' lines that differs.
+  std::optional<std::size_t> differs_from_line() const {
+    std::optional<std::size_t> at;
+    if (first_difference_ && *first_difference_ < std::min(a_.size(), records_length_)) at = first_difference_;
+    if (!at && records_length_ != a_.size()) at = std::min(a_.size(), records_length_);
+    if (!at) return std::nullopt;
+    return 1 + static_cast<std::size_t>(std::count(a_.begin(), a_.begin() + static_cast<std::ptrdiff_t>(*at), '\n'));
+  }
+  // The texts of each column that differ, for a fine file laid out alike.
   std::optional<std::vector<std::size_t>> differing() const {
-    if (!alike_ || offset_ != a_.size()) return std::nullopt;
+    if (!line_ || !alike_ || records_length_ != a_.size()) return std::nullopt;
     return differing_;
   }
 
  private:
   const std::string& a_;
-  std::size_t line_;
+  std::optional<std::size_t> line_;
   std::vector<std::size_t> differing_;
   std::size_t offset_ = 0;
+  std::size_t records_length_ = 0;
+  std::optional<std::size_t> first_difference_;
   std::size_t last_slot_ = static_cast<std::size_t>(-1);
   bool alike_ = true;
 };
@@ -76,8 +151,8 @@ class TextComparer final : public ByteTap {
   fail_with_line(e, "cannot read " + path + ": " + std::strerror(err));
 }
 
-// The file's columns; its bytes shown to tap, if any.
-FileColumns read_file_columns(const std::string& path, const StateFile& file, bool fine, ByteTap* tap) {
+// The file's columns; its bytes shown to tap.
+FileColumns read_file_columns(const std::string& path, const StateFile& file, bool fine, RecordsTap& tap) {
   FileColumns c;
   c.path = path;
   c.file = &file;
@@ -94,7 +169,7 @@ FileColumns read_file_columns(const std::string& path, const StateFile& file, bo
   if (refused != 0) cannot_open(path, refused);
   f.read_only = true;
   f.file = describe_file(path);
-  FileSource source(f, unit, tap);
+  FileSource source(f, unit, &tap);
   FreeFormReader in(source, unit, f.file);
   if (fine) in.take_fine_writers_largest_text();
   std::size_t point = 0;
@@ -102,6 +177,7 @@ FileColumns read_file_columns(const std::string& path, const StateFile& file, bo
     std::memcpy(c.values.data() + point * c.columns, held.data(), c.columns * sizeof(double));
     ++point;
   });
+  tap.records_end(in.unread_after_line());
   source.read_to_end();
   (void)closefile(f);
   return c;
@@ -131,21 +207,27 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
 }
 
 void read_diff_states(const std::array<std::string, 3>& a_paths, const std::array<std::string, 3>& b_paths, bool fine,
-                      DiffState& a, DiffState& b, TextsDiffering& texts) {
+                      DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files) {
   a.fine = b.fine = fine;
   std::string a_text;  // its room kept from file to file
   for (std::size_t n = 0; n < state_files.size(); ++n) {
     a_text.clear();
     KeptText kept(a_text);
-    a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, fine ? &kept : nullptr);
+    a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, kept);
     const FileColumns& c = a.files[n];
+    // A fine text laid out as regrid2x writes it: its values' texts are
+    // compared too.
     const std::size_t line = c.columns * 12;
-    // A's text laid out as regrid2x writes it, else no texts are compared.
-    bool alike = a_text.size() == c.count() * line;
+    bool alike = fine && a_text.size() == c.count() * line;
     for (std::size_t p = 0; alike && p < c.count(); ++p) alike = a_text[p * line + line - 1] == '\n';
-    TextComparer compared(a_text, line, c.columns);
-    b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, fine && alike ? &compared : nullptr);
-    if (fine && alike) texts[n] = compared.differing();
+    TextComparer compared(a_text, alike ? std::optional<std::size_t>(line) : std::nullopt, c.columns);
+    b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, compared);
+    if (alike) texts[n] = compared.differing();
+    files[n].differs_from_line = compared.differs_from_line();
+    files[n].a_after = kept.after().count();
+    files[n].b_after = compared.after().count();
+    files[n].after_alike =
+        kept.after().count() == compared.after().count() && kept.after().digest() == compared.after().digest();
   }
 }
 

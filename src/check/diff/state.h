@@ -41,6 +41,18 @@ struct DiffState {
 // file by file; none where a file is laid out otherwise.
 using TextsDiffering = std::array<std::optional<std::vector<std::size_t>>, 3>;
 
+// A file of A against the same file of B as texts, beyond their values:
+// the lines of their records byte for byte, and what follows the last
+// record's line (a line more, gigabytes of NULs), counted and compared but
+// never kept.
+struct TextComparison {
+  std::optional<std::size_t> differs_from_line;  // the first line that differs, from 1
+  std::size_t a_after = 0, b_after = 0;          // bytes after the records' last line
+  bool after_alike = true;                       // those bytes the same in both
+  bool identical() const { return !differs_from_line && a_after == b_after && after_alike; }
+};
+using TextComparisons = std::array<TextComparison, 3>;
+
 // The paths of a state's files from the path of its F file: "run1/f123hr"
 // gives run1/u123hr and run1/w123hr; false, with why, for a name that is no
 // F file's.
@@ -49,9 +61,9 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
 // Reads the three files of each state, A's F then B's F and so on, each
 // once; a file that cannot be read whole ends the run with one line naming
 // it and what is wrong, and the status of regrid2x's readers (a missing
-// file 24, never called an end of file).  For fine states the texts are
-// compared as the files are read, two files' bytes in memory at a time.
+// file 24, never called an end of file).  The texts are compared as B's
+// files are read, with A's records' lines in memory and no other file's.
 void read_diff_states(const std::array<std::string, 3>& a_paths, const std::array<std::string, 3>& b_paths, bool fine,
-                      DiffState& a, DiffState& b, TextsDiffering& texts);
+                      DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files);
 
 }  // namespace regrid2x::check

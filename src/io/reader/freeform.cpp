@@ -248,6 +248,15 @@ static_assert(FreeFormReader::slack >= lookahead - 1, "a scanner may read past t
   return true;
 }
 
+std::string_view FreeFormReader::unread_after_line() const {
+  const char* from = p_;
+  if (!at_line_start_) {
+    const void* lf = p_ == end_ ? nullptr : std::memchr(p_, '\n', static_cast<std::size_t>(end_ - p_));
+    from = lf == nullptr ? end_ : static_cast<const char*>(lf) + 1;
+  }
+  return {from, static_cast<std::size_t>(end_ - from)};
+}
+
 void FreeFormReader::readrecord(std::span<double> held, std::uint32_t unused) {
   if (!at_line_start_ && !skip_line()) fail_with(Error::EndOfFile);
   at_line_start_ = false;

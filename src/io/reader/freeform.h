@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/fail.h"
 #include "io/files/iobuffer.h"
@@ -59,6 +60,10 @@ class FreeFormReader {
   // How many of the bytes read from the input are not yet taken: where the
   // reader stands, that many bytes before the end of what it read.
   std::size_t unread() const { return static_cast<std::size_t>(end_ - p_); }
+  // Of the bytes read but not yet taken, those after the end of the line of
+  // the last record: where what follows the records begins (none when that
+  // line runs on past what was read).
+  std::string_view unread_after_line() const;
 
   // Moves to the start of the next line and reads held.size() values into
   // held.  Ends the run on end of file, a syntax error or a value that does
