@@ -150,12 +150,32 @@ TEST_F(Restart, WhatXarrayWritesBack) {
   expect_same_coarse_state(dir.path(), dir / "classic");
 }
 
+// A copy of state.nc into bad.nc by netCDF4-python in the given format,
+// with ALPHA defined without a _FillValue and written only by `write` (v
+// the original, w the new one).
+std::string unwritten(const std::string& format, const std::string& write) {
+  return "import netCDF4\n"
+         "src = netCDF4.Dataset('state.nc')\n"
+         "dst = netCDF4.Dataset('bad.nc', 'w', format='" +
+         format +
+         "')\n"
+         "for d in src.dimensions.values(): dst.createDimension(d.name, len(d))\n"
+         "for v in src.variables.values():\n"
+         "    w = dst.createVariable(v.name, v.dtype, v.dimensions)\n"
+         "    w.setncatts({a: v.getncattr(a) for a in v.ncattrs() if a != '_FillValue'})\n"
+         "    if v.name != 'ALPHA': w[:] = v[:]\n"
+         "    else: " +
+         write +
+         "\n"
+         "dst.close()\n";
+}
+
 // Inputs that cannot be used: one line naming the file, the variable and
 // the point, status 4, and nothing written.
 TEST_F(Restart, RefusedInputs) {
   const struct {
     const char* why;
-    const char* edit;  // xarray, from ds into bad.nc
+    std::string edit;  // xarray, from ds into bad.nc
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
@@ -173,10 +193,60 @@ TEST_F(Restart, RefusedInputs) {
        "open('bad.nc', 'w').write('no NetCDF file\\n')",
        {},
        "bad.nc: NetCDF: Unknown file format"},
+      {"a netCDF-3 copy cut by one byte",
+       "b = open('state.nc', 'rb').read()\nopen('bad.nc', 'wb').write(b[:-1])",
+       {},
+       "bad.nc is cut short: it holds 19523191 bytes, its header describes 19523192"},
+      {"cut by half",
+       "b = open('state.nc', 'rb').read()\nopen('bad.nc', 'wb').write(b[:len(b) // 2])",
+       {},
+       "bad.nc is cut short: it holds 9761596 bytes, its header describes 19523192"},
+      {"ALPHA never written, netCDF-3",
+       unwritten("NETCDF3_64BIT_OFFSET", "pass"),
+       {},
+       "bad.nc: the variable ALPHA has the default fill value 9.969209968386869e+36, a point never written, at (i, k) "
+       "= "
+       "(2, 2)"},
+      {"ALPHA half written, netCDF-4",
+       unwritten("NETCDF4", "w[:64, :] = v[:64, :]"),
+       {},
+       "bad.nc: the variable ALPHA has the default fill value 9.969209968386869e+36, a point never written, at (i, k) "
+       "= "
+       "(2, 66)"},
+      {"a packed double",
+       "ds.to_netcdf('bad.nc', encoding={'TEMP': {'dtype': 'float64', 'scale_factor': 2.0, 'add_offset': 1.0}})",
+       {},
+       "bad.nc: the variable TEMP is packed (it has scale_factor): write it unpacked, as double or float (in xarray: "
+       "ds['TEMP'].encoding = {} before to_netcdf; with NCO: ncpdq -U)"},
+      {"a packed float",
+       "ds.to_netcdf('bad.nc', encoding={'MU': {'dtype': 'float32', 'add_offset': 1.0}})",
+       {},
+       "bad.nc: the variable MU is packed (it has add_offset)"},
+      {"an integer",
+       "ds.to_netcdf('bad.nc', encoding={'U': {'dtype': 'int32'}})",
+       {},
+       "bad.nc: the variable U is neither double nor float: write it unpacked"},
+      {"X reversed",
+       "ds.isel(X=slice(None, None, -1)).to_netcdf('bad.nc')",
+       {},
+       "bad.nc: the coordinate X[0] is 3.99609375, not the grid's 0.00390625"},
+      {"Z reversed",
+       "ds.isel(Z=slice(None, None, -1)).to_netcdf('bad.nc')",
+       {},
+       "bad.nc: the coordinate Z[0] is 0.99609375, not the grid's 0.00390625"},
+      {"X rolled with its coordinates",
+       "ds.roll(X=5, roll_coords=True).to_netcdf('bad.nc')",
+       {},
+       "bad.nc: the coordinate X[0] is 3.96484375, not the grid's 0.00390625"},
+      {"X scaled",
+       "ds.assign_coords(X=ds.X * 10).to_netcdf('bad.nc')",
+       {},
+       "bad.nc: the coordinate X[0] is 0.0390625, not the grid's 0.00390625"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    ASSERT_EQ(python(dir.path(), std::string("ds = xr.open_dataset('state.nc')\n") + c.edit).status, 0);
+    const Outcome made = python(dir.path(), "ds = xr.open_dataset('state.nc')\n" + c.edit);
+    ASSERT_EQ(made.status, 0) << made.err;
     const Outcome o = restart(dir / "out", {"../bad.nc", "1", "2", "3"});
     EXPECT_EQ(o.status, 4);
     EXPECT_EQ(o.err.rfind("regrid2x-restart: ../" + c.err, 0), 0u) << o.err;
@@ -190,6 +260,57 @@ TEST_F(Restart, RefusedInputs) {
             0);
   const Outcome given = restart(dir / "out", {"--w-extra", "0", "../bad.nc", "1", "2", "3"});
   EXPECT_EQ(given.status, 0) << given.err;
+}
+
+// What restarts though it looks odd: a file with no coordinate variables
+// (its dimensions by name alone), a netCDF-4 variable marked as never
+// filled that holds the default fill value, --w-extra spelled as the
+// coarse files spell numbers; and what --w-extra does not fit.
+TEST_F(Restart, AcceptedInputsAndWExtra) {
+  const Outcome made = python(dir.path(),
+                              "import netCDF4\n"
+                              "ds = xr.open_dataset('state.nc')\n"
+                              "ds.drop_vars(['X', 'Z', 'X_U', 'Z_W']).to_netcdf('bare.nc')\n"
+                              "ds.drop_vars('W_EXTRA').to_netcdf('no_extra.nc')\n"
+                              "src = netCDF4.Dataset('state.nc')\n"
+                              "dst = netCDF4.Dataset('nofill.nc', 'w', format='NETCDF4')\n"
+                              "for d in src.dimensions.values(): dst.createDimension(d.name, len(d))\n"
+                              "for v in src.variables.values():\n"
+                              "    w = dst.createVariable(v.name, v.dtype, v.dimensions, fill_value=False)\n"
+                              "    w[:] = v[:]\n"
+                              "dst['ALPHA'][5, 7] = 9.969209968386869e+36\n"
+                              "dst.close()\n");
+  ASSERT_EQ(made.status, 0) << made.err;
+  const Outcome bare = restart(dir / "out", {"../bare.nc", "1", "2", "3"});
+  ASSERT_EQ(bare.status, 0) << bare.err;
+  expect_same_coarse_state(dir.path(), dir / "out");
+
+  fs::create_directories(dir / "nofill");
+  const Outcome nofill = restart(dir / "nofill", {"../nofill.nc", "1", "2", "3"});
+  ASSERT_EQ(nofill.status, 0) << nofill.err;
+  EXPECT_EQ(read_coarse(dir / "nofill")->a.ALPHA(9, 7), 9.969209968386869e+36);
+
+  fs::create_directories(dir / "extra");
+  const Outcome plus = restart(dir / "extra", {"--w-extra", "+1", "../no_extra.nc", "1", "2", "3"});
+  ASSERT_EQ(plus.status, 0) << plus.err;
+  EXPECT_EQ(read_coarse(dir / "extra")->w_extra(3, 1), 1.0);
+
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"--w-extra", "0", "../state.nc", "1", "2", "3"},
+       "regrid2x-restart: --w-extra is for a file without W_EXTRA, and ../state.nc holds W_EXTRA\n"},
+      {{"--fine", "--w-extra", "0", "../state.nc", "1", "2", "3"},
+       "regrid2x-restart: --w-extra is for the coarse W file: a fine state has no value after W\n"},
+  };
+  fs::create_directories(dir / "refused");
+  for (const auto& r : refused) {
+    const Outcome o = restart(dir / "refused", r.args);
+    EXPECT_EQ(o.status, 2) << r.args.front();
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), r.err);
+    EXPECT_TRUE(fs::is_empty(dir / "refused"));
+  }
 }
 
 // An existing state is replaced only with --force; names that lead to one

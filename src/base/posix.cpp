@@ -23,6 +23,14 @@ ssize_t read_retrying(int fd, void* into, std::size_t n) {
   return r;
 }
 
+ssize_t pread_retrying(int fd, void* into, std::size_t n, off_t at) {
+  ssize_t r;
+  do {
+    r = ::pread(fd, into, n, at);
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
 WholeWrite write_whole(int fd, const void* bytes, std::size_t n) {
   const char* p = static_cast<const char*>(bytes);
   WholeWrite w;

@@ -19,6 +19,9 @@ int open_retrying(const char* path, int flags, mode_t mode = 0);
 // has.
 ssize_t read_retrying(int fd, void* into, std::size_t n);
 
+// pread(2) at offset `at`, retried alike.
+ssize_t pread_retrying(int fd, void* into, std::size_t n, off_t at);
+
 // What a write of a whole buffer came to: how many bytes the system took,
 // and why it took no more (0 when it took them all).  A write that takes
 // nothing without an error (a full device) counts as ENOSPC.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/fail.h"
@@ -70,15 +71,22 @@ int main(int argc, char** argv) {
   // the NetCDF copy holds them; a libcrypto without SHA-256 is said before
   // anything is read.
   const bool fingerprints = options.json || !options.netcdf.empty();
+  const auto no_digest = [&](const std::string& why) {
+    const std::string line = std::string(program) + ": " + why;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (options.json) print(failure_json(output_status, line));
+    return output_status;
+  };
   if (fingerprints) {
-    if (const Outcome sha256 = sha256_available(); !sha256.done()) {
-      const std::string line = std::string(program) + ": " + sha256.reason();
-      std::fprintf(stderr, "%s\n", line.c_str());
-      if (options.json) print(failure_json(output_status, line));
-      return output_status;
-    }
+    if (const Outcome sha256 = sha256_available(); !sha256.done()) return no_digest(sha256.reason());
   }
-  CheckResult result = check_state(options.digits, coarse, fine, a, w_extra, fine_state, fingerprints);
+  std::optional<CheckResult> checked;
+  try {
+    checked.emplace(check_state(options.digits, coarse, fine, a, w_extra, fine_state, fingerprints));
+  } catch (const DigestFailed& failed) {
+    return no_digest(failed.line);
+  }
+  CheckResult& result = *checked;
   // A state that was not read whole is not drawn or copied: its fields
   // hold only what was read.
   const bool outputs_asked = !options.png.empty() || !options.netcdf.empty();

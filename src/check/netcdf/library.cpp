@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -13,7 +15,7 @@ namespace {
 template <class Call>
 void bind(void* library, Call& call, const char* name) {
   call = reinterpret_cast<Call>(::dlsym(library, name));
-  if (call == nullptr) throw Failure{std::string(REGRID2X_NETCDF_SONAME " has no ") + name};
+  if (call == nullptr) throw Failure{std::string("cannot load libnetcdf: " REGRID2X_NETCDF_SONAME " has no ") + name};
 }
 
 // While it lives: NCRCENV_IGNORE set, and HOME an empty folder of the
@@ -23,7 +25,10 @@ class WithoutHiddenInputs {
   WithoutHiddenInputs() : home_(saved("HOME")), ignore_(saved("NCRCENV_IGNORE")) {
     const char* tmp = std::getenv("TMPDIR");
     folder_ = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/regrid2x-home.XXXXXX";
-    if (::mkdtemp(folder_.data()) == nullptr) throw Failure{"cannot make an empty folder for libnetcdf's start"};
+    if (::mkdtemp(folder_.data()) == nullptr) {
+      throw Failure{std::string("cannot load libnetcdf: cannot make an empty folder for its start: ") +
+                    std::strerror(errno)};
+    }
     ::setenv("HOME", folder_.c_str(), 1);
     ::setenv("NCRCENV_IGNORE", "1", 1);
   }
@@ -55,7 +60,7 @@ NetcdfLibrary load() {
   const WithoutHiddenInputs guarded;
   // Kept loaded until the program ends.
   void* const library = ::dlopen(REGRID2X_NETCDF_SONAME, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) throw Failure{std::string("cannot load ") + ::dlerror()};
+  if (library == nullptr) throw Failure{std::string("cannot load libnetcdf: ") + ::dlerror()};
   NetcdfLibrary nc{};
   bind(library, nc.create_mem, "nc_create_mem");
   bind(library, nc.set_fill, "nc_set_fill");
@@ -75,10 +80,14 @@ NetcdfLibrary load() {
   bind(library, nc.get_var_double, "nc_get_var_double");
   bind(library, nc.inq_att, "nc_inq_att");
   bind(library, nc.get_att_double, "nc_get_att_double");
+  bind(library, nc.inq_format, "nc_inq_format");
+  bind(library, nc.inq_var_fill, "nc_inq_var_fill");
   // The library reads its configuration when it initialises, here.
   decltype(&nc_initialize) initialize = nullptr;
   bind(library, initialize, "nc_initialize");
-  if (const int status = initialize(); status != NC_NOERR) throw Failure{nc.strerror(status)};
+  if (const int status = initialize(); status != NC_NOERR) {
+    throw Failure{std::string("cannot load libnetcdf: ") + nc.strerror(status)};
+  }
   return nc;
 }
 

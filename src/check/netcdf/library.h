@@ -32,6 +32,8 @@ struct NetcdfLibrary {
   decltype(&nc_get_var_double) get_var_double;
   decltype(&nc_inq_att) inq_att;
   decltype(&nc_get_att_double) get_att_double;
+  decltype(&nc_inq_format) inq_format;
+  decltype(&nc_inq_var_fill) inq_var_fill;
 };
 
 // The library, loaded by the name it was built against on first use, and
@@ -41,7 +43,7 @@ struct NetcdfLibrary {
 // (in a shared folder, say) would make it wait on or read for ever.  It
 // reads none of them: NCRCENV_IGNORE keeps it from the rc files, and HOME
 // names an empty private folder while it initialises.  Raises a Failure
-// when it cannot be loaded.  Every program of the project that loads the
+// ("cannot load libnetcdf: REASON") when it cannot be loaded.  Every program of the project that loads the
 // library loads it here.
 const NetcdfLibrary& netcdf_library();
 

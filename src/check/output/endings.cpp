@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,17 +22,21 @@ void for_each_ending(Each each) {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
 }
 
-// The temporary in hand, for the handler and for exit: set before it is
-// armed, and read only by whoever disarms it.
+// The temporaries in hand, for the handler and for exit: each set before
+// it is armed, and read only by whoever disarms it.  A run holds at most a
+// state's three at once.
 struct Pending {
   int dir = -1;
   char name[256] = {};
+  std::atomic<bool> armed{false};
 };
-Pending pending;
-std::atomic<bool> armed{false};
+constexpr int slots = 8;
+Pending pending[slots];
 
 void remove_pending() {
-  if (armed.exchange(false)) ::unlinkat(pending.dir, pending.name, 0);
+  for (Pending& p : pending) {
+    if (p.armed.exchange(false)) ::unlinkat(p.dir, p.name, 0);
+  }
 }
 
 extern "C" void on_ending_signal(int sig) {
@@ -59,14 +64,22 @@ void watch_for_endings() {
   });
 }
 
-void remove_at_an_ending(int dir, const char* name) {
-  armed.store(false);
-  pending.dir = dir;
-  std::strncpy(pending.name, name, sizeof pending.name - 1);
-  armed.store(true);
+int remove_at_an_ending(int dir, const char* name) {
+  for (int slot = 0; slot < slots; ++slot) {
+    Pending& p = pending[slot];
+    if (p.armed.load()) continue;
+    p.dir = dir;
+    std::strncpy(p.name, name, sizeof p.name - 1);
+    p.armed.store(true);
+    return slot;
+  }
+  assert(false && "more temporaries at once than the ending signals can remove");
+  return -1;
 }
 
-void forget_the_temporary() { armed.store(false); }
+void forget_the_temporary(int slot) {
+  if (slot >= 0) pending[slot].armed.store(false);
+}
 
 EndingsHeld::EndingsHeld() {
   sigset_t set;

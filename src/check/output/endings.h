@@ -15,10 +15,12 @@ namespace regrid2x::check {
 // to the sanitizers and the system.
 void watch_for_endings();
 
-// The temporary name in folder dir that an ending removes (a name of at
-// most 255 bytes), until forgotten.
-void remove_at_an_ending(int dir, const char* name);
-void forget_the_temporary();
+// A temporary name in folder dir that an ending removes (a name of at
+// most 255 bytes), until forgotten; every temporary that a run holds at
+// once (a state's three files, a check's picture and copy) is removed.
+// Returns the slot to forget it by.
+int remove_at_an_ending(int dir, const char* name);
+void forget_the_temporary(int slot);
 
 // Blocks the ending signals while it lives: a temporary is renamed into
 // place under it, so that the handler never removes a name that the rename

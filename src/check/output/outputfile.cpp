@@ -62,10 +62,30 @@ bool foreign_link_in_sticky_folder(const std::string& path) {
          ::stat(folder_or_here(folder_name).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
 }
 
+// What a name holds that a rename cannot replace, in words; none for a
+// regular file.
+const char* unreplaceable_kind(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder";
+  if (S_ISFIFO(mode)) return "it is a FIFO, which a rename cannot replace";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, which a rename cannot replace";
+  if (S_ISSOCK(mode)) return "it is a socket, which a rename cannot replace";
+  return nullptr;
+}
+
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : path_(path) {
+OutputFile::OutputFile(const std::string& path, Placement placement) : path_(path), placement_(placement) {
   constexpr int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const bool renamed = placement_ == Placement::AlwaysRenamed;
+  // A name that a rename cannot replace, as it is decided before anything
+  // is written (a FIFO is not even opened).
+  struct stat st;
+  if (renamed && ::stat(path.c_str(), &st) == 0) {
+    if (const char* kind = unreplaceable_kind(st.st_mode)) {
+      opened_ = Outcome::failed(kind);
+      return;
+    }
+  }
   // What the name holds, as it is: a symbolic link not followed, a missing
   // file not created.
   int fd = open_retrying(path.c_str(), flags | O_NOFOLLOW);
@@ -79,12 +99,37 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
   }
   // A symbolic link: followed by the open, as the kernel allows.
   const bool link = fd < 0 && errno == ELOOP;
-  if (link) fd = open_retrying(path.c_str(), flags | O_CREAT, 0666);
+  if (link) fd = open_retrying(path.c_str(), flags | (renamed ? 0 : O_CREAT), 0666);
+  if (fd < 0 && link && renamed && errno == ENOENT) {
+    open_where_link_leads();
+    return;
+  }
   if (fd < 0) {
     opened_ = Outcome::failed(std::strerror(errno));
     return;
   }
   open_existing(fd, link);
+}
+
+void OutputFile::open_where_link_leads() {
+  std::string at = path_;
+  for (int links = 0; links < 40; ++links) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
+    if (n < 0) break;
+    std::string folder, name;
+    split(at, folder, name);
+    at = target[0] == '/' ? std::string(target, static_cast<std::size_t>(n))
+                          : folder + std::string(target, static_cast<std::size_t>(n));
+  }
+  struct stat st;
+  if (::lstat(at.c_str(), &st) == 0 || errno != ENOENT) {
+    opened_ = Outcome::failed(std::strerror(ELOOP));
+    return;
+  }
+  std::string folder, name;
+  split(at, folder, name);
+  if (const int refused = open_temporary(folder, name); refused != 0) opened_ = Outcome::failed(std::strerror(refused));
 }
 
 void OutputFile::open_existing(int fd, bool through_link) {
@@ -94,7 +139,14 @@ void OutputFile::open_existing(int fd, bool through_link) {
     ::close(fd);
     return;
   }
-  if (S_ISREG(st.st_mode) && st.st_nlink == 1 && !(through_link && foreign_link_in_sticky_folder(path_))) {
+  const bool renamed = placement_ == Placement::AlwaysRenamed;
+  if (renamed && !S_ISREG(st.st_mode)) {
+    const char* kind = unreplaceable_kind(st.st_mode);
+    opened_ = Outcome::failed(kind != nullptr ? kind : "it is no regular file");
+    ::close(fd);
+    return;
+  }
+  if (renamed || (S_ISREG(st.st_mode) && st.st_nlink == 1 && !(through_link && foreign_link_in_sticky_folder(path_)))) {
     // The folder and name of the file the open found: for a link, where it
     // leads, if that name still holds the same file.
     std::string folder, name;
@@ -115,7 +167,7 @@ void OutputFile::open_existing(int fd, bool through_link) {
         return;
       }
       old_.reset();
-      if (!no_temporary_here(refused)) {
+      if (renamed || !no_temporary_here(refused)) {
         opened_ = Outcome::failed(std::strerror(refused));
         ::close(fd);
         return;
@@ -160,7 +212,7 @@ int OutputFile::open_temporary(const std::string& folder, const std::string& nam
       folder_ = where;
       name_ = name;
       temporary_ = std::move(t);
-      remove_at_an_ending(dir_, temporary_.c_str());
+      ending_slot_ = remove_at_an_ending(dir_, temporary_.c_str());
       fd_ = fd;
       return 0;
     }
@@ -175,12 +227,15 @@ void OutputFile::discard_temporary() {
   if (!temporary_.empty()) {
     // No ending between the handler's forgetting the name and its removal.
     const EndingsHeld held;
-    forget_the_temporary();
+    forget_the_temporary(ending_slot_);
     ::unlinkat(dir_, temporary_.c_str(), 0);
     temporary_.clear();
   }
-  if (dir_ >= 0) ::close(dir_);
-  dir_ = -1;
+  // A placed file keeps its folder, to be taken back.
+  if (dir_ >= 0 && !placed_) {
+    ::close(dir_);
+    dir_ = -1;
+  }
   if (target_ >= 0) ::close(target_);
   target_ = -1;
 }
@@ -188,6 +243,15 @@ void OutputFile::discard_temporary() {
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
   discard_temporary();
+  if (dir_ >= 0) ::close(dir_);
+}
+
+bool OutputFile::take_back() {
+  struct stat now;
+  if (!placed_ || !made_ || ::fstatat(dir_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_file(now, *made_)) {
+    return false;
+  }
+  return ::unlinkat(dir_, name_.c_str(), 0) == 0;
 }
 
 Outcome OutputFile::write(const void* bytes, std::size_t n) {
@@ -235,6 +299,8 @@ Outcome OutputFile::complete() {
     const mode_t mode = old_ ? old_->st_mode & 07777 : 0666 & ~umask_now();
     if (::fchmod(fd_, mode) != 0 && problem.done()) problem = Outcome::failed(std::strerror(errno));
     if (problem.done() && ::fsync(fd_) != 0) problem = Outcome::failed(std::strerror(errno));
+    struct stat made;
+    if (problem.done() && ::fstat(fd_, &made) == 0) made_ = made;
   }
   if (::close(fd_) != 0 && problem.done()) problem = Outcome::failed(std::strerror(errno));
   fd_ = -1;
@@ -263,21 +329,27 @@ Outcome OutputFile::put_in_place() {
   const int found_errno = errno;
   if (::stat(folder_.c_str(), &folder_now) != 0 || !same_file(folder_now, dir_at_)) {
     problem = Outcome::failed("the folder was moved while it was written");
-  } else if (old_ ? !(found && S_ISREG(now.st_mode) && same_file(now, *old_)) : (found || found_errno != ENOENT)) {
+  } else if (!old_ && (found || found_errno != ENOENT)) {
+    // The new name was taken meanwhile.
+    name_taken_ = true;
+    problem = Outcome::failed("it was replaced while it was written");
+  } else if (old_ && !(found && S_ISREG(now.st_mode) && same_file(now, *old_))) {
     // The name no longer holds what the open found.
     problem = Outcome::failed("it was replaced while it was written");
   } else if (const int refused = old_ ? (::renameat(dir_, temporary_.c_str(), dir_, name_.c_str()) == 0 ? 0 : errno)
                                       : rename_to_new_name(dir_, temporary_.c_str(), name_.c_str());
              refused != 0) {
     if (refused == EEXIST) {
+      name_taken_ = true;
       problem = Outcome::failed("it was replaced while it was written");
-    } else if (old_ && target_ >= 0 && rename_refused(refused)) {
+    } else if (old_ && target_ >= 0 && rename_refused(refused) && placement_ == Placement::InPlaceWhereNeeded) {
       problem = write_in_place_after_all();
     } else {
       problem = Outcome::failed(std::strerror(refused));
     }
   } else {
-    forget_the_temporary();
+    forget_the_temporary(ending_slot_);
+    placed_ = true;
     temporary_.clear();
     // The new name to disk too; a folder held without read access cannot
     // be synced, and the file itself already is.

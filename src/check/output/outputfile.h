@@ -16,6 +16,13 @@
 // the user's own, and an existing file where no temporary can be made (no
 // permission, no space or inode) or the rename is refused (a sticky folder,
 // a file mounted over the name).
+//
+// A file of a set that must be put in place whole (a state's three) is
+// never written in place: its kind is decided when it is opened, a name
+// that a rename cannot replace (a directory, a FIFO, a device) or a folder
+// that takes no temporary is refused then, a file with other links is
+// replaced by the rename (its other names keep the old content), and a
+// dangling symbolic link gets its file only when it is put in place.
 #pragma once
 
 #include <sys/stat.h>
@@ -28,11 +35,15 @@
 
 namespace regrid2x::check {
 
+// Whether a file may be written in place where a rename cannot keep what
+// the user has, or must always go through its temporary.
+enum class Placement { InPlaceWhereNeeded, AlwaysRenamed };
+
 class OutputFile {
  public:
   // Opens path for writing; opened() tells why when it cannot be.  A FIFO
   // that nobody reads is a failure, not a wait.
-  explicit OutputFile(const std::string& path);
+  explicit OutputFile(const std::string& path, Placement placement = Placement::InPlaceWhereNeeded);
   ~OutputFile();  // removes a temporary that was not finished
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -51,8 +62,13 @@ class OutputFile {
   // closed.  A failure removes the temporary.
   Outcome complete();
   // After complete: the temporary renamed into place.  A new name is never
-  // renamed over a file that appeared meanwhile.
+  // renamed over a file that appeared meanwhile: name_taken() tells so.
   Outcome put_in_place();
+  // The failure of put_in_place was a new name that another took meanwhile.
+  bool name_taken() const { return name_taken_; }
+  // After put_in_place: the file removed again, if its name still holds
+  // the file this one placed there (by device and inode); false when not.
+  bool take_back();
 
  private:
   // Creates the temporary beside name in folder; returns 0 or the errno of
@@ -63,8 +79,11 @@ class OutputFile {
   // After a refused rename: the temporary's bytes into the old file.
   Outcome write_in_place_after_all();
   void discard_temporary();
+  // A symbolic link that leads nowhere: the file is made where it leads.
+  void open_where_link_leads();
 
   std::string path_;
+  Placement placement_;
   int fd_ = -1;                     // what is written
   int target_ = -1;                 // the old file, while a temporary is written
   std::optional<struct stat> old_;  // the file a temporary replaces
@@ -73,6 +92,10 @@ class OutputFile {
   int dir_ = -1;
   struct stat dir_at_ {};
   std::string folder_, name_, temporary_;
+  int ending_slot_ = -1;             // the temporary's, for the ending signals
+  std::optional<struct stat> made_;  // the temporary, once complete
+  bool placed_ = false;
+  bool name_taken_ = false;
   Outcome opened_;
   Outcome written_;  // the first failed write
 };

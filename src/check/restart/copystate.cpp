@@ -1,11 +1,20 @@
 #include "check/restart/copystate.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "base/posix.h"
+#include "check/netcdf/classicextent.h"
 #include "check/netcdf/library.h"
 #include "fields/statefiles.h"
+#include "grid/makegrids.h"
 
 namespace regrid2x::check {
 namespace {
@@ -30,9 +39,14 @@ std::string z_name(Staggering s, bool fine) {
 class CopyFile {
  public:
   explicit CopyFile(const std::string& path) : path_(path) {
+    refuse_if_cut_short();
     if (const int status = lib().open(path.c_str(), NC_NOWRITE, &id_); status != NC_NOERR) {
+      if (status == NC_ENOMEM) throw OutOfResources{path + ": " + lib().strerror(status)};
       throw Failure{path + ": " + lib().strerror(status)};
     }
+    int format = 0;
+    require_ok(lib().inq_format(id_, &format), "its format");
+    netcdf4_ = format == NC_FORMAT_NETCDF4 || format == NC_FORMAT_NETCDF4_CLASSIC;
   }
   ~CopyFile() { (void)lib().close(id_); }
   CopyFile(const CopyFile&) = delete;
@@ -40,6 +54,7 @@ class CopyFile {
 
   [[noreturn]] void refuse(const std::string& what) const { throw Failure{path_ + ": " + what}; }
   void require_ok(int status, const std::string& what) const {
+    if (status == NC_ENOMEM) throw OutOfResources{path_ + ": " + what + ": " + lib().strerror(status)};
     if (status != NC_NOERR) refuse(what + ": " + lib().strerror(status));
   }
 
@@ -57,19 +72,27 @@ class CopyFile {
     return var;
   }
 
-  // The names and lengths of a variable's dimensions, which must be double
-  // or float.
+  // The names and lengths of a variable's dimensions, and its type, which
+  // must be double or float and unpacked: its stored numbers are its values.
   struct Shape {
     std::vector<std::string> names;
     std::vector<std::size_t> lengths;
+    nc_type type = NC_DOUBLE;
   };
   Shape shape(int var, const std::string& name) const {
     nc_type type;
     int ndims = 0;
     int dims[NC_MAX_VAR_DIMS];
     require_ok(lib().inq_var(id_, var, nullptr, &type, &ndims, dims, nullptr), "the variable " + name);
-    if (type != NC_DOUBLE && type != NC_FLOAT) refuse("the variable " + name + " is neither double nor float");
+    const std::string unpack = "write it unpacked, as double or float (in xarray: ds['" + name +
+                               "'].encoding = {} before to_netcdf; with NCO: ncpdq -U)";
+    for (const char* att : {"scale_factor", "add_offset"}) {
+      if (has_attribute(var, att)) refuse("the variable " + name + " is packed (it has " + att + "): " + unpack);
+    }
+    if (type != NC_DOUBLE && type != NC_FLOAT)
+      refuse("the variable " + name + " is neither double nor float: " + unpack);
     Shape s;
+    s.type = type;
     for (int d = 0; d < ndims; ++d) {
       char dim[NC_MAX_NAME + 1] = {};
       std::size_t length = 0;
@@ -86,10 +109,29 @@ class CopyFile {
     return v;
   }
 
+  bool has_attribute(int var, const char* att) const {
+    nc_type type;
+    std::size_t length = 0;
+    return lib().inq_att(id_, var, att, &type, &length) == NC_NOERR;
+  }
+
   // The variable's _FillValue and missing_value that a value may not equal
-  // (a NaN among them marks nothing: NaN is a value of the state).
-  std::vector<double> missing_values(int var, const std::string& name) const {
-    std::vector<double> m;
+  // (a NaN among them marks nothing: NaN is a value of the state).  Without
+  // a _FillValue, a point never written holds its type's default fill
+  // value, which the field's readers mask too; a netCDF-4 variable may be
+  // marked as never filled instead, a netCDF-3 one cannot.
+  struct Missing {
+    std::vector<double> values;
+    std::optional<double> default_fill;
+  };
+  Missing missing_values(int var, const std::string& name, nc_type type) const {
+    Missing missing;
+    if (!has_attribute(var, "_FillValue")) {
+      int no_fill = 0;
+      if (netcdf4_) require_ok(lib().inq_var_fill(id_, var, &no_fill, nullptr), "the variable " + name);
+      if (no_fill == 0) missing.default_fill = type == NC_FLOAT ? double{NC_FILL_FLOAT} : NC_FILL_DOUBLE;
+    }
+    std::vector<double>& m = missing.values;
     for (const char* att : {"_FillValue", "missing_value"}) {
       nc_type type;
       std::size_t length = 0;
@@ -101,12 +143,32 @@ class CopyFile {
         if (!std::isnan(x)) m.push_back(x);
       }
     }
-    return m;
+    return missing;
   }
 
  private:
+  // A netCDF-3 file shorter than the end of the data its header describes:
+  // the library would read the rest as zeros.
+  void refuse_if_cut_short() const {
+    const int fd = open_retrying(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;  // the library says why
+    struct stat st;
+    std::optional<std::uint64_t> extent;
+    std::uint64_t size = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      extent = classic_extent(fd);
+      size = static_cast<std::uint64_t>(st.st_size);
+    }
+    ::close(fd);
+    if (extent && *extent > size) {
+      throw Failure{path_ + " is cut short: it holds " + std::to_string(size) + " bytes, its header describes " +
+                    std::to_string(*extent)};
+    }
+  }
+
   std::string path_;
   int id_ = -1;
+  bool netcdf4_ = false;
 };
 
 std::string dims_text(const std::vector<std::string>& names) {
@@ -115,9 +177,13 @@ std::string dims_text(const std::vector<std::string>& names) {
   return t + ")";
 }
 
-// A coordinate variable: its values at the held indices first..last.
-void read_coordinate(const CopyFile& f, const std::string& name, int first, int last, CoordArray& c) {
-  const int var = f.required(name);
+// A coordinate variable, where the file has one: the grid's own
+// coordinates at the held indices first..last, bit for bit once a float is
+// widened.  Another order, another spacing, a roll or a shift would put
+// every value at another point.
+void check_coordinate(const CopyFile& f, const std::string& name, int first, int last, const CoordArray& grid) {
+  const int var = f.variable(name);
+  if (var < 0) return;  // a dimension by name alone
   const CopyFile::Shape s = f.shape(var, name);
   const auto count = static_cast<std::size_t>(last - first) + 1;
   if (s.names != std::vector<std::string>{name}) {
@@ -127,7 +193,13 @@ void read_coordinate(const CopyFile& f, const std::string& name, int first, int 
     f.refuse("the variable " + name + " has " + std::to_string(s.lengths[0]) + " values, not " + std::to_string(count));
   }
   const std::vector<double> v = f.values(var, count, name);
-  for (std::size_t n = 0; n < count; ++n) c(first + static_cast<int>(n)) = v[n];
+  for (std::size_t n = 0; n < count; ++n) {
+    const double own = grid(first + static_cast<int>(n));
+    if (std::bit_cast<std::uint64_t>(v[n]) != std::bit_cast<std::uint64_t>(own)) {
+      f.refuse("the coordinate " + name + "[" + std::to_string(n) + "] is " + shortest(v[n]) + ", not the grid's " +
+               shortest(own) + ": the values would lie at other points");
+    }
+  }
 }
 
 // A field variable on the points p, z and x found by name in either order.
@@ -147,19 +219,23 @@ void read_field(const CopyFile& f, const std::string& name, const HeldPoints& p,
              " values, not " + std::to_string(z_first ? nz : nx) + " x " + std::to_string(z_first ? nx : nz));
   }
   const std::vector<double> v = f.values(var, nz * nx, name);
-  const std::vector<double> missing = f.missing_values(var, name);
+  const CopyFile::Missing missing = f.missing_values(var, name, s.type);
   const CoordArray& xs = x_coordinates(a, p.staggering, fine);
   const CoordArray& zs = z_coordinates(a, p.staggering, fine);
   for (int k = p.k_first(); k <= p.k_last(); ++k) {
     for (int i = p.i_first(); i <= p.i_last(); ++i) {
       const auto zi = static_cast<std::size_t>(k - p.k_first()), xi = static_cast<std::size_t>(i - p.i_first());
       const double value = z_first ? v[zi * nx + xi] : v[xi * nz + zi];
-      for (const double m : missing) {
-        if (value == m) {
-          f.refuse("the variable " + name + " has the missing value " + shortest(m) + " at (i, k) = (" +
-                   std::to_string(i) + ", " + std::to_string(k) + "), x = " + shortest(xs(i)) +
-                   ", z = " + shortest(zs(k)));
-        }
+      const auto point = [&] {
+        return " at (i, k) = (" + std::to_string(i) + ", " + std::to_string(k) + "), x = " + shortest(xs(i)) +
+               ", z = " + shortest(zs(k));
+      };
+      for (const double m : missing.values) {
+        if (value == m) f.refuse("the variable " + name + " has the missing value " + shortest(m) + point());
+      }
+      if (missing.default_fill && value == *missing.default_fill) {
+        f.refuse("the variable " + name + " has the default fill value " + shortest(value) +
+                 ", a point never written," + point());
       }
       into(i, k) = value;
     }
@@ -171,12 +247,18 @@ void read_field(const CopyFile& f, const std::string& name, const HeldPoints& p,
 Outcome read_copy_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
                         FieldArray& w_extra) {
   try {
+    (void)netcdf_library();
+  } catch (const Failure& cannot_load) {
+    throw OutOfResources{cannot_load.reason};
+  }
+  try {
     const CopyFile f(path);
-    // The coordinates of the points each file holds.
+    // The grid's coordinates, which the file's must be.
+    makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
     for (const StateFile& file : state_files) {
       const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
-      read_coordinate(f, x_name(p.staggering, fine), p.i_first(), p.i_last(), x_coordinates(a, p.staggering, fine));
-      read_coordinate(f, z_name(p.staggering, fine), p.k_first(), p.k_last(), z_coordinates(a, p.staggering, fine));
+      check_coordinate(f, x_name(p.staggering, fine), p.i_first(), p.i_last(), x_coordinates(a, p.staggering, fine));
+      check_coordinate(f, z_name(p.staggering, fine), p.k_first(), p.k_last(), z_coordinates(a, p.staggering, fine));
     }
     for (const StateField field : state_fields) {
       const StateFile& file = file_of(field);
@@ -188,6 +270,9 @@ Outcome read_copy_state(const std::string& path, bool fine, const std::optional<
     const HeldPoints w = file_of(StateField::W).coarse_points();
     w_extra = FieldArray(a.W.ni(), a.W.nk());
     if (f.variable("W_EXTRA") >= 0) {
+      if (w_extra_value) {
+        throw UsageRefused{"--w-extra is for a file without W_EXTRA, and " + path + " holds W_EXTRA"};
+      }
       read_field(f, "W_EXTRA", w, false, a, w_extra);
     } else if (!w_extra_value) {
       f.refuse(

@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "base/fail.h"
 #include "base/stdstreams.h"
+#include "check/command.h"
+#include "check/output/endings.h"
 #include "check/output/outcome.h"
 #include "check/output/outputfile.h"
 #include "check/output/standard.h"
@@ -31,9 +36,10 @@ using namespace regrid2x::check;
 constexpr const char* program = "regrid2x-restart";
 
 // The statuses: 0 written, 2 a usage error, and these.
-constexpr int output_status = 3;  // a file that cannot be written
-constexpr int input_status = 4;   // an input that cannot be used
-constexpr int exists_status = 5;  // a file of the state that exists, without --force
+constexpr int output_status = 3;      // a file that cannot be written
+constexpr int input_status = 4;       // an input that cannot be used
+constexpr int exists_status = 5;      // a file of the state that exists, without --force
+constexpr int resources_status = 41;  // memory or the library that cannot be had
 
 int failed(int status, const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", program, what.c_str());
@@ -67,10 +73,49 @@ int refused_names(const RestartOptions& o, const std::array<std::string, 3>& nam
   return 0;
 }
 
-}  // namespace
+// The three files written to temporaries, then put in place whole or not
+// at all.  0 or the status of the failure, said in its line.
+int write_state(const RestartOptions& o, const std::array<std::string, 3>& names, const Fields& a,
+                const FieldArray& w_extra) {
+  // Every name's kind decided, and its temporary made, before anything is
+  // written.
+  std::array<std::unique_ptr<OutputFile>, 3> outs;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    outs[n] = std::make_unique<OutputFile>(names[n], Placement::AlwaysRenamed);
+    if (const Outcome& opened = outs[n]->opened(); !opened.done()) {
+      return failed(output_status, "cannot write " + names[n] + ": " + opened.reason() + "; nothing was written");
+    }
+  }
+  const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    Outcome written =
+        o.fine ? write_fine_text(*outs[n], layouts[n]) : write_coarse_text(*outs[n], state_files[n], a, w_extra);
+    if (written.done()) written = outs[n]->complete();
+    if (!written.done()) {
+      return failed(output_status, "cannot write " + names[n] + ": " + written.reason() + "; nothing was written");
+    }
+  }
+  // The renames with the ending signals held, so that a signal finds the
+  // state before them or after them.
+  const EndingsHeld held;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    const Outcome placed = outs[n]->put_in_place();
+    if (placed.done()) continue;
+    if (outs[n]->name_taken()) {
+      // Another made the file meanwhile: what this run placed goes again.
+      for (std::size_t m = 0; m < n; ++m) (void)outs[m]->take_back();
+      return failed(exists_status, names[n] + " exists: it was made while the state was read; nothing was written");
+    }
+    std::string which;
+    for (std::size_t m = 0; m < names.size(); ++m) {
+      which += (m > 0 ? ", " : "; ") + names[m] + (m < n ? " new" : " as it was");
+    }
+    return failed(output_status, "cannot write " + names[n] + ": " + placed.reason() + which);
+  }
+  return 0;
+}
 
-int main(int argc, char** argv) {
-  set_program_name(program);
+int restart(int argc, char** argv) {
   // A file beyond a file-size limit is a failed write, reported, not a
   // silent death.
   std::signal(SIGPIPE, SIG_IGN);
@@ -90,29 +135,25 @@ int main(int argc, char** argv) {
   Fields a;
   allocfields(a);
   FieldArray w_extra;
-  if (const Outcome read = read_copy_state(o.file, o.fine, o.w_extra, a, w_extra); !read.done()) {
-    return failed(input_status, read.reason());
+  try {
+    if (const Outcome read = read_copy_state(o.file, o.fine, o.w_extra, a, w_extra); !read.done()) {
+      return failed(input_status, read.reason());
+    }
+  } catch (const UsageRefused& refused) {
+    return report_usage_error(program, refused.reason);
   }
+  return write_state(o, names, a, w_extra);
+}
 
-  // All three written and synced before the first is put in place; a
-  // failure before the renames leaves every old file as it was.
-  const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
-  std::array<std::unique_ptr<OutputFile>, 3> outs;
-  for (std::size_t n = 0; n < names.size(); ++n) {
-    outs[n] = std::make_unique<OutputFile>(names[n]);
-    Outcome written = outs[n]->opened();
-    if (written.done()) {
-      written =
-          o.fine ? write_fine_text(*outs[n], layouts[n]) : write_coarse_text(*outs[n], state_files[n], a, w_extra);
-    }
-    if (written.done()) written = outs[n]->complete();
-    if (!written.done()) return failed(output_status, "cannot write " + names[n] + ": " + written.reason());
+}  // namespace
+
+int main(int argc, char** argv) {
+  set_program_name(program);
+  try {
+    return restart(argc, argv);
+  } catch (const OutOfResources& short_of) {
+    return failed(resources_status, short_of.reason);
+  } catch (const std::bad_alloc&) {
+    return failed(resources_status, std::string("cannot have the memory for the state: ") + std::strerror(ENOMEM));
   }
-  for (std::size_t n = 0; n < names.size(); ++n) {
-    if (const Outcome placed = outs[n]->put_in_place(); !placed.done()) {
-      return failed(output_status, "cannot write " + names[n] + ": " + placed.reason() +
-                                       (n > 0 ? "; the files before it were written" : ""));
-    }
-  }
-  return 0;
 }

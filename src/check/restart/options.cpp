@@ -2,10 +2,7 @@
 
 #include <getopt.h>
 
-#include <charconv>
 #include <cmath>
-#include <string_view>
-#include <system_error>
 
 namespace regrid2x::check {
 namespace {
@@ -29,13 +26,14 @@ constexpr const char* help_text =
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
-    "All three files are written and synced before the first is put in place;\n"
-    "nothing is written after any failure.\n"
+    "All three files are written and synced before the first is put in place,\n"
+    "and put in place whole or not at all; nothing is written after any failure.\n"
     "\n"
     "Exit status: 0 written, 2 a usage error, 3 a file that cannot be written,\n"
-    "4 an input that cannot be used (missing, not a NetCDF file, a variable\n"
-    "missing or of the wrong shape or type, a missing value), 5 a file of the\n"
-    "state that exists, without --force.\n";
+    "4 an input that cannot be used (missing, not a NetCDF file, cut short, a\n"
+    "variable missing, packed or of the wrong shape or type, coordinates not the\n"
+    "grid's, a missing value), 5 a file of the state that exists, without --force,\n"
+    "41 memory or libnetcdf that cannot be had.\n";
 
 RestartCommand usage_error(const std::string& what) { return RestartCommand::usage_error(what); }
 
@@ -62,11 +60,9 @@ RestartCommand parse_restart_command(int argc, char** argv) {
         o.force = true;
         break;
       case w_extra_option: {
-        const std::string_view text = optarg;
         double v = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-          return usage_error("invalid value '" + std::string(text) + "' for '--w-extra': not a number");
+        if (!take_number(optarg, v)) {
+          return usage_error("invalid value '" + std::string(optarg) + "' for '--w-extra': not a number");
         }
         o.w_extra = v;
         break;
@@ -84,6 +80,7 @@ RestartCommand parse_restart_command(int argc, char** argv) {
     return usage_error(operands < 4 ? "missing operands: FILE N1 N2 N3 name the NetCDF file and the state"
                                     : "too many operands: FILE N1 N2 N3 name the NetCDF file and the state");
   }
+  if (o.fine && o.w_extra) return usage_error("--w-extra is for the coarse W file: a fine state has no value after W");
   o.file = argv[optind];
   if (o.file.empty()) return usage_error("the NetCDF file needs a name");
   if (std::string why; !take_digits(argv + optind + 1, o.digits, why)) return usage_error(why);

@@ -3,8 +3,6 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
-#include "base/fail.h"
-
 namespace regrid2x::check {
 
 Outcome sha256_available() {
@@ -22,20 +20,30 @@ Outcome sha256_available() {
 
 void Fingerprint::Free::operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 
-// Once sha256_available() has said so, libcrypto fails here only when
-// memory is short.
+namespace {
+
+[[noreturn]] void digest_failed() {
+  const unsigned long error = ERR_get_error();
+  char reason[256] = "no reason given";
+  if (error != 0) ERR_error_string_n(error, reason, sizeof reason);
+  ERR_clear_error();
+  throw DigestFailed{std::string("SHA-256 failed: ") + reason};
+}
+
+}  // namespace
+
 Fingerprint::Fingerprint() : context_(EVP_MD_CTX_new()) {
-  if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) fail(Error::NoMemory);
+  if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) digest_failed();
 }
 
 void Fingerprint::take(const char* bytes, std::size_t n) {
-  if (n > 0 && EVP_DigestUpdate(context_.get(), bytes, n) != 1) fail(Error::NoMemory);
+  if (n > 0 && EVP_DigestUpdate(context_.get(), bytes, n) != 1) digest_failed();
 }
 
 std::string Fingerprint::hex() {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) fail(Error::NoMemory);
+  if (EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) digest_failed();
   static constexpr char digits[] = "0123456789abcdef";
   std::string text;
   for (unsigned int b = 0; b < length; ++b) {
