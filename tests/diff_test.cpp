@@ -260,6 +260,9 @@ TEST_F(Diff, TextsInfinitiesAndTheEndsOfTheRange) {
 
 // Memory that cannot be had: status 41, its line, and one object.
 TEST_F(Diff, UnderAMemoryLimit) {
+#ifdef REGRID2X_SANITIZED
+  GTEST_SKIP() << "a sanitized build needs more address space than the limits";
+#endif
   for (const char* limit : {"30000", "75000"}) {
     const Outcome o =
         run_in(dir.path(),

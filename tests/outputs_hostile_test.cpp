@@ -197,6 +197,19 @@ TEST_F(HostileOutputs, NoSha256) {
   EXPECT_EQ(j["diagnostic"].get<std::string>() + "\n", o.err);
 }
 
+// libcrypto that has SHA-256 but fails while it hashes (preloaded from
+// tests/support/interpose.cpp): status 3 with the reason, as for none.
+TEST_F(HostileOutputs, Sha256FailingWhileItHashes) {
+  const Outcome o = script(dir.path(), std::string("LD_PRELOAD=") + REGRID2X_INTERPOSE +
+                                           " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"
+                                           " REGRID2X_TEST_FAIL_DIGEST=1 exec \"$0\" --json 1 2 3");
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.err, "regrid2x-check: SHA-256 failed: no reason given\n");
+  const json j = json::parse(o.out);
+  EXPECT_EQ(j["status"], 3);
+  EXPECT_EQ(j["diagnostic"].get<std::string>() + "\n", o.err);
+}
+
 // The C1 controls in a differing line are shown as escapes, as the C0 ones.
 TEST_F(HostileOutputs, ControlBytesInTheTable) {
   std::string f = read_file(dir / "f123hr");

@@ -3,10 +3,13 @@
 // xarray writes after an edit; and every input it refuses, writing nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -349,6 +352,193 @@ TEST_F(Restart, ExistingFilesAndNames) {
   const Outcome help = restart(dir / "out", {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: regrid2x-restart [--fine] [--force] [--w-extra VALUE] FILE N1 N2 N3\n", 0), 0u);
+}
+
+// restart with faults preloaded (tests/support/interpose.cpp): each
+// variable in env set for the run.
+Outcome restart_with(const fs::path& dir, const std::vector<std::string>& env, std::vector<std::string> args) {
+  std::vector<std::string> argv = {"/usr/bin/env", std::string("LD_PRELOAD=") + REGRID2X_INTERPOSE,
+                                   "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+  argv.insert(argv.end(), env.begin(), env.end());
+  argv.push_back(REGRID2X_RESTART_EXE);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_in(dir, argv, std::nullopt);
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The names in a folder that are temporaries (".f123.XXXXXX").
+std::size_t temporaries(const fs::path& dir) {
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string()[0] == '.' ? 1 : 0;
+  return n;
+}
+
+// A state's three files are put in place whole or not at all: a failure
+// or a signal before the renames keeps every old file, one between them
+// waits for the last; nothing is written in place.
+class WholeState : public Restart {
+ protected:
+  void SetUp() override {
+    Restart::SetUp();
+    for (const char* name : {"f123", "u123", "w123"}) write_file(dir / "out" / name, std::string("old ") + name + "\n");
+  }
+  void expect_old(const std::vector<std::string>& names) {
+    for (const std::string& name : names) EXPECT_TRUE(read_file(dir / "out" / name) == "old " + name + "\n") << name;
+  }
+};
+
+TEST_F(WholeState, RefusedBeforeAnythingIsWritten) {
+  // f123 with another name, u123 a folder: refused, the other name keeps
+  // the old content.
+  fs::remove(dir / "out/u123");
+  fs::create_directories(dir / "out/u123");
+  fs::create_hard_link(dir / "out/f123", dir / "out/kept");
+  const Outcome folder = restart(dir / "out", {"--force", "../state.nc", "1", "2", "3"});
+  EXPECT_EQ(folder.status, 3);
+  EXPECT_EQ(folder.err, "regrid2x-restart: cannot write u123: it is a folder; nothing was written\n");
+  expect_old({"f123", "w123"});
+  EXPECT_EQ(read_file(dir / "out/kept"), "old f123\n");
+  EXPECT_EQ(temporaries(dir / "out"), 0u);
+
+  // The hard link is replaced by the rename: its other name keeps the old
+  // content.
+  fs::remove(dir / "out/u123");
+  const Outcome linked = restart(dir / "out", {"--force", "../state.nc", "1", "2", "3"});
+  ASSERT_EQ(linked.status, 0) << linked.err;
+  expect_same_coarse_state(dir.path(), dir / "out");
+  EXPECT_EQ(read_file(dir / "out/kept"), "old f123\n");
+
+  // Beyond a file-size limit, and a FIFO.
+  for (const char* name : {"f123", "u123", "w123"}) write_file(dir / "out" / name, std::string("old ") + name + "\n");
+  Launch limited;
+  limited.file_size_limit = 1 << 20;
+  const Outcome big =
+      run_in(dir / "out", {REGRID2X_RESTART_EXE, "--force", "../state.nc", "1", "2", "3"}, std::nullopt, limited);
+  EXPECT_EQ(big.status, 3);
+  EXPECT_EQ(big.err, "regrid2x-restart: cannot write f123: File too large; nothing was written\n");
+  expect_old({"f123", "u123", "w123"});
+  EXPECT_EQ(temporaries(dir / "out"), 0u);
+  fs::remove(dir / "out/w123");
+  ASSERT_EQ(::mkfifo((dir / "out/w123").c_str(), 0644), 0);
+  const Outcome fifo = restart(dir / "out", {"--force", "../state.nc", "1", "2", "3"});
+  EXPECT_EQ(fifo.status, 3);
+  EXPECT_EQ(fifo.err,
+            "regrid2x-restart: cannot write w123: it is a FIFO, which a rename cannot replace; nothing was written\n");
+  expect_old({"f123", "u123"});
+}
+
+TEST_F(WholeState, AFolderThatTakesNoNewName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to drop to another user";
+  fs::copy_file(REGRID2X_RESTART_EXE, dir / "restart");
+  fs::permissions(dir / "restart", fs::perms::all);
+  for (const char* name : {"f123", "u123", "w123"}) fs::permissions(dir / "out" / name, fs::perms::all);
+  fs::permissions(dir / "out", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  const Outcome o = run_in(dir / "out",
+                           {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", (dir / "restart").string(),
+                            "--force", "../state.nc", "1", "2", "3"},
+                           std::nullopt);
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.err, "regrid2x-restart: cannot write f123: Permission denied; nothing was written\n");
+  expect_old({"f123", "u123", "w123"});
+}
+
+TEST_F(WholeState, SignalsAndNamesTakenMeanwhile) {
+  // SIGTERM as the last file is synced: every temporary goes, every old
+  // file stays.
+  const Outcome written =
+      restart_with(dir / "out", {"REGRID2X_TEST_TERM_AT_FSYNC=3"}, {"--force", "../state.nc", "1", "2", "3"});
+  EXPECT_EQ(written.status, 128 + SIGTERM) << written.err;
+  expect_old({"f123", "u123", "w123"});
+  EXPECT_EQ(temporaries(dir / "out"), 0u);
+
+  // SIGTERM between the renames: held until the last, the state whole.
+  const Outcome renamed =
+      restart_with(dir / "out", {"REGRID2X_TEST_TERM_AT_RENAME=2"}, {"--force", "../state.nc", "1", "2", "3"});
+  EXPECT_EQ(renamed.status, 128 + SIGTERM) << renamed.err;
+  expect_same_coarse_state(dir.path(), dir / "out");
+  EXPECT_EQ(temporaries(dir / "out"), 0u);
+
+  // u123 made by another while the NetCDF file is read: status 5, the
+  // files this run placed taken back, the other's file kept.
+  fs::create_directories(dir / "taken");
+  const Outcome taken = restart_with(dir / "taken", {"REGRID2X_TEST_TAKE=u123"}, {"../state.nc", "1", "2", "3"});
+  EXPECT_EQ(taken.status, 5);
+  EXPECT_EQ(taken.err, "regrid2x-restart: u123 exists: it was made while the state was read; nothing was written\n");
+  EXPECT_EQ(names_in(dir / "taken"), std::vector<std::string>{"u123"});
+  EXPECT_TRUE(read_file(dir / "taken/u123") == "another's\n");
+  // Taken between the renames: f123, already placed, is taken back.
+  fs::remove(dir / "taken/u123");
+  const Outcome between = restart_with(dir / "taken", {"REGRID2X_TEST_TAKE=u123", "REGRID2X_TEST_TAKE_AT_RENAME=2"},
+                                       {"../state.nc", "1", "2", "3"});
+  EXPECT_EQ(between.status, 5);
+  EXPECT_EQ(between.err, taken.err);
+  EXPECT_EQ(names_in(dir / "taken"), std::vector<std::string>{"u123"});
+}
+
+// A dangling symbolic link gets its file only when the run succeeds.
+TEST_F(WholeState, DanglingLink) {
+  fs::create_directories(dir / "links");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_symlink("../elsewhere/f123", dir / "links/f123");
+  fs::create_directories(dir / "links/w123");
+  const Outcome refused = restart(dir / "links", {"../state.nc", "1", "2", "3"});
+  EXPECT_EQ(refused.status, 5) << refused.err;
+  fs::remove(dir / "links/w123");
+  ::mkfifo((dir / "links/w123").c_str(), 0644);
+  const Outcome fifo = restart(dir / "links", {"--force", "../state.nc", "1", "2", "3"});
+  EXPECT_EQ(fifo.status, 3) << fifo.err;
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere")) << "nothing where the link leads";
+  fs::remove(dir / "links/w123");
+  const Outcome made = restart(dir / "links", {"--force", "../state.nc", "1", "2", "3"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "links/f123"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "elsewhere/f123"));
+}
+
+// Sixteen runs at once into one folder, without --force: one writes the
+// state, whole; the others find its names taken (5).
+TEST_F(Restart, SixteenAtOnce) {
+  const Outcome o = run_in(dir / "out",
+                           {"sh", "-c",
+                            "for n in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do "
+                            "( \"$0\" ../state.nc 1 2 3 2>/dev/null; echo $? > ../status.$n ) & done; wait",
+                            REGRID2X_RESTART_EXE},
+                           std::nullopt);
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::map<std::string, int> statuses;
+  for (int n = 1; n <= 16; ++n) ++statuses[read_file(dir / ("status." + std::to_string(n)))];
+  EXPECT_EQ(statuses["0\n"], 1);
+  EXPECT_EQ(statuses["5\n"], 15);
+  expect_same_coarse_state(dir.path(), dir / "out");
+  EXPECT_EQ(temporaries(dir / "out"), 0u);
+}
+
+// Memory or libnetcdf that cannot be had (an address space too small to
+// map the library, or the arrays) is no fault of the input: 41, one line
+// naming what could not be had, nothing written.
+TEST_F(Restart, UnderAMemoryLimit) {
+#ifdef REGRID2X_SANITIZED
+  GTEST_SKIP() << "a sanitized build needs more address space than the limits";
+#endif
+  for (const char* limit : {"20000", "40000", "80000"}) {
+    const Outcome o = run_in(dir / "out",
+                             {"sh", "-c", std::string("ulimit -v ") + limit + "; exec \"$0\" ../state.nc 1 2 3",
+                              REGRID2X_RESTART_EXE},
+                             std::nullopt);
+    EXPECT_EQ(o.status, 41) << limit << ": " << o.err;
+    EXPECT_TRUE(o.err.rfind("regrid2x-restart: cannot load libnetcdf: ", 0) == 0 ||
+                o.err == "regrid2x-restart: severe (41): insufficient virtual memory\n")
+        << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1);
+    expect_nothing_written();
+  }
 }
 
 }  // namespace

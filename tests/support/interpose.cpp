@@ -9,6 +9,8 @@
 //   REGRID2X_TEST_TERM_AT_FSYNC=N   SIGTERM at the N-th fsync, as a file is
 //                                   finished
 //   REGRID2X_TEST_TERM_AT_RENAME=N  SIGTERM at the N-th rename
+//   REGRID2X_TEST_TAKE_AT_RENAME=N  REGRID2X_TEST_TAKE made just before the
+//                                   N-th rename instead
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -25,13 +27,29 @@ Function real(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
-// Whether this is the N-th call, N in the variable.
-bool nth_call(const char* variable, int& calls) {
+// Whether the variable holds count.
+bool at(const char* variable, int count) {
   const char* n = std::getenv(variable);
-  return n != nullptr && ++calls == std::atoi(n);
+  return n != nullptr && std::atoi(n) == count;
+}
+
+// The file another program makes meanwhile.
+void take_the_name() {
+  const char* name = std::getenv("REGRID2X_TEST_TAKE");
+  const int fd = name == nullptr ? -1 : ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd >= 0) {
+    (void)::write(fd, "another's\n", 10);
+    ::close(fd);
+  }
 }
 
 int fsyncs = 0, renames = 0;  // renameat and renameat2 alike
+
+void before_a_rename() {
+  ++renames;
+  if (at("REGRID2X_TEST_TAKE_AT_RENAME", renames)) take_the_name();
+  if (at("REGRID2X_TEST_TERM_AT_RENAME", renames)) std::raise(SIGTERM);
+}
 
 }  // namespace
 
@@ -43,28 +61,22 @@ int EVP_DigestUpdate(void* context, const void* bytes, std::size_t n) {
 }
 
 char* mkdtemp(char* pattern) {
-  if (const char* name = std::getenv("REGRID2X_TEST_TAKE")) {
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd >= 0) {
-      (void)::write(fd, "another's\n", 10);
-      ::close(fd);
-    }
-  }
+  if (std::getenv("REGRID2X_TEST_TAKE_AT_RENAME") == nullptr) take_the_name();
   return real<char* (*)(char*)>("mkdtemp")(pattern);
 }
 
 int fsync(int fd) {
-  if (nth_call("REGRID2X_TEST_TERM_AT_FSYNC", fsyncs)) std::raise(SIGTERM);
+  if (at("REGRID2X_TEST_TERM_AT_FSYNC", ++fsyncs)) std::raise(SIGTERM);
   return real<int (*)(int)>("fsync")(fd);
 }
 
 int renameat(int from_dir, const char* from, int to_dir, const char* to) {
-  if (nth_call("REGRID2X_TEST_TERM_AT_RENAME", renames)) std::raise(SIGTERM);
+  before_a_rename();
   return real<int (*)(int, const char*, int, const char*)>("renameat")(from_dir, from, to_dir, to);
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
-  if (nth_call("REGRID2X_TEST_TERM_AT_RENAME", renames)) std::raise(SIGTERM);
+  before_a_rename();
   return real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(from_dir, from, to_dir, to, flags);
 }
 

@@ -76,10 +76,15 @@ const char* unreplaceable_kind(mode_t mode) {
 
 OutputFile::OutputFile(const std::string& path, Placement placement) : path_(path), placement_(placement) {
   constexpr int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  const bool renamed = placement_ == Placement::AlwaysRenamed;
+  const bool renamed = placement_ != Placement::InPlaceWhereNeeded;
+  struct stat st;
+  if (placement_ == Placement::NewName && ::lstat(path.c_str(), &st) == 0) {
+    name_taken_ = true;
+    opened_ = Outcome::failed("it exists");
+    return;
+  }
   // A name that a rename cannot replace, as it is decided before anything
   // is written (a FIFO is not even opened).
-  struct stat st;
   if (renamed && ::stat(path.c_str(), &st) == 0) {
     if (const char* kind = unreplaceable_kind(st.st_mode)) {
       opened_ = Outcome::failed(kind);
@@ -139,7 +144,7 @@ void OutputFile::open_existing(int fd, bool through_link) {
     ::close(fd);
     return;
   }
-  const bool renamed = placement_ == Placement::AlwaysRenamed;
+  const bool renamed = placement_ != Placement::InPlaceWhereNeeded;
   if (renamed && !S_ISREG(st.st_mode)) {
     const char* kind = unreplaceable_kind(st.st_mode);
     opened_ = Outcome::failed(kind != nullptr ? kind : "it is no regular file");

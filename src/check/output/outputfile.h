@@ -36,8 +36,10 @@
 namespace regrid2x::check {
 
 // Whether a file may be written in place where a rename cannot keep what
-// the user has, or must always go through its temporary.
-enum class Placement { InPlaceWhereNeeded, AlwaysRenamed };
+// the user has, or must always go through its temporary; and whether it may
+// replace a file at all, or only take a name that is free until it is put
+// in place.
+enum class Placement { InPlaceWhereNeeded, AlwaysRenamed, NewName };
 
 class OutputFile {
  public:
@@ -64,7 +66,8 @@ class OutputFile {
   // After complete: the temporary renamed into place.  A new name is never
   // renamed over a file that appeared meanwhile: name_taken() tells so.
   Outcome put_in_place();
-  // The failure of put_in_place was a new name that another took meanwhile.
+  // The failure of the open (NewName) or of put_in_place was a name that
+  // another took meanwhile.
   bool name_taken() const { return name_taken_; }
   // After put_in_place: the file removed again, if its name still holds
   // the file this one placed there (by device and inode); false when not.

@@ -73,6 +73,10 @@ int refused_names(const RestartOptions& o, const std::array<std::string, 3>& nam
   return 0;
 }
 
+int taken_meanwhile(const std::string& name) {
+  return failed(exists_status, name + " exists: it was made while the state was read; nothing was written");
+}
+
 // The three files written to temporaries, then put in place whole or not
 // at all.  0 or the status of the failure, said in its line.
 int write_state(const RestartOptions& o, const std::array<std::string, 3>& names, const Fields& a,
@@ -81,7 +85,8 @@ int write_state(const RestartOptions& o, const std::array<std::string, 3>& names
   // written.
   std::array<std::unique_ptr<OutputFile>, 3> outs;
   for (std::size_t n = 0; n < names.size(); ++n) {
-    outs[n] = std::make_unique<OutputFile>(names[n], Placement::AlwaysRenamed);
+    outs[n] = std::make_unique<OutputFile>(names[n], o.force ? Placement::AlwaysRenamed : Placement::NewName);
+    if (outs[n]->name_taken()) return taken_meanwhile(names[n]);
     if (const Outcome& opened = outs[n]->opened(); !opened.done()) {
       return failed(output_status, "cannot write " + names[n] + ": " + opened.reason() + "; nothing was written");
     }
@@ -104,7 +109,7 @@ int write_state(const RestartOptions& o, const std::array<std::string, 3>& names
     if (outs[n]->name_taken()) {
       // Another made the file meanwhile: what this run placed goes again.
       for (std::size_t m = 0; m < n; ++m) (void)outs[m]->take_back();
-      return failed(exists_status, names[n] + " exists: it was made while the state was read; nothing was written");
+      return taken_meanwhile(names[n]);
     }
     std::string which;
     for (std::size_t m = 0; m < names.size(); ++m) {
