@@ -528,10 +528,10 @@ TEST_F(Restart, UnderAMemoryLimit) {
   GTEST_SKIP() << "a sanitized build needs more address space than the limits";
 #endif
   for (const char* limit : {"20000", "40000", "80000"}) {
-    const Outcome o = run_in(dir / "out",
-                             {"sh", "-c", std::string("ulimit -v ") + limit + "; exec \"$0\" ../state.nc 1 2 3",
-                              REGRID2X_RESTART_EXE},
-                             std::nullopt);
+    const Outcome o = run_in(
+        dir / "out",
+        {"sh", "-c", std::string("ulimit -v ") + limit + "; exec \"$0\" ../state.nc 1 2 3", REGRID2X_RESTART_EXE},
+        std::nullopt);
     EXPECT_EQ(o.status, 41) << limit << ": " << o.err;
     EXPECT_TRUE(o.err.rfind("regrid2x-restart: cannot load libnetcdf: ", 0) == 0 ||
                 o.err == "regrid2x-restart: severe (41): insufficient virtual memory\n")

@@ -1,5 +1,6 @@
 #include "check/diff/difference.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -85,21 +86,23 @@ Big difference_of(const Big& x, const Big& y) {
 Big shifted(const Big& x, int by, bool& sticky) {
   Big r{};
   if (by >= 0) {
-    const int limb = by / 64, bit = by % 64;
-    for (int n = limbs - 1; n >= limb; --n) {
-      std::uint64_t v = x[static_cast<std::size_t>(n - limb)] << bit;
-      if (bit > 0 && n - limb > 0) v |= x[static_cast<std::size_t>(n - limb - 1)] >> (64 - bit);
-      r[static_cast<std::size_t>(n)] = v;
+    const auto limb = static_cast<std::size_t>(by / 64);
+    const int bit = by % 64;
+    for (std::size_t n = limb; n < limbs; ++n) {
+      std::uint64_t v = x[n - limb] << bit;
+      if (bit > 0 && n > limb) v |= x[n - limb - 1] >> (64 - bit);
+      r[n] = v;
     }
     return r;
   }
-  const int limb = -by / 64, bit = -by % 64;
-  for (int n = 0; n < limb && n < limbs; ++n) sticky = sticky || x[static_cast<std::size_t>(n)] != 0;
-  if (bit > 0 && limb < limbs) sticky = sticky || (x[static_cast<std::size_t>(limb)] << (64 - bit)) != 0;
-  for (int n = 0; n + limb < limbs; ++n) {
-    std::uint64_t v = x[static_cast<std::size_t>(n + limb)] >> bit;
-    if (bit > 0 && n + limb + 1 < limbs) v |= x[static_cast<std::size_t>(n + limb + 1)] << (64 - bit);
-    r[static_cast<std::size_t>(n)] = v;
+  const auto limb = static_cast<std::size_t>(-by / 64);
+  const int bit = -by % 64;
+  for (std::size_t n = 0; n < limb && n < limbs; ++n) sticky = sticky || x[n] != 0;
+  if (bit > 0 && limb < limbs) sticky = sticky || (x[limb] << (64 - bit)) != 0;
+  for (std::size_t n = 0; n + limb < limbs; ++n) {
+    std::uint64_t v = x[n + limb] >> bit;
+    if (bit > 0 && n + limb + 1 < limbs) v |= x[n + limb + 1] << (64 - bit);
+    r[n] = v;
   }
   return r;
 }
@@ -139,8 +142,8 @@ ExactRatio exact_ratio(double a, double b) {
 double rounded(const ExactRatio& r) {
   int length = 0;
   for (u128 v = r.q; v != 0; v >>= 1) ++length;
-  const int drop = length - 53;
-  assert(drop >= 2);
+  assert(length >= 55);
+  const int drop = std::max(length - 53, 2);  // length - 53: the max only says so to the analyser
   auto mantissa = static_cast<std::uint64_t>(r.q >> drop);
   const bool half = ((r.q >> (drop - 1)) & 1) != 0;
   const bool beyond_half = (r.q & ((u128{1} << (drop - 1)) - 1)) != 0 || r.sticky;

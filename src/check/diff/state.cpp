@@ -45,6 +45,8 @@ class AfterRecords {
 // what follows them, and every later byte belongs there too.
 class RecordsTap : public ByteTap {
  public:
+  // Before the first byte: how long the file is (a regular file's size).
+  virtual void expect(std::size_t /*bytes*/) {}
   virtual void records_end(std::string_view unread_after_line) = 0;
   const AfterRecords& after() const { return after_; }
 
@@ -53,26 +55,76 @@ class RecordsTap : public ByteTap {
   bool past_records_ = false;
 };
 
+// Room for A's text, kept from file to file: a block mapped on its own, so
+// that its pages come as huge ones where the kernel gives them (a 12 MB
+// text in 4 KiB pages costs some 3000 page faults), room for a whole file
+// from the start rather than room that doubles as it fills.
+class TextRoom {
+ public:
+  std::string_view text() const { return {bytes(), size_}; }
+  void clear() { size_ = 0; }
+  void cut_to(std::size_t n) {
+    assert(n <= size_);
+    size_ = n;
+  }
+  void reserve(std::size_t n) {
+    if (n <= capacity()) return;
+    FieldArray more(1, static_cast<int>((n + sizeof(double) - 1) / sizeof(double)));
+    std::memcpy(more.data(), block_.data(), size_);
+    block_ = std::move(more);
+  }
+  void append(const char* p, std::size_t n) {
+    if (size_ + n > capacity()) reserve(std::max({2 * capacity(), size_ + n, std::size_t{1} << 20}));
+    std::memcpy(bytes() + size_, p, n);
+    size_ += n;
+  }
+
+ private:
+  std::size_t capacity() const { return block_.size() * sizeof(double); }
+  char* bytes() { return reinterpret_cast<char*>(block_.data()); }
+  const char* bytes() const { return reinterpret_cast<const char*>(block_.data()); }
+  FieldArray block_;
+  std::size_t size_ = 0;
+};
+
 // A's bytes: the records' lines kept, for B's to be compared with.
 class KeptText final : public RecordsTap {
  public:
-  explicit KeptText(std::string& text) : text_(text) {}
+  explicit KeptText(TextRoom& room) : room_(room) {}
+  // Room for the whole file at once, up to a bound far above any state's
+  // text.
+  void expect(std::size_t bytes) override { room_.reserve(std::min(bytes, std::size_t{64} << 20)); }
   void take(const char* bytes, std::size_t n) override {
     if (past_records_) {
       after_.take(bytes, n);
     } else {
-      text_.append(bytes, n);
+      room_.append(bytes, n);
     }
   }
   void records_end(std::string_view unread) override {
-    assert(unread.size() <= text_.size());
-    after_.take(unread.data(), unread.size());  // still the reader's copy: text_ is cut below
-    text_.resize(text_.size() - unread.size());
+    const std::string_view text = room_.text();
+    assert(unread.size() <= text.size());
+    after_.take(unread.data(), unread.size());  // still the reader's copy: the room is cut below
+    room_.cut_to(text.size() - unread.size());
     past_records_ = true;
   }
 
  private:
-  std::string& text_;
+  TextRoom& room_;
+};
+
+// A coarse file's bytes: only what follows the last record's line.  Its
+// free-form text may spell a value in many ways; the values themselves
+// are compared.
+class AfterOnly final : public RecordsTap {
+ public:
+  void take(const char* bytes, std::size_t n) override {
+    if (past_records_) after_.take(bytes, n);
+  }
+  void records_end(std::string_view unread) override {
+    after_.take(unread.data(), unread.size());
+    past_records_ = true;
+  }
 };
 
 // B's bytes against A's records' lines as they are read.  The first byte
@@ -83,7 +135,7 @@ class KeptText final : public RecordsTap {
 // as laid out otherwise.
 class TextComparer final : public RecordsTap {
  public:
-  TextComparer(const std::string& a, std::optional<std::size_t> line, std::size_t columns)
+  TextComparer(std::string_view a, std::optional<std::size_t> line, std::size_t columns)
       : a_(a), line_(line), differing_(columns, 0) {}
   void take(const char* bytes, std::size_t n) override {
     if (past_records_) {
@@ -132,7 +184,7 @@ class TextComparer final : public RecordsTap {
   }
 
  private:
-  const std::string& a_;
+  std::string_view a_;
   std::optional<std::size_t> line_;
   std::vector<std::size_t> differing_;
   std::size_t offset_ = 0;
@@ -167,6 +219,7 @@ FileColumns read_file_columns(const std::string& path, const StateFile& file, bo
   struct stat st;
   const int refused = ::fstat(f.fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
   if (refused != 0) cannot_open(path, refused);
+  if (S_ISREG(st.st_mode)) tap.expect(static_cast<std::size_t>(st.st_size));
   f.read_only = true;
   f.file = describe_file(path);
   FileSource source(f, unit, &tap);
@@ -209,25 +262,38 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
 void read_diff_states(const std::array<std::string, 3>& a_paths, const std::array<std::string, 3>& b_paths, bool fine,
                       DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files) {
   a.fine = b.fine = fine;
-  std::string a_text;  // its room kept from file to file
+  const auto after = [&](std::size_t n, const RecordsTap& in_a, const RecordsTap& in_b) {
+    files[n].a_after = in_a.after().count();
+    files[n].b_after = in_b.after().count();
+    files[n].after_alike =
+        in_a.after().count() == in_b.after().count() && in_a.after().digest() == in_b.after().digest();
+  };
+  if (!fine) {
+    for (std::size_t n = 0; n < state_files.size(); ++n) {
+      AfterOnly in_a, in_b;
+      a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, in_a);
+      b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, in_b);
+      after(n, in_a, in_b);
+    }
+    return;
+  }
+  TextRoom room;
   for (std::size_t n = 0; n < state_files.size(); ++n) {
-    a_text.clear();
-    KeptText kept(a_text);
+    room.clear();
+    KeptText kept(room);
     a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, kept);
     const FileColumns& c = a.files[n];
-    // A fine text laid out as regrid2x writes it: its values' texts are
-    // compared too.
+    const std::string_view a_text = room.text();
+    // A text laid out as regrid2x writes it: its values' texts are compared
+    // too.
     const std::size_t line = c.columns * 12;
-    bool alike = fine && a_text.size() == c.count() * line;
+    bool alike = a_text.size() == c.count() * line;
     for (std::size_t p = 0; alike && p < c.count(); ++p) alike = a_text[p * line + line - 1] == '\n';
     TextComparer compared(a_text, alike ? std::optional<std::size_t>(line) : std::nullopt, c.columns);
     b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, compared);
     if (alike) texts[n] = compared.differing();
     files[n].differs_from_line = compared.differs_from_line();
-    files[n].a_after = kept.after().count();
-    files[n].b_after = compared.after().count();
-    files[n].after_alike =
-        kept.after().count() == compared.after().count() && kept.after().digest() == compared.after().digest();
+    after(n, kept, compared);
   }
 }
 

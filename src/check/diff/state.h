@@ -42,7 +42,8 @@ struct DiffState {
 using TextsDiffering = std::array<std::optional<std::vector<std::size_t>>, 3>;
 
 // A file of A against the same file of B as texts, beyond their values:
-// the lines of their records byte for byte, and what follows the last
+// the lines of their records byte for byte (for fine files: a coarse file's
+// free-form text may spell a value in many ways), and what follows the last
 // record's line (a line more, gigabytes of NULs), counted and compared but
 // never kept.
 struct TextComparison {
@@ -62,7 +63,8 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
 // once; a file that cannot be read whole ends the run with one line naming
 // it and what is wrong, and the status of regrid2x's readers (a missing
 // file 24, never called an end of file).  The texts are compared as B's
-// files are read, with A's records' lines in memory and no other file's.
+// files are read, with A's fine records' lines in memory and no other
+// file's.
 void read_diff_states(const std::array<std::string, 3>& a_paths, const std::array<std::string, 3>& b_paths, bool fine,
                       DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -84,10 +85,15 @@ class CopyFile {
     int ndims = 0;
     int dims[NC_MAX_VAR_DIMS];
     require_ok(lib().inq_var(id_, var, nullptr, &type, &ndims, dims, nullptr), "the variable " + name);
-    const std::string unpack = "write it unpacked, as double or float (in xarray: ds['" + name +
-                               "'].encoding = {} before to_netcdf; with NCO: ncpdq -U)";
+    std::string unpack = "write it unpacked, as double or float (in xarray: ds['";
+    unpack += name;
+    unpack += "'].encoding = {} before to_netcdf; with NCO: ncpdq -U)";
     for (const char* att : {"scale_factor", "add_offset"}) {
-      if (has_attribute(var, att)) refuse("the variable " + name + " is packed (it has " + att + "): " + unpack);
+      if (!has_attribute(var, att)) continue;
+      std::string why = "the variable " + name + " is packed (it has ";
+      why += att;
+      why += "): " + unpack;
+      refuse(why);
     }
     if (type != NC_DOUBLE && type != NC_FLOAT)
       refuse("the variable " + name + " is neither double nor float: " + unpack);
@@ -220,24 +226,40 @@ void read_field(const CopyFile& f, const std::string& name, const HeldPoints& p,
   }
   const std::vector<double> v = f.values(var, nz * nx, name);
   const CopyFile::Missing missing = f.missing_values(var, name, s.type);
-  const CoordArray& xs = x_coordinates(a, p.staggering, fine);
-  const CoordArray& zs = z_coordinates(a, p.staggering, fine);
+  // The first missing point in the order of the lines (k outer, i inner),
+  // found by one search of the values for each value that marks one.
+  struct Found {
+    std::size_t line;  // of the point, in the file's order of lines
+    double marker;
+    bool default_fill;
+  };
+  std::optional<Found> first;
+  const auto line_of = [&](std::size_t n) { return z_first ? n : (n % nz) * nx + n / nz; };
+  const auto search = [&](double marker, bool default_fill) {
+    for (auto at = std::find(v.begin(), v.end(), marker); at != v.end(); at = std::find(at + 1, v.end(), marker)) {
+      const std::size_t line = line_of(static_cast<std::size_t>(at - v.begin()));
+      if (!first || line < first->line) first = Found{line, marker, default_fill};
+      if (z_first) break;  // the first found is the first line
+    }
+  };
+  for (const double m : missing.values) search(m, false);
+  if (missing.default_fill) search(*missing.default_fill, true);
+  if (first) {
+    const int i = p.i_first() + static_cast<int>(first->line % nx),
+              k = p.k_first() + static_cast<int>(first->line / nx);
+    const std::string point = " at (i, k) = (" + std::to_string(i) + ", " + std::to_string(k) +
+                              "), x = " + shortest(x_coordinates(a, p.staggering, fine)(i)) +
+                              ", z = " + shortest(z_coordinates(a, p.staggering, fine)(k));
+    if (first->default_fill) {
+      f.refuse("the variable " + name + " has the default fill value " + shortest(first->marker) +
+               ", a point never written," + point);
+    }
+    f.refuse("the variable " + name + " has the missing value " + shortest(first->marker) + point);
+  }
   for (int k = p.k_first(); k <= p.k_last(); ++k) {
     for (int i = p.i_first(); i <= p.i_last(); ++i) {
       const auto zi = static_cast<std::size_t>(k - p.k_first()), xi = static_cast<std::size_t>(i - p.i_first());
-      const double value = z_first ? v[zi * nx + xi] : v[xi * nz + zi];
-      const auto point = [&] {
-        return " at (i, k) = (" + std::to_string(i) + ", " + std::to_string(k) + "), x = " + shortest(xs(i)) +
-               ", z = " + shortest(zs(k));
-      };
-      for (const double m : missing.values) {
-        if (value == m) f.refuse("the variable " + name + " has the missing value " + shortest(m) + point());
-      }
-      if (missing.default_fill && value == *missing.default_fill) {
-        f.refuse("the variable " + name + " has the default fill value " + shortest(value) +
-                 ", a point never written," + point());
-      }
-      into(i, k) = value;
+      into(i, k) = z_first ? v[zi * nx + xi] : v[xi * nz + zi];
     }
   }
 }
