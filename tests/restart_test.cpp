@@ -265,6 +265,29 @@ TEST_F(Restart, RefusedInputs) {
   EXPECT_EQ(given.status, 0) << given.err;
 }
 
+// The end of a netCDF-3 file's data as its header declares it, with record
+// variables too (one slab of each in every record): a cut of one byte is
+// refused, the whole file restarts.
+TEST_F(Restart, RecordVariablesCutShort) {
+  for (const char* format : {"NETCDF3_CLASSIC", "NETCDF3_64BIT"}) {
+    SCOPED_TRACE(format);
+    const Outcome made =
+        python(dir.path(), std::string("xr.open_dataset('state.nc').to_netcdf('records.nc', format='") + format +
+                               "', unlimited_dims=['Z'])");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string whole = read_file(dir / "records.nc");
+    write_file(dir / "cut.nc", whole.substr(0, whole.size() - 1));
+    const Outcome cut = restart(dir / "out", {"../cut.nc", "1", "2", "3"});
+    EXPECT_EQ(cut.status, 4);
+    EXPECT_EQ(cut.err, "regrid2x-restart: ../cut.nc is cut short: it holds " + std::to_string(whole.size() - 1) +
+                           " bytes, its header describes " + std::to_string(whole.size()) + "\n");
+    expect_nothing_written();
+    const Outcome o = restart(dir / "out", {"../records.nc", "1", "2", "3"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    for (const auto& e : fs::directory_iterator(dir / "out")) fs::remove(e.path());
+  }
+}
+
 // What restarts though it looks odd: a file with no coordinate variables
 // (its dimensions by name alone), a netCDF-4 variable marked as never
 // filled that holds the default fill value, --w-extra spelled as the

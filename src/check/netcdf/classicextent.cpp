@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "base/posix.h"
@@ -39,8 +38,9 @@ std::uint64_t type_size(std::uint32_t type) {
   }
 }
 
-// The header read from the file's start as far as the parser needs, and
-// never past its end; a header that runs past it is no whole header.
+// The header, read through a window of the file that moves with the parser:
+// a header that declares huge attributes is skipped over, never read, and
+// one that runs past the file's end is no whole header.
 class Header {
  public:
   struct Incomplete {};
@@ -52,42 +52,49 @@ class Header {
   std::uint64_t offset() { return be(wide_offsets_ ? 8 : 4); }
   void skip_name() { skip(padded(count())); }
   void skip(std::uint64_t n) {
-    if (n > (std::uint64_t{1} << 40)) throw Incomplete{};
-    need(at_ + n);
+    if (n > (std::uint64_t{1} << 62) - at_) throw Incomplete{};
     at_ += n;
   }
-  static std::uint64_t padded(std::uint64_t n) { return (n + 3) / 4 * 4; }
+  static std::uint64_t padded(std::uint64_t n) {
+    if (n > (std::uint64_t{1} << 62)) throw Incomplete{};
+    return (n + 3) / 4 * 4;
+  }
 
  private:
   std::uint64_t be(int bytes) {
-    need(at_ + static_cast<std::uint64_t>(bytes));
+    const auto n = static_cast<std::size_t>(bytes);
+    if (at_ < window_at_ || at_ + n > window_at_ + window_.size()) {
+      window_.resize(window_size);
+      const ssize_t got = pread_retrying(fd_, window_.data(), window_.size(), static_cast<off_t>(at_));
+      window_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+      window_at_ = at_;
+      if (window_.size() < n) throw Incomplete{};
+    }
     std::uint64_t v = 0;
-    for (int b = 0; b < bytes; ++b)
-      v = (v << 8) | static_cast<unsigned char>(bytes_[at_ + static_cast<std::size_t>(b)]);
-    at_ += static_cast<std::uint64_t>(bytes);
+    for (std::size_t b = 0; b < n; ++b) v = (v << 8) | static_cast<unsigned char>(window_[at_ - window_at_ + b]);
+    at_ += n;
     return v;
   }
-  void need(std::uint64_t end) {
-    while (end > bytes_.size()) {
-      if (at_end_) throw Incomplete{};
-      const std::size_t had = bytes_.size();
-      bytes_.resize(std::max<std::size_t>(had * 2, 1 << 16));
-      const ssize_t n = pread_retrying(fd_, bytes_.data() + had, bytes_.size() - had, static_cast<off_t>(had));
-      if (n <= 0) {
-        bytes_.resize(had);
-        throw Incomplete{};
-      }
-      bytes_.resize(had + static_cast<std::size_t>(n));
-      at_end_ = static_cast<std::size_t>(n) < bytes_.size() - had;
-    }
-  }
 
+  static constexpr std::size_t window_size = std::size_t{1} << 16;
   int fd_;
   bool wide_counts_, wide_offsets_;
-  std::vector<char> bytes_;
-  std::size_t at_ = 0;
-  bool at_end_ = false;
+  std::vector<char> window_;
+  std::uint64_t window_at_ = 0;  // the file offset of window_[0]
+  std::uint64_t at_ = 0;
 };
+
+// a x b and a + b, or Incomplete where a hostile header would overflow them.
+std::uint64_t times(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t r;
+  if (__builtin_mul_overflow(a, b, &r)) throw Header::Incomplete{};
+  return r;
+}
+std::uint64_t plus(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t r;
+  if (__builtin_add_overflow(a, b, &r)) throw Header::Incomplete{};
+  return r;
+}
 
 void skip_attributes(Header& h) {
   const std::uint32_t tag = h.word();
@@ -97,7 +104,7 @@ void skip_attributes(Header& h) {
     h.skip_name();
     const std::uint64_t size = type_size(h.word());
     if (size == 0) throw Header::Incomplete{};
-    h.skip(Header::padded(h.count() * size));
+    h.skip(Header::padded(times(h.count(), size)));
   }
 }
 
@@ -119,7 +126,7 @@ std::optional<std::uint64_t> classic_extent(int fd) {
     std::uint32_t tag = h.word();
     std::uint64_t n = h.count();
     if (tag != tag_dimension && !(tag == 0 && n == 0)) return std::nullopt;
-    for (std::uint64_t d = 0; d < n; ++d) {
+    for (std::uint64_t d = 0; d < n; ++d) {  // each at least 8 bytes of the file
       h.skip_name();
       lengths.push_back(h.count());
     }
@@ -144,21 +151,21 @@ std::optional<std::uint64_t> classic_extent(int fd) {
         if (lengths[id] == 0 && r == 0) {
           record = true;
         } else {
-          values *= lengths[id];
+          values = times(values, lengths[id]);
         }
       }
       skip_attributes(h);
       const std::uint64_t size = type_size(h.word());
       if (size == 0) return std::nullopt;
       (void)h.count();  // vsize, which may be clamped for a large variable: the size is computed instead
-      data.push_back({record, h.offset(), values * size});
+      data.push_back({record, h.offset(), times(values, size)});
     }
     // One record holds every record variable's slab, each padded to 4 bytes
     // unless it is the only one.
     std::uint64_t record_size = 0, record_variables = 0;
     for (const Data& d : data) {
       if (d.record) {
-        record_size += Header::padded(d.size);
+        record_size = plus(record_size, Header::padded(d.size));
         ++record_variables;
       }
     }
@@ -170,9 +177,9 @@ std::optional<std::uint64_t> classic_extent(int fd) {
     std::uint64_t end = 0;
     for (const Data& d : data) {
       if (!d.record) {
-        end = std::max(end, d.begin + d.size);
+        end = std::max(end, plus(d.begin, d.size));
       } else if (records > 0) {
-        end = std::max(end, d.begin + (records - 1) * record_size + d.size);
+        end = std::max(end, plus(plus(d.begin, times(records - 1, record_size)), d.size));
       }
     }
     return end;
