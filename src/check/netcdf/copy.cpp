@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/netcdf/library.h"
+#include "check/netcdf/schema.h"
 #include "check/output/outputfile.h"
 #include "fields/statefiles.h"
 
@@ -70,9 +71,7 @@ constexpr std::array<CopyAxis, 4> axes = {{
 }};
 
 std::string axis_name(const CopyAxis& a, bool fine) {
-  std::string name = a.is_x ? "X" : "Z";
-  if (a.staggering != Staggering::Centre) name += a.is_x ? "_U" : "_W";
-  return fine ? name + "2" : name;
+  return a.is_x ? x_dimension(a.staggering, fine) : z_dimension(a.staggering, fine);
 }
 
 // "x, cell centres", "z, fine w-points".
@@ -156,11 +155,11 @@ std::array<int, axes.size()> define_axes(int ncid, bool fine, int bnds, std::vec
     text(ncid, var, "long_name", axis_long_name(axis, fine));
     text(ncid, var, "units", "1");  // the domain is dimensionless
     if (!axis.is_x) text(ncid, var, "positive", "up");
-    text(ncid, var, "bounds", name + "_bnds");
+    text(ncid, var, "bounds", bounds_variable(name));
     coordinate_vars.push_back(var);
     const int on[2] = {dims[n], bnds};
     int bounds;
-    require_ok(netcdf_library().def_var(ncid, (name + "_bnds").c_str(), NC_DOUBLE, 2, on, &bounds));
+    require_ok(netcdf_library().def_var(ncid, bounds_variable(name).c_str(), NC_DOUBLE, 2, on, &bounds));
     bounds_vars.push_back(bounds);
   }
   return dims;
@@ -247,7 +246,7 @@ struct Definitions {
 Definitions define_copy(int nc, const std::string& path, const CheckResult& r) {
   Definitions d;
   int bnds;
-  require_ok(netcdf_library().def_dim(nc, "bnds", 2, &bnds));
+  require_ok(netcdf_library().def_dim(nc, bounds_dimension, 2, &bnds));
   const auto coarse_dims = define_axes(nc, false, bnds, d.coordinate_vars, d.bounds_vars);
   const auto fine_dims = define_axes(nc, true, bnds, d.coordinate_vars, d.bounds_vars);
   for (const StateField f : state_fields) {
@@ -256,12 +255,12 @@ Definitions define_copy(int nc, const std::string& path, const CheckResult& r) {
     const std::string& coarse_file = r.record(file, false).name;
     const std::string& fine_file = r.record(file, true).name;
     const std::string what = field_long_name(f);
-    d.fields.push_back(
-        {define_field(nc, name, file.coarse_points(), coarse_dims, what + ", coarse grid", {.single = &coarse_file}),
-         &coarse_field(r.coarse, f), file.coarse_points()});
-    d.fields.push_back(
-        {define_field(nc, name + "2", file.fine_points(), fine_dims, what + ", fine grid", {.single = &fine_file}),
-         &r.fine[f], file.fine_points()});
+    d.fields.push_back({define_field(nc, field_variable(f, false), file.coarse_points(), coarse_dims,
+                                     what + ", coarse grid", {.single = &coarse_file}),
+                        &coarse_field(r.coarse, f), file.coarse_points()});
+    d.fields.push_back({define_field(nc, field_variable(f, true), file.fine_points(), fine_dims, what + ", fine grid",
+                                     {.single = &fine_file}),
+                        &r.fine[f], file.fine_points()});
     const std::string trip = what + ", fine averaged onto the coarse points minus coarse";
     std::string comment = name;
     comment += "2 averaged onto the points of ";
@@ -281,7 +280,7 @@ Definitions define_copy(int nc, const std::string& path, const CheckResult& r) {
   // reads and drops: with it the copy holds the whole state.
   const StateFile& w_file = file_of(StateField::W);
   const std::string& w_name = r.record(w_file, false).name;
-  d.fields.push_back({define_field(nc, "W_EXTRA", w_file.coarse_points(), coarse_dims,
+  d.fields.push_back({define_field(nc, w_extra_variable, w_file.coarse_points(), coarse_dims,
                                    "the value after W on each line of the coarse W file", {.single = &w_name}),
                       &r.coarse_w_extra, w_file.coarse_points()});
 

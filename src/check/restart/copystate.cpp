@@ -14,6 +14,7 @@
 #include "base/posix.h"
 #include "check/netcdf/classicextent.h"
 #include "check/netcdf/library.h"
+#include "check/netcdf/schema.h"
 #include "fields/statefiles.h"
 #include "grid/makegrids.h"
 
@@ -26,14 +27,6 @@ const NetcdfLibrary& lib() { return netcdf_library(); }
 std::string shortest(double v) {
   char text[32];
   return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
-}
-
-// The names of the dimensions of a staggering's points on a grid.
-std::string x_name(Staggering s, bool fine) {
-  return std::string(s == Staggering::U ? "X_U" : "X") + (fine ? "2" : "");
-}
-std::string z_name(Staggering s, bool fine) {
-  return std::string(s == Staggering::W ? "Z_W" : "Z") + (fine ? "2" : "");
 }
 
 // The open file; every failure is raised naming it.
@@ -213,7 +206,7 @@ void read_field(const CopyFile& f, const std::string& name, const HeldPoints& p,
                 FieldArray& into) {
   const int var = f.required(name);
   const CopyFile::Shape s = f.shape(var, name);
-  const std::string z = z_name(p.staggering, fine), x = x_name(p.staggering, fine);
+  const std::string z = z_dimension(p.staggering, fine), x = x_dimension(p.staggering, fine);
   const auto nz = static_cast<std::size_t>(p.k_last() - p.k_first()) + 1;
   const auto nx = static_cast<std::size_t>(p.i_last() - p.i_first()) + 1;
   const bool z_first = s.names == std::vector<std::string>{z, x};
@@ -279,23 +272,25 @@ Outcome read_copy_state(const std::string& path, bool fine, const std::optional<
     makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
     for (const StateFile& file : state_files) {
       const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
-      check_coordinate(f, x_name(p.staggering, fine), p.i_first(), p.i_last(), x_coordinates(a, p.staggering, fine));
-      check_coordinate(f, z_name(p.staggering, fine), p.k_first(), p.k_last(), z_coordinates(a, p.staggering, fine));
+      check_coordinate(f, x_dimension(p.staggering, fine), p.i_first(), p.i_last(),
+                       x_coordinates(a, p.staggering, fine));
+      check_coordinate(f, z_dimension(p.staggering, fine), p.k_first(), p.k_last(),
+                       z_coordinates(a, p.staggering, fine));
     }
     for (const StateField field : state_fields) {
       const StateFile& file = file_of(field);
       const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
       FieldArray& into = fine ? fine_field(a, field) : coarse_field(a, field);
-      read_field(f, std::string(name_of(field)) + (fine ? "2" : ""), p, fine, a, into);
+      read_field(f, field_variable(field, fine), p, fine, a, into);
     }
     if (fine) return {};
     const HeldPoints w = file_of(StateField::W).coarse_points();
     w_extra = FieldArray(a.W.ni(), a.W.nk());
-    if (f.variable("W_EXTRA") >= 0) {
+    if (f.variable(w_extra_variable) >= 0) {
       if (w_extra_value) {
         throw UsageRefused{"--w-extra is for a file without W_EXTRA, and " + path + " holds W_EXTRA"};
       }
-      read_field(f, "W_EXTRA", w, false, a, w_extra);
+      read_field(f, w_extra_variable, w, false, a, w_extra);
     } else if (!w_extra_value) {
       f.refuse(
           "the variable W_EXTRA is missing: give --w-extra VALUE, the value after W on every line of the coarse "
