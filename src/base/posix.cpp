@@ -15,6 +15,16 @@ int open_retrying(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
+int openat_retrying(int dir, const char* name, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::openat(dir, name, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool close_once(int fd) { return fd < 0 || ::close(fd) == 0 || errno == EINTR; }
+
 ssize_t read_retrying(int fd, void* into, std::size_t n) {
   ssize_t r;
   do {

@@ -1,9 +1,11 @@
 // The system calls that every program of the project makes the same way:
-// an open and a read retried when a signal interrupts them, the write of a
-// whole buffer, and the switch back to blocking writes.  Each caller keeps
-// its own handling of a failure.
+// an open, an openat and a read retried when a signal interrupts them, a
+// close that is not, the write of a whole buffer, the switch back to
+// blocking writes, and the test of two names for one file.  Each caller
+// keeps its own handling of a failure.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -13,6 +15,19 @@ namespace regrid2x {
 // open(2), retried while a signal interrupts it: the descriptor, or -1 with
 // errno set.
 int open_retrying(const char* path, int flags, mode_t mode = 0);
+
+// openat(2), retried alike.
+int openat_retrying(int dir, const char* name, int flags, mode_t mode = 0);
+
+// close(2), not retried: after a close interrupted by a signal the
+// descriptor is gone on Linux, and a retry could close another thread's.
+// True when it is closed (or was none), false with errno set.
+bool close_once(int fd);
+
+// Whether two files' status is of one file: the same device and inode.
+inline bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // read(2), retried while a signal interrupts it before anything is read:
 // the bytes read, 0 at the end, or -1 with errno set.  A pipe gives what it

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "base/posix.h"
 #include "io/files/nameguard.h"
 
 namespace regrid2x::check {
@@ -46,7 +47,7 @@ constexpr const char* help_text =
 bool one_file_of_another_kind(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  if (sa.st_dev != sb.st_dev || sa.st_ino != sb.st_ino) return false;
+  if (!same_file(sa, sb)) return false;
   return !(S_ISCHR(sa.st_mode) && sa.st_rdev == makedev(1, 3));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/fail.h"
+#include "base/posix.h"
 #include "base/stdstreams.h"
 #include "check/diff/compare.h"
 #include "check/diff/options.h"
@@ -36,7 +37,7 @@ Outcome off_the_states(const std::string& path, const std::array<std::string, 3>
   for (const auto* paths : {&a, &b}) {
     for (const std::string& p : *paths) {
       struct stat st;
-      if (::stat(p.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+      if (::stat(p.c_str(), &st) == 0 && same_file(st, target)) {
         return Outcome::failed("it is the state's file " + p);
       }
     }

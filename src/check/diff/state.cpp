@@ -70,7 +70,7 @@ class TextRoom {
   void reserve(std::size_t n) {
     if (n <= capacity()) return;
     FieldArray more(1, static_cast<int>((n + sizeof(double) - 1) / sizeof(double)));
-    std::memcpy(more.data(), block_.data(), size_);
+    if (size_ > 0) std::memcpy(more.data(), block_.data(), size_);
     block_ = std::move(more);
   }
   void append(const char* p, std::size_t n) {
@@ -213,15 +213,10 @@ FileColumns read_file_columns(const std::string& path, const StateFile& file, bo
       2 + static_cast<std::size_t>(file.nfields) + (fine ? 0 : static_cast<std::size_t>(file.coarse_extra_values));
   c.values = FieldArray(static_cast<int>(c.columns), static_cast<int>(c.count()));
   const int unit = fine ? fine_unit : coarse_unit;
-  OpenFile f;
-  f.fd = open_retrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (f.fd < 0) cannot_open(path, errno);
-  struct stat st;
-  const int refused = ::fstat(f.fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (refused != 0) cannot_open(path, refused);
-  if (S_ISREG(st.st_mode)) tap.expect(static_cast<std::size_t>(st.st_size));
-  f.read_only = true;
-  f.file = describe_file(path);
+  OpenForReading opened = open_for_reading(path);
+  if (opened.error != 0) cannot_open(path, opened.error);
+  OpenFile& f = opened.file;
+  if (S_ISREG(opened.status.st_mode)) tap.expect(static_cast<std::size_t>(opened.status.st_size));
   FileSource source(f, unit, &tap);
   FreeFormReader in(source, unit, f.file);
   if (fine) in.take_fine_writers_largest_text();

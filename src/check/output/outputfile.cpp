@@ -36,8 +36,6 @@ void split(const std::string& path, std::string& folder, std::string& name) {
 
 std::string folder_or_here(const std::string& folder) { return folder.empty() ? "." : folder; }
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // Six characters of a temporary's name, from 62 letters and digits.
 std::string random_suffix() {
   static std::mt19937_64 generator{std::random_device{}()};
@@ -211,7 +209,7 @@ int OutputFile::open_temporary(const std::string& folder, const std::string& nam
     std::string t = stem + random_suffix();
     // No ending between the name's creation and the handler's knowing it.
     const EndingsHeld held;
-    const int fd = ::openat(dir, t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    const int fd = openat_retrying(dir, t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0) {
       dir_ = dir;
       folder_ = where;
@@ -221,7 +219,7 @@ int OutputFile::open_temporary(const std::string& folder, const std::string& nam
       fd_ = fd;
       return 0;
     }
-    if (errno != EEXIST && errno != EINTR) break;
+    if (errno != EEXIST) break;
   }
   const int err = errno;
   ::close(dir);
@@ -267,7 +265,7 @@ Outcome OutputFile::write(const void* bytes, std::size_t n) {
 }
 
 Outcome OutputFile::write_in_place_after_all() {
-  const int from = ::openat(dir_, temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int from = openat_retrying(dir_, temporary_.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) return Outcome::failed(std::strerror(errno));
   Outcome problem;
   if (::ftruncate(target_, 0) != 0 || !make_blocking(target_)) problem = Outcome::failed(std::strerror(errno));

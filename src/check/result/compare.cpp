@@ -45,24 +45,13 @@ class ReaderFaultsInHand {
 
 // The file for reading only, nothing created; a verdict when it cannot be.
 std::optional<FineVerdict> open_fine_file(const std::string& name, OpenFile& file) {
-  file.fd = open_retrying(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  file.read_only = true;
-  file.file = describe_file(name);
+  OpenForReading r = open_for_reading(name);
+  file = std::move(r.file);
+  if (r.error == 0) return std::nullopt;
   FineVerdict v;
-  if (file.fd < 0) {
-    v.fault = errno == ENOENT ? FineFault::Missing : FineFault::Unreadable;
-    v.reason = std::strerror(errno);
-    return v;
-  }
-  struct stat st;
-  const int refused = ::fstat(file.fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (refused != 0) {
-    v.fault = FineFault::Unreadable;
-    v.reason = std::strerror(refused);
-    (void)closefile(file);
-    return v;
-  }
-  return std::nullopt;
+  v.fault = r.error == ENOENT ? FineFault::Missing : FineFault::Unreadable;
+  v.reason = std::strerror(r.error);
+  return v;
 }
 
 // The verdict from what the reading found: the first difference from the

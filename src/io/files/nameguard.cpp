@@ -8,18 +8,18 @@
 #include <optional>
 
 #include "base/fail.h"
+#include "base/posix.h"
 
 namespace regrid2x {
 namespace {
 
 // The file that opening a name for writing will write: an existing file by
-// device and inode (name empty); one still to be created by the device and
-// inode of its folder and its name there.
+// its status (name empty); one still to be created by the status of its
+// folder and its name there.
 struct FileToWrite {
-  dev_t dev;
-  ino_t ino;
+  struct stat at;
   std::string name;
-  bool operator==(const FileToWrite&) const = default;
+  bool operator==(const FileToWrite& other) const { return same_file(at, other.at) && name == other.name; }
 };
 
 // A name that is missing, or a symbolic link whose chain ends at a missing
@@ -30,7 +30,7 @@ std::optional<FileToWrite> file_to_write(const std::string& name) {
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return std::nullopt;
-    return FileToWrite{st.st_dev, st.st_ino, ""};
+    return FileToWrite{st, ""};
   }
   if (errno != ENOENT) return std::nullopt;
   std::string path = name;
@@ -40,7 +40,7 @@ std::optional<FileToWrite> file_to_write(const std::string& name) {
       if (errno != ENOENT) return std::nullopt;
       const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
       if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
-      return FileToWrite{st.st_dev, st.st_ino, path.substr(slash == std::string::npos ? 0 : slash + 1)};
+      return FileToWrite{st, path.substr(slash == std::string::npos ? 0 : slash + 1)};
     }
     if (!S_ISLNK(st.st_mode)) return std::nullopt;  // it appeared meanwhile
     char target[PATH_MAX];
@@ -70,7 +70,7 @@ const NameField* same_file_among(const std::string& path, std::initializer_list<
   if (::stat(path.c_str(), &target) != 0) return nullptr;  // missing: it will be created
   for (const NameField* n : names) {
     struct stat st;
-    if (::stat(n->filename().c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+    if (::stat(n->filename().c_str(), &st) == 0 && same_file(st, target)) {
       return n;
     }
   }

@@ -15,8 +15,8 @@ namespace {
 
 bool refused_writing(int err) { return err == EACCES || err == EROFS || err == EPERM; }
 
-int open_retrying(const std::string& name, int flags) {
-  return regrid2x::open_retrying(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+int open_here(const std::string& name, int flags) {
+  return open_retrying(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
 bool is_special(const std::string& path) {
@@ -24,17 +24,12 @@ bool is_special(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-OpenFile open_for_inspection(const std::string& path, int unit, OpenFile f) {
-  f.fd = open_retrying(path, O_RDONLY);
-  f.read_only = true;
-  if (f.fd < 0) {
-    if (errno == ENOENT) fail(Error::EndOfFile, unit, f.file);
-    if (refused_writing(errno)) fail(Error::PermissionDenied, unit, f.file);
-    fail(Error::OpenFailure, unit, f.file);
-  }
-  struct stat st;
-  if (::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode)) fail(Error::OpenFailure, unit, f.file);
-  return f;
+OpenFile open_for_inspection(const std::string& path, int unit) {
+  OpenForReading r = open_for_reading(path);
+  if (r.error == ENOENT) fail(Error::EndOfFile, unit, r.file.file);
+  if (refused_writing(r.error)) fail(Error::PermissionDenied, unit, r.file.file);
+  if (r.error != 0) fail(Error::OpenFailure, unit, r.file.file);
+  return std::move(r.file);
 }
 
 // An output that is a FIFO: opened for reading and writing, the run would
@@ -44,9 +39,9 @@ OpenFile open_for_inspection(const std::string& path, int unit, OpenFile f) {
 // Without write permission, for reading only, so that the first write
 // fails as for any file that may not be written.
 OpenFile open_fifo_for_writing(const std::string& path, int unit, OpenFile f) {
-  f.fd = open_retrying(path, O_WRONLY | O_NONBLOCK);
+  f.fd = open_here(path, O_WRONLY | O_NONBLOCK);
   if (f.fd < 0 && refused_writing(errno)) {
-    f.fd = open_retrying(path, O_RDONLY | O_NONBLOCK);
+    f.fd = open_here(path, O_RDONLY | O_NONBLOCK);
     f.read_only = true;
     if (f.fd < 0) fail(Error::PermissionDenied, unit, f.file);
   }
@@ -64,7 +59,7 @@ bool is_fifo(int fd) {
 // and writes nothing: a FIFO's reader waiting for the run sees no writer
 // come and go, which it would take for the end of the data.
 bool names_a_fifo(const std::string& path) {
-  const int fd = open_retrying(path, O_PATH);
+  const int fd = open_here(path, O_PATH);
   if (fd < 0) return false;
   const bool fifo = is_fifo(fd);
   (void)::close(fd);
@@ -73,14 +68,32 @@ bool names_a_fifo(const std::string& path) {
 
 }  // namespace
 
+OpenForReading open_for_reading(std::string_view name) {
+  const std::string path(name);
+  OpenForReading r;
+  r.file.file = describe_file(name);
+  r.file.read_only = true;
+  r.file.fd = open_here(path, O_RDONLY);
+  if (r.file.fd < 0) {
+    r.error = errno;
+    return r;
+  }
+  r.error = ::fstat(r.file.fd, &r.status) != 0 ? errno : S_ISDIR(r.status.st_mode) ? EISDIR : 0;
+  if (r.error != 0) {
+    (void)close_once(r.file.fd);
+    r.file.fd = -1;
+  }
+  return r;
+}
+
 OpenFile openfile(std::string_view name, int unit, OpenFor purpose) {
   const std::string path(name);
   OpenFile f;
   f.file = describe_file(name);
-  if (purpose == OpenFor::Inspection) return open_for_inspection(path, unit, std::move(f));
+  if (purpose == OpenFor::Inspection) return open_for_inspection(path, unit);
   if (purpose == OpenFor::Output && names_a_fifo(path)) return open_fifo_for_writing(path, unit, std::move(f));
   const bool reading_only = purpose == OpenFor::Input && is_special(path);
-  f.fd = open_retrying(path, reading_only ? O_RDONLY : O_RDWR | O_CREAT);
+  f.fd = open_here(path, reading_only ? O_RDONLY : O_RDWR | O_CREAT);
   f.read_only = reading_only;
   if (f.fd >= 0) {
     if (purpose == OpenFor::Output && is_fifo(f.fd)) {  // put in place meanwhile
@@ -91,7 +104,7 @@ OpenFile openfile(std::string_view name, int unit, OpenFor purpose) {
   }
   int err = errno;
   if (refused_writing(err)) {
-    f.fd = open_retrying(path, O_RDONLY);
+    f.fd = open_here(path, O_RDONLY);
     if (f.fd >= 0) {
       f.read_only = true;
       return f;
@@ -106,8 +119,7 @@ OpenFile openfile(std::string_view name, int unit, OpenFor purpose) {
 bool closefile(OpenFile& f) {
   const int fd = f.fd;
   f.fd = -1;
-  // After close fails with EINTR the descriptor is gone on Linux: no retry.
-  return fd < 0 || ::close(fd) == 0 || errno == EINTR;
+  return close_once(fd);
 }
 
 }  // namespace regrid2x

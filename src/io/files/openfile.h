@@ -3,6 +3,8 @@
 // for, and reading only when the system refuses writing.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,15 @@ struct OpenFile {
 //    the run with "end-of-file during read" (24) as the empty file that
 //    Input would create does; a folder with "open failure" (30).
 enum class OpenFor { Output, Input, Inspection };
+
+// A file opened for reading only, nothing created, without ending the
+// run: error is 0, or the errno of the refusal (EISDIR for a folder).
+struct OpenForReading {
+  OpenFile file;
+  struct stat status {};
+  int error = 0;
+};
+OpenForReading open_for_reading(std::string_view name);
 
 // Ends the run with "permission to access file denied" (9) or
 // "open failure" (30), naming unit and the file.
