@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -73,6 +74,7 @@ Outcome draw_and_write(const std::string& path, const DiffState& a, const DiffSt
     for (const ColumnDiff& cd : r.columns) {
       if (!cd.grid && cd.name == name) d = &cd;
     }
+    assert(d != nullptr);  // every field of the state has its column
     char header[200];
     std::snprintf(header, sizeof header, "%s    %zu of %zu points differ    max |A - B| %.5g", name.c_str(),
                   d->differing, d->points, d->max_abs.any ? d->max_abs.value : 0.0);

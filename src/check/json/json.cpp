@@ -1,5 +1,7 @@
 #include "check/json/json.h"
 
+#include <cassert>
+
 #include "check/json/object.h"
 
 namespace regrid2x::check {
@@ -29,6 +31,8 @@ json file_entry(const FineVerdict& v) {
     case FineFault::NotAFineFile:
     case FineFault::Longer:
     case FineFault::CutShort:
+      // These faults always come with the line where the file differs.
+      assert(difference.has_value());
       entry["line"] = difference->line;
       entry["expected"] = difference->expected;
       entry["found"] = difference->found;

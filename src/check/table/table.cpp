@@ -1,5 +1,6 @@
 #include "check/table/table.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -80,8 +81,9 @@ std::string table_text(const CheckResult& r) {
     // it (for a longer file, the first line after the text).
     const bool lines_shown = v.fault == FineFault::Differs || v.fault == FineFault::NotAFineFile ||
                              v.fault == FineFault::Longer ||
-                             (v.fault == FineFault::CutShort && !v.difference->found.empty());
+                             (v.fault == FineFault::CutShort && v.difference && !v.difference->found.empty());
     if (!lines_shown) continue;
+    assert(v.difference.has_value());  // these faults always come with the line where the file differs
     t += label("") + "  expected " + text_or_end(v.difference->expected) + "\n";
     t += label("") + "  found    " + text_or_end(v.difference->found) + "\n";
   }
