@@ -34,7 +34,7 @@ set(REGRID2X_LAYER_SOURCES_check command.cpp options.cpp
     picture/canvas.cpp picture/fonts.cpp picture/panels.cpp picture/picture.cpp picture/pngfile.cpp picture/scale.cpp
     netcdf/classicextent.cpp netcdf/copy.cpp netcdf/library.cpp netcdf/schema.cpp
     output/endings.cpp output/outputfile.cpp output/standard.cpp
-    restart/copystate.cpp restart/options.cpp restart/statetext.cpp
+    restart/netcdfstate.cpp restart/options.cpp restart/statetext.cpp
     diff/compare.cpp diff/difference.cpp diff/options.cpp diff/picture.cpp diff/report.cpp diff/state.cpp)
 
 set(REGRID2X_LAYER_USES_base "")

@@ -93,7 +93,7 @@ CommandLine parse_command_line(int argc, char** argv) {
   }
   if (std::string why; !take_digits(argv + optind, o.digits, why)) return usage_error(why);
   if (!o.png.empty() && !o.netcdf.empty() &&
-      (write_one_file(o.png, o.netcdf) || one_file_of_another_kind(o.png, o.netcdf))) {
+      (writes_one_file(o.png, o.netcdf) || one_file_of_another_kind(o.png, o.netcdf))) {
     return usage_error("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
   }
   return CommandLine::run(o);

@@ -19,7 +19,7 @@
 #include "check/output/outcome.h"
 #include "check/output/outputfile.h"
 #include "check/output/standard.h"
-#include "check/restart/copystate.h"
+#include "check/restart/netcdfstate.h"
 #include "check/restart/options.h"
 #include "check/restart/statetext.h"
 #include "driver/steps.h"
@@ -53,7 +53,7 @@ int failed(int status, const std::string& what) {
 int refused_names(const RestartOptions& o, const std::array<std::string, 3>& names, const StateNames& state) {
   for (std::size_t n = 0; n < names.size(); ++n) {
     for (std::size_t m = 0; m < n; ++m) {
-      if (write_one_file(names[m], names[n])) {
+      if (writes_one_file(names[m], names[n])) {
         return failed(output_status,
                       "cannot write " + names[n] + ": it is " + names[m] + " under another name; nothing was written");
       }
@@ -141,7 +141,7 @@ int restart(int argc, char** argv) {
   allocfields(a);
   FieldArray w_extra;
   try {
-    if (const Outcome read = read_copy_state(o.file, o.fine, o.w_extra, a, w_extra); !read.done()) {
+    if (const Outcome read = read_netcdf_state(o.file, o.fine, o.w_extra, a, w_extra); !read.done()) {
       return failed(input_status, read.reason());
     }
   } catch (const UsageRefused& refused) {

@@ -60,7 +60,7 @@ std::optional<FileToWrite> file_to_write(const std::string& name) {
 
 }  // namespace
 
-bool write_one_file(const std::string& a, const std::string& b) {
+bool writes_one_file(const std::string& a, const std::string& b) {
   const std::optional<FileToWrite> first = file_to_write(a);
   return first && first == file_to_write(b);
 }

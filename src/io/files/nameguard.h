@@ -17,7 +17,7 @@ const NameField* same_file_among(const std::string& path, std::initializer_list<
 // Whether opening a and b for writing would write one regular file: a link
 // between them, or a link that leads to where the other is to be created.
 // Two names for a FIFO or a device do not count.
-bool write_one_file(const std::string& a, const std::string& b);
+bool writes_one_file(const std::string& a, const std::string& b);
 
 // Before the first fine file is opened: a fine name that exists and is,
 // following symbolic links, the same file as one of the coarse files (a

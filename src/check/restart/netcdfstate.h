@@ -36,7 +36,7 @@ struct UsageRefused {
 // exactly them.  A netCDF-3 file shorter than its header describes is
 // refused.  The failure names the file, the variable and the point; it
 // raises OutOfResources or UsageRefused for those.
-Outcome read_copy_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
-                        FieldArray& w_extra);
+Outcome read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
+                          FieldArray& w_extra);
 
 }  // namespace regrid2x::check

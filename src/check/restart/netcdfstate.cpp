@@ -1,4 +1,4 @@
-#include "check/restart/copystate.h"
+#include "check/restart/netcdfstate.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,9 +30,9 @@ std::string shortest(double v) {
 }
 
 // The open file; every failure is raised naming it.
-class CopyFile {
+class NetcdfFile {
  public:
-  explicit CopyFile(const std::string& path) : path_(path) {
+  explicit NetcdfFile(const std::string& path) : path_(path) {
     refuse_if_cut_short();
     if (const int status = lib().open(path.c_str(), NC_NOWRITE, &id_); status != NC_NOERR) {
       if (status == NC_ENOMEM) throw OutOfResources{path + ": " + lib().strerror(status)};
@@ -42,9 +42,9 @@ class CopyFile {
     require_ok(lib().inq_format(id_, &format), "its format");
     netcdf4_ = format == NC_FORMAT_NETCDF4 || format == NC_FORMAT_NETCDF4_CLASSIC;
   }
-  ~CopyFile() { (void)lib().close(id_); }
-  CopyFile(const CopyFile&) = delete;
-  CopyFile& operator=(const CopyFile&) = delete;
+  ~NetcdfFile() { (void)lib().close(id_); }
+  NetcdfFile(const NetcdfFile&) = delete;
+  NetcdfFile& operator=(const NetcdfFile&) = delete;
 
   [[noreturn]] void refuse(const std::string& what) const { throw Failure{path_ + ": " + what}; }
   void require_ok(int status, const std::string& what) const {
@@ -180,10 +180,10 @@ std::string dims_text(const std::vector<std::string>& names) {
 // coordinates at the held indices first..last, bit for bit once a float is
 // widened.  Another order, another spacing, a roll or a shift would put
 // every value at another point.
-void check_coordinate(const CopyFile& f, const std::string& name, int first, int last, const CoordArray& grid) {
+void check_coordinate(const NetcdfFile& f, const std::string& name, int first, int last, const CoordArray& grid) {
   const int var = f.variable(name);
   if (var < 0) return;  // a dimension by name alone
-  const CopyFile::Shape s = f.shape(var, name);
+  const NetcdfFile::Shape s = f.shape(var, name);
   const auto count = static_cast<std::size_t>(last - first) + 1;
   if (s.names != std::vector<std::string>{name}) {
     f.refuse("the variable " + name + " is on " + dims_text(s.names) + ", not on (" + name + ")");
@@ -202,10 +202,10 @@ void check_coordinate(const CopyFile& f, const std::string& name, int first, int
 }
 
 // A field variable on the points p, z and x found by name in either order.
-void read_field(const CopyFile& f, const std::string& name, const HeldPoints& p, bool fine, const Fields& a,
+void read_field(const NetcdfFile& f, const std::string& name, const HeldPoints& p, bool fine, const Fields& a,
                 FieldArray& into) {
   const int var = f.required(name);
-  const CopyFile::Shape s = f.shape(var, name);
+  const NetcdfFile::Shape s = f.shape(var, name);
   const std::string z = z_dimension(p.staggering, fine), x = x_dimension(p.staggering, fine);
   const auto nz = static_cast<std::size_t>(p.k_last() - p.k_first()) + 1;
   const auto nx = static_cast<std::size_t>(p.i_last() - p.i_first()) + 1;
@@ -218,7 +218,7 @@ void read_field(const CopyFile& f, const std::string& name, const HeldPoints& p,
              " values, not " + std::to_string(z_first ? nz : nx) + " x " + std::to_string(z_first ? nx : nz));
   }
   const std::vector<double> v = f.values(var, nz * nx, name);
-  const CopyFile::Missing missing = f.missing_values(var, name, s.type);
+  const NetcdfFile::Missing missing = f.missing_values(var, name, s.type);
   // The first missing point in the order of the lines (k outer, i inner),
   // found by one search of the values for each value that marks one.
   struct Found {
@@ -259,15 +259,15 @@ void read_field(const CopyFile& f, const std::string& name, const HeldPoints& p,
 
 }  // namespace
 
-Outcome read_copy_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
-                        FieldArray& w_extra) {
+Outcome read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
+                          FieldArray& w_extra) {
   try {
     (void)netcdf_library();
   } catch (const Failure& cannot_load) {
     throw OutOfResources{cannot_load.reason};
   }
   try {
-    const CopyFile f(path);
+    const NetcdfFile f(path);
     // The grid's coordinates, which the file's must be.
     makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
     for (const StateFile& file : state_files) {
