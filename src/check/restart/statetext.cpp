@@ -6,7 +6,7 @@
 #include <string>
 
 #include "io/files/iobuffer.h"
-#include "io/text/textsink.h"
+#include "io/files/streams.h"
 
 namespace regrid2x::check {
 namespace {

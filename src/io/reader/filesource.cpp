@@ -3,7 +3,7 @@
 #include "base/fail.h"
 #include "base/posix.h"
 #include "io/files/iobuffer.h"
-#include "io/text/textsink.h"
+#include "io/files/streams.h"
 
 namespace regrid2x {
 

@@ -17,18 +17,9 @@
 
 #include "base/fail.h"
 #include "io/files/iobuffer.h"
+#include "io/files/streams.h"
 
 namespace regrid2x {
-
-// Where a reader's bytes come from when it does not read a descriptor
-// itself.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Up to n bytes into `into`, at least one before the end (a pipe may give
-  // fewer than n) and 0 at the end; ends the run on a failure.
-  virtual std::size_t read(char* into, std::size_t n) = 0;
-};
 
 class FreeFormReader {
  public:

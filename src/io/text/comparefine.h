@@ -9,9 +9,8 @@
 #include <string>
 
 #include "io/files/iobuffer.h"
-#include "io/reader/freeform.h"
+#include "io/files/streams.h"
 #include "io/text/finetext.h"
-#include "io/text/textsink.h"
 
 namespace regrid2x {
 

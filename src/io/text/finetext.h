@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fields/fields.h"
-#include "io/text/textsink.h"
+#include "io/files/streams.h"
 
 namespace regrid2x {
 

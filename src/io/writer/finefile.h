@@ -7,7 +7,7 @@
 
 #include "io/files/iobuffer.h"
 #include "io/files/openfile.h"
-#include "io/text/textsink.h"
+#include "io/files/streams.h"
 
 namespace regrid2x {
 
