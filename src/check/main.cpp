@@ -80,19 +80,16 @@ int main(int argc, char** argv) {
   if (fingerprints) {
     if (const Outcome sha256 = sha256_available(); !sha256.done()) return no_digest(sha256.reason());
   }
-  std::optional<CheckResult> checked;
-  try {
-    checked.emplace(check_state(options.digits, coarse, fine, a, w_extra, fine_state, fingerprints));
-  } catch (const DigestFailed& failed) {
-    return no_digest(failed.line);
-  }
-  CheckResult& result = *checked;
   // A state that was not read whole is not drawn or copied: its fields
   // hold only what was read.
   const bool outputs_asked = !options.png.empty() || !options.netcdf.empty();
-  if (outputs_asked && !result.read_whole()) {
-    result.notes.push_back("no picture or NetCDF copy is made of a fine state that was not read whole");
+  std::optional<const CheckResult> checked;
+  try {
+    checked.emplace(check_state(options.digits, coarse, fine, a, w_extra, fine_state, fingerprints, outputs_asked));
+  } catch (const DigestFailed& failed) {
+    return no_digest(failed.line);
   }
+  const CheckResult& result = *checked;
 
   int status = result.identical() ? 0 : 1;
   if (!options.json) print(table_text(result));

@@ -4,7 +4,7 @@ namespace regrid2x::check {
 namespace {
 
 // The fine grid's names carry the suffix of the system's fine arrays.
-std::string on_grid(std::string name, bool fine) { return fine ? name + "2" : name; }
+std::string on_grid(const std::string& name, bool fine) { return fine ? name + "2" : name; }
 
 }  // namespace
 

@@ -17,8 +17,9 @@ std::string state_of(const NameField& name) {
 }
 
 // The fine writer's texts beyond the largest double, one note for each
-// fine file that holds them.
-std::vector<std::string> notes_of(const CheckResult& r) {
+// fine file that holds them; and the outputs asked of a state that was not
+// read whole, whose fields hold only what was read.
+std::vector<std::string> notes_of(const CheckResult& r, bool outputs_asked) {
   std::vector<std::string> notes;
   for (const FileRecord& f : r.fine_files()) {
     const LargestTexts& t = f.verdict.largest_texts;
@@ -27,13 +28,16 @@ std::vector<std::string> notes_of(const CheckResult& r) {
     notes.push_back(f.name + " holds " + text +
                     ", beyond the largest double; a reader of the simulation may refuse it");
   }
+  if (outputs_asked && !r.read_whole()) {
+    notes.push_back("no picture or NetCDF copy is made of a fine state that was not read whole");
+  }
   return notes;
 }
 
 }  // namespace
 
 CheckResult check_state(const std::array<std::int32_t, 3>& digits, const StateNames& coarse, const StateNames& fine,
-                        Fields& a, FieldArray& w_extra, FineState& fine_state, bool fingerprints) {
+                        Fields& a, FieldArray& w_extra, FineState& fine_state, bool fingerprints, bool outputs_asked) {
   // Coarse F U W, then fine F U W, as the result's records.
   const NameField* const names[] = {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W};
   std::vector<Fingerprint> prints(fingerprints ? std::size(names) : 0);
@@ -54,7 +58,7 @@ CheckResult check_state(const std::array<std::int32_t, 3>& digits, const StateNa
     r.files[n] = {of_fine, &state_files[file], names[n]->filename(), prints.empty() ? "" : prints[n].hex(),
                   of_fine ? verdicts[file] : FineVerdict{}};
   }
-  r.notes = notes_of(r);
+  r.notes = notes_of(r, outputs_asked);
   return r;
 }
 

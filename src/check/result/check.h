@@ -15,9 +15,10 @@ namespace regrid2x::check {
 // (the coarse W file's value after W) and fine_state (the fine files'
 // values), all of which outlive the result.
 // With fingerprints, the SHA-256 of each of the six files is taken as it
-// is read.  A file that cannot be read, or a fine name that is a coarse
-// file, ends the run as regrid2x ends it.
+// is read.  With outputs_asked (a picture or a NetCDF copy), a state not
+// read whole has a note that none is made.  A file that cannot be read, or
+// a fine name that is a coarse file, ends the run as regrid2x ends it.
 CheckResult check_state(const std::array<std::int32_t, 3>& digits, const StateNames& coarse, const StateNames& fine,
-                        Fields& a, FieldArray& w_extra, FineState& fine_state, bool fingerprints);
+                        Fields& a, FieldArray& w_extra, FineState& fine_state, bool fingerprints, bool outputs_asked);
 
 }  // namespace regrid2x::check
