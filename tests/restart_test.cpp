@@ -196,6 +196,10 @@ TEST_F(Restart, RefusedInputs) {
        "open('bad.nc', 'w').write('no NetCDF file\\n')",
        {},
        "bad.nc: NetCDF: Unknown file format"},
+      {"a FIFO, which the library would wait on",
+       "import os\nos.mkfifo('bad.nc')",
+       {},
+       "bad.nc is no regular file (a FIFO or a device): libnetcdf reads a NetCDF file from a file"},
       {"a netCDF-3 copy cut by one byte",
        "b = open('state.nc', 'rb').read()\nopen('bad.nc', 'wb').write(b[:-1])",
        {},
@@ -248,6 +252,7 @@ TEST_F(Restart, RefusedInputs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
+    fs::remove(dir / "bad.nc");  // a FIFO left by the case before would hold the next one's writer
     const Outcome made = python(dir.path(), "ds = xr.open_dataset('state.nc')\n" + c.edit);
     ASSERT_EQ(made.status, 0) << made.err;
     const Outcome o = restart(dir / "out", {"../bad.nc", "1", "2", "3"});

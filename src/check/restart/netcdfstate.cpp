@@ -33,7 +33,7 @@ std::string shortest(double v) {
 class NetcdfFile {
  public:
   explicit NetcdfFile(const std::string& path) : path_(path) {
-    refuse_if_cut_short();
+    refuse_what_the_library_cannot_read();
     if (const int status = lib().open(path.c_str(), NC_NOWRITE, &id_); status != NC_NOERR) {
       if (status == NC_ENOMEM) throw OutOfResources{path + ": " + lib().strerror(status)};
       throw Failure{path + ": " + lib().strerror(status)};
@@ -146,22 +146,28 @@ class NetcdfFile {
   }
 
  private:
-  // A netCDF-3 file shorter than the end of the data its header describes:
-  // the library would read the rest as zeros.
-  void refuse_if_cut_short() const {
+  // What the library cannot read whole: a FIFO or a device, which it would
+  // wait on for ever or read in part (it seeks in its file), and a netCDF-3
+  // file shorter than the end of the data its header describes, whose rest
+  // it would read as zeros.
+  void refuse_what_the_library_cannot_read() const {
     const int fd = open_retrying(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return;  // the library says why
     struct stat st;
-    std::optional<std::uint64_t> extent;
-    std::uint64_t size = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      extent = classic_extent(fd);
-      size = static_cast<std::uint64_t>(st.st_size);
+    if (::fstat(fd, &st) != 0) {
+      ::close(fd);
+      return;  // the library says why
     }
+    const std::uint64_t extent = S_ISREG(st.st_mode) ? classic_extent(fd).value_or(0) : 0;  // 0: none to check
     ::close(fd);
-    if (extent && *extent > size) {
+    if (S_ISDIR(st.st_mode)) throw Failure{path_ + " is a folder, no NetCDF file"};
+    if (!S_ISREG(st.st_mode)) {
+      throw Failure{path_ + " is no regular file (a FIFO or a device): libnetcdf reads a NetCDF file from a file"};
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (extent > size) {
       throw Failure{path_ + " is cut short: it holds " + std::to_string(size) + " bytes, its header describes " +
-                    std::to_string(*extent)};
+                    std::to_string(extent)};
     }
   }
 
