@@ -153,24 +153,33 @@ TEST_F(Restart, WhatXarrayWritesBack) {
   expect_same_coarse_state(dir.path(), dir / "classic");
 }
 
-// A copy of state.nc into bad.nc by netCDF4-python in the given format,
-// with ALPHA defined without a _FillValue and written only by `write` (v
-// the original, w the new one).
-std::string unwritten(const std::string& format, const std::string& write) {
+// A copy of state.nc into target by netCDF4-python in the given format,
+// each variable made with createVariable's further arguments `options` and
+// its attributes but _FillValue, ALPHA written only by `write` (v the
+// original, w the new one).
+std::string netcdf4_copy(const std::string& target, const std::string& format, const std::string& options,
+                         const std::string& write) {
   return "import netCDF4\n"
          "src = netCDF4.Dataset('state.nc')\n"
-         "dst = netCDF4.Dataset('bad.nc', 'w', format='" +
-         format +
+         "dst = netCDF4.Dataset('" +
+         target + "', 'w', format='" + format +
          "')\n"
          "for d in src.dimensions.values(): dst.createDimension(d.name, len(d))\n"
          "for v in src.variables.values():\n"
-         "    w = dst.createVariable(v.name, v.dtype, v.dimensions)\n"
+         "    w = dst.createVariable(v.name, v.dtype, v.dimensions" +
+         options +
+         ")\n"
          "    w.setncatts({a: v.getncattr(a) for a in v.ncattrs() if a != '_FillValue'})\n"
          "    if v.name != 'ALPHA': w[:] = v[:]\n"
          "    else: " +
          write +
          "\n"
          "dst.close()\n";
+}
+
+// bad.nc with ALPHA defined without a _FillValue and written only by write.
+std::string unwritten(const std::string& format, const std::string& write) {
+  return netcdf4_copy("bad.nc", format, "", write);
 }
 
 // Inputs that cannot be used: one line naming the file, the variable and
@@ -298,19 +307,12 @@ TEST_F(Restart, RecordVariablesCutShort) {
 // filled that holds the default fill value, --w-extra spelled as the
 // coarse files spell numbers; and what --w-extra does not fit.
 TEST_F(Restart, AcceptedInputsAndWExtra) {
-  const Outcome made = python(dir.path(),
-                              "import netCDF4\n"
-                              "ds = xr.open_dataset('state.nc')\n"
-                              "ds.drop_vars(['X', 'Z', 'X_U', 'Z_W']).to_netcdf('bare.nc')\n"
-                              "ds.drop_vars('W_EXTRA').to_netcdf('no_extra.nc')\n"
-                              "src = netCDF4.Dataset('state.nc')\n"
-                              "dst = netCDF4.Dataset('nofill.nc', 'w', format='NETCDF4')\n"
-                              "for d in src.dimensions.values(): dst.createDimension(d.name, len(d))\n"
-                              "for v in src.variables.values():\n"
-                              "    w = dst.createVariable(v.name, v.dtype, v.dimensions, fill_value=False)\n"
-                              "    w[:] = v[:]\n"
-                              "dst['ALPHA'][5, 7] = 9.969209968386869e+36\n"
-                              "dst.close()\n");
+  const Outcome made = python(
+      dir.path(),
+      "ds = xr.open_dataset('state.nc')\n"
+      "ds.drop_vars(['X', 'Z', 'X_U', 'Z_W']).to_netcdf('bare.nc')\n"
+      "ds.drop_vars('W_EXTRA').to_netcdf('no_extra.nc')\n" +
+          netcdf4_copy("nofill.nc", "NETCDF4", ", fill_value=False", "w[:] = v[:]; w[5, 7] = 9.969209968386869e+36"));
   ASSERT_EQ(made.status, 0) << made.err;
   const Outcome bare = restart(dir / "out", {"../bare.nc", "1", "2", "3"});
   ASSERT_EQ(bare.status, 0) << bare.err;

@@ -14,6 +14,7 @@
 
 #include "base/posix.h"
 #include "check/output/endings.h"
+#include "io/files/nameguard.h"
 
 namespace regrid2x::check {
 namespace {
@@ -115,23 +116,13 @@ OutputFile::OutputFile(const std::string& path, Placement placement) : path_(pat
 }
 
 void OutputFile::open_where_link_leads() {
-  std::string at = path_;
-  for (int links = 0; links < 40; ++links) {
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
-    if (n < 0) break;
-    std::string folder, name;
-    split(at, folder, name);
-    at = target[0] == '/' ? std::string(target, static_cast<std::size_t>(n))
-                          : folder + std::string(target, static_cast<std::size_t>(n));
-  }
-  struct stat st;
-  if (::lstat(at.c_str(), &st) == 0 || errno != ENOENT) {
+  const std::optional<std::string> at = where_links_end(path_);
+  if (!at) {
     opened_ = Outcome::failed(std::strerror(ELOOP));
     return;
   }
   std::string folder, name;
-  split(at, folder, name);
+  split(*at, folder, name);
   if (const int refused = open_temporary(folder, name); refused != 0) opened_ = Outcome::failed(std::strerror(refused));
 }
 

@@ -5,32 +5,31 @@
 
 namespace regrid2x::check {
 
+namespace {
+
+// libcrypto's reason for its last failure, its queue of errors cleared.
+std::string libcrypto_reason() {
+  const unsigned long error = ERR_get_error();
+  char reason[256] = "no reason given";
+  if (error != 0) ERR_error_string_n(error, reason, sizeof reason);
+  ERR_clear_error();
+  return reason;
+}
+
+[[noreturn]] void digest_failed() { throw DigestFailed{"SHA-256 failed: " + libcrypto_reason()}; }
+
+}  // namespace
+
 Outcome sha256_available() {
   EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
   if (sha256 != nullptr) {
     EVP_MD_free(sha256);
     return {};
   }
-  const unsigned long error = ERR_get_error();
-  char reason[256] = "no reason given";
-  if (error != 0) ERR_error_string_n(error, reason, sizeof reason);
-  ERR_clear_error();
-  return Outcome::failed(std::string("SHA-256 is not available: ") + reason);
+  return Outcome::failed("SHA-256 is not available: " + libcrypto_reason());
 }
 
 void Fingerprint::Free::operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-
-namespace {
-
-[[noreturn]] void digest_failed() {
-  const unsigned long error = ERR_get_error();
-  char reason[256] = "no reason given";
-  if (error != 0) ERR_error_string_n(error, reason, sizeof reason);
-  ERR_clear_error();
-  throw DigestFailed{std::string("SHA-256 failed: ") + reason};
-}
-
-}  // namespace
 
 Fingerprint::Fingerprint() : context_(EVP_MD_CTX_new()) {
   if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) digest_failed();

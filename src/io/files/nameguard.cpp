@@ -33,21 +33,28 @@ std::optional<FileToWrite> file_to_write(const std::string& name) {
     return FileToWrite{st, ""};
   }
   if (errno != ENOENT) return std::nullopt;
+  const std::optional<std::string> path = where_links_end(name);
+  if (!path) return std::nullopt;
+  const std::size_t slash = path->rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path->substr(0, slash);
+  if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+  return FileToWrite{st, path->substr(slash == std::string::npos ? 0 : slash + 1)};
+}
+
+}  // namespace
+
+std::optional<std::string> where_links_end(const std::string& name) {
   std::string path = name;
   for (int links = 0; links < 40; ++links) {  // the system's own limit on a chain
-    const std::size_t slash = path.rfind('/');
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return std::nullopt;
-      const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-      if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
-      return FileToWrite{st, path.substr(slash == std::string::npos ? 0 : slash + 1)};
-    }
-    if (!S_ISLNK(st.st_mode)) return std::nullopt;  // it appeared meanwhile
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional<std::string>(path) : std::nullopt;
+    if (!S_ISLNK(st.st_mode)) return std::nullopt;  // it exists, or appeared meanwhile
     char target[PATH_MAX];
     const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return std::nullopt;
     const std::string next(target, static_cast<std::size_t>(n));
     // A relative target is taken from the folder that holds the link.
+    const std::size_t slash = path.rfind('/');
     if (next.front() == '/' || slash == std::string::npos) {
       path = next;
     } else {
@@ -57,8 +64,6 @@ std::optional<FileToWrite> file_to_write(const std::string& name) {
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 bool writes_one_file(const std::string& a, const std::string& b) {
   const std::optional<FileToWrite> first = file_to_write(a);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "base/namefield.h"
@@ -13,6 +14,12 @@ namespace regrid2x {
 // path (a symbolic or hard link, or the name itself), by device and inode;
 // nullptr when path does not exist or is none of them.
 const NameField* same_file_among(const std::string& path, std::initializer_list<const NameField*> names);
+
+// Where a chain of symbolic links from name (or name itself) ends at a
+// missing name: the path at which an open that creates would create the
+// file.  None when the chain ends at a file that exists, loops, or cannot
+// be read.
+std::optional<std::string> where_links_end(const std::string& name);
 
 // Whether opening a and b for writing would write one regular file: a link
 // between them, or a link that leads to where the other is to be created.
