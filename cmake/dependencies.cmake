@@ -90,8 +90,8 @@ else()
   get_filename_component(REGRID2X_NETCDF_SONAME "${netcdf_real}" NAME)
 endif()
 target_compile_definitions(regrid2x_netcdf_headers INTERFACE REGRID2X_NETCDF_SONAME="${REGRID2X_NETCDF_SONAME}")
-add_library(regrid2x_netcdf INTERFACE)
-target_link_libraries(regrid2x_netcdf INTERFACE regrid2x_netcdf_headers "${NETCDF_LIBRARY}")
+add_library(regrid2x_libnetcdf INTERFACE)
+target_link_libraries(regrid2x_libnetcdf INTERFACE regrid2x_netcdf_headers "${NETCDF_LIBRARY}")
 
 # What the tests use beyond the companion's libraries, from
 # deps/debian-packages-test: Debian's own python3 with its jsonschema (the

@@ -27,15 +27,18 @@ set(REGRID2X_LAYER_SOURCES_io files/nameguard.cpp files/openfile.cpp
 set(REGRID2X_LAYER_SOURCES_grid fillbounds.cpp makegrids.cpp)
 set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
 set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp makename.cpp run.cpp steps.cpp)
-set(REGRID2X_LAYER_SOURCES_check command.cpp options.cpp
-    result/check.cpp result/compare.cpp result/figures.cpp result/finestate.cpp result/fingerprint.cpp result/result.cpp
-    table/shown.cpp table/table.cpp
-    json/json.cpp json/object.cpp
-    picture/canvas.cpp picture/fonts.cpp picture/panels.cpp picture/picture.cpp picture/pngfile.cpp picture/scale.cpp
-    netcdf/classicextent.cpp netcdf/copy.cpp netcdf/library.cpp netcdf/schema.cpp
-    output/endings.cpp output/outputfile.cpp output/standard.cpp
-    restart/netcdfstate.cpp restart/options.cpp restart/statetext.cpp
-    diff/compare.cpp diff/difference.cpp diff/options.cpp diff/picture.cpp diff/report.cpp diff/state.cpp)
+# The companions' shared floors, then their three rooms.
+set(REGRID2X_LAYER_SOURCES_report jsonobject.cpp standard.cpp)
+set(REGRID2X_LAYER_SOURCES_output endings.cpp outputfile.cpp)
+set(REGRID2X_LAYER_SOURCES_command commandline.cpp)
+set(REGRID2X_LAYER_SOURCES_drawing canvas.cpp fonts.cpp panels.cpp pngfile.cpp scale.cpp)
+set(REGRID2X_LAYER_SOURCES_netcdf classicextent.cpp library.cpp schema.cpp)
+set(REGRID2X_LAYER_SOURCES_check options.cpp
+    result/check.cpp result/figures.cpp result/finestate.cpp result/fineverdicts.cpp result/fingerprint.cpp
+    result/result.cpp
+    table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp copy/netcdfcopy.cpp)
+set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp statetext.cpp)
+set(REGRID2X_LAYER_SOURCES_diff comparison.cpp difference.cpp diffpicture.cpp options.cpp report.cpp state.cpp)
 
 set(REGRID2X_LAYER_USES_base "")
 set(REGRID2X_LAYER_USES_fields base)
@@ -44,12 +47,19 @@ set(REGRID2X_LAYER_USES_io base fields numbers)
 set(REGRID2X_LAYER_USES_grid fields)
 set(REGRID2X_LAYER_USES_regrid base fields)
 set(REGRID2X_LAYER_USES_driver base fields numbers io grid regrid)
-set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver)
+set(REGRID2X_LAYER_USES_report base)
+set(REGRID2X_LAYER_USES_output base io)
+set(REGRID2X_LAYER_USES_command base io report)
+set(REGRID2X_LAYER_USES_drawing base fields output)
+set(REGRID2X_LAYER_USES_netcdf base fields output)
+set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver report output command drawing netcdf)
+set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output command netcdf)
+set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing)
 
 # The tool's layers, and the companion's, built on them with libraries of
 # its own (cmake/dependencies.cmake).
 set(REGRID2X_LAYERS base fields numbers io grid regrid driver)
-set(REGRID2X_COMPANION_LAYERS check)
+set(REGRID2X_COMPANION_LAYERS report output command drawing netcdf check restart diff)
 
 # regrid2x_expose(<folder>): src/<folder> as "<folder>/..." under the include
 # folder layers/<folder> of the build, and nothing else.

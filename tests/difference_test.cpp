@@ -1,6 +1,6 @@
 // The difference of two values and the tolerance tests, at the ends of the
 // double range and where the rounded figure lies on the tolerance itself.
-#include "check/diff/difference.h"
+#include "diff/difference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace regrid2x::check;
+using namespace regrid2x::diff;
 
 constexpr double tiny = std::numeric_limits<double>::denorm_min();  // 4.94e-324
 constexpr double inf = std::numeric_limits<double>::infinity();

@@ -1,6 +1,6 @@
 // The picture's scales: round ticks, and the quantile that sets a round
 // trip's scale.
-#include "check/picture/scale.h"
+#include "drawing/scale.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace {
 
 using regrid2x::FieldArray;
-using regrid2x::check::quantile_scale;
-using regrid2x::check::round_ticks;
+using regrid2x::quantile_scale;
+using regrid2x::round_ticks;
 
 TEST(Scale, RoundTicks) {
   const struct {

@@ -12,18 +12,18 @@
 #include "base/fail.h"
 #include "base/fpmode.h"
 #include "base/stdstreams.h"
+#include "check/copy/netcdfcopy.h"
 #include "check/json/json.h"
-#include "check/netcdf/copy.h"
 #include "check/options.h"
-#include "check/output/outcome.h"
-#include "check/output/standard.h"
-#include "check/picture/picture.h"
+#include "check/picture/checkpicture.h"
 #include "check/result/check.h"
 #include "check/result/fingerprint.h"
 #include "check/table/table.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
 #include "io/files/nameguard.h"
+#include "output/outcome.h"
+#include "report/standard.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "check/command.h"
+#include "command/commandline.h"
 
 namespace regrid2x::check {
 

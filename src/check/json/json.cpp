@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "check/json/object.h"
+#include "report/jsonobject.h"
 
 namespace regrid2x::check {
 namespace {

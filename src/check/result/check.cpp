@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "check/result/compare.h"
+#include "check/result/fineverdicts.h"
 #include "check/result/fingerprint.h"
 #include "io/files/nameguard.h"
 

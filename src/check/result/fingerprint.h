@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "check/output/outcome.h"
 #include "io/reader/filesource.h"
+#include "output/outcome.h"
 
 namespace regrid2x::check {
 

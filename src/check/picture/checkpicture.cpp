@@ -1,0 +1,74 @@
+#include "check/picture/checkpicture.h"
+
+#include <cairo.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "drawing/canvas.h"
+#include "drawing/fonts.h"
+#include "drawing/layout.h"
+#include "drawing/panels.h"
+#include "drawing/pngfile.h"
+#include "output/outputfile.h"
+
+namespace regrid2x::check {
+namespace {
+
+std::vector<FieldView> field_views(const CheckResult& r) {
+  std::vector<FieldView> views;
+  for (const StateField f : state_fields) {
+    const StateFile& file = file_of(f);
+    const HeldPoints cp = file.coarse_points(), fp = file.fine_points();
+    const Staggering at = file.staggering;
+    views.push_back({name_of(f),
+                     coarse_field(r.coarse, f),
+                     r.fine[f],
+                     r.figures[f].round_trip_difference,
+                     {&x_coordinates(r.coarse, at, false), cp.i_first(), cp.i_last()},
+                     {&z_coordinates(r.coarse, at, false), cp.k_first(), cp.k_last()},
+                     {&x_coordinates(r.coarse, at, true), fp.i_first(), fp.i_last()},
+                     {&z_coordinates(r.coarse, at, true), fp.k_first(), fp.k_last()},
+                     f == StateField::U || f == StateField::W});
+  }
+  return views;
+}
+
+// The title: the state and the verdict.
+std::string title_of(const CheckResult& r) { return "regrid2x-check: state \"" + r.state + "\", " + verdict_line(r); }
+
+// The drawing, then the PNG into path.  cairo's failures are raised.
+Outcome draw_and_write(const std::string& path, const CheckResult& r, const PictureFonts& fonts) {
+  using namespace layout;
+  Canvas c(fonts, image_width, image_height);
+  c.text(margin, 42, title_of(r), font_title, 0, true);
+  int top = title_height;
+  for (const FieldView& v : field_views(r)) {
+    draw_field(c, v, top);
+    top += field_height;
+  }
+  const HeldPoints cp = file_of(StateField::TEMP).coarse_points(), fp = file_of(StateField::TEMP).fine_points();
+  draw_divergence(c, r.figures.divergence_coarse.field, r.figures.divergence_fine.field,
+                  {&r.coarse.X, cp.i_first(), cp.i_last()}, {&r.coarse.Z, cp.k_first(), cp.k_last()},
+                  {&r.coarse.X2, fp.i_first(), fp.i_last()}, {&r.coarse.Z2, fp.k_first(), fp.k_last()}, top);
+  return write_canvas(c, path, image_width, image_height);
+}
+
+}  // namespace
+
+Outcome draw_picture(const std::string& path, const CheckResult& r) {
+  // No image is made when a font cannot be loaded.
+  PictureFonts fonts;
+  if (Outcome loaded = fonts.load(); !loaded.done()) return loaded;
+  try {
+    return draw_and_write(path, r, fonts);
+  } catch (const std::bad_alloc&) {
+    return Outcome::failed(std::strerror(ENOMEM));
+  } catch (const Failure& f) {
+    return f;
+  }
+}
+
+}  // namespace regrid2x::check

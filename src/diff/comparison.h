@@ -1,0 +1,73 @@
+// Two states compared value by value: the result that the table, the JSON
+// object and the picture of regrid2x-diff render.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "diff/state.h"
+
+namespace regrid2x::diff {
+
+// A point of a file and its coordinates (A's x and z).
+struct DiffPoint {
+  bool any = false;  // none when no point differs
+  double value = 0;
+  int i = 0, k = 0;
+  double x = 0, z = 0;
+};
+
+// One column of one file (a field, x or z, W's extra value), A against B.
+// NaN against NaN is equal; NaN against a number differs and is left out
+// of the maxima and the RMS; an infinity against the same one is equal,
+// against anything else a difference of infinite size and relative
+// difference 1; -0 against +0 is equal in value but not identical.
+struct ColumnDiff {
+  std::string name;                            // TEMP, or x of f123
+  bool grid = false;                           // x or z: a difference is a different grid
+  std::size_t file = 0;                        // F, U or W, in the order of state_files
+  std::size_t column = 0;                      // in the file's lines
+  std::size_t points = 0;                      // compared
+  std::size_t differing = 0;                   // points whose values differ
+  std::size_t not_identical = 0;               // points whose bits differ (the differing ones, and -0 against +0, NaNs)
+  DiffPoint max_abs, max_rel;                  // the largest |A - B| and |A - B| / max(|A|, |B|)
+  double rms = 0;                              // over the points whose difference is finite
+  std::optional<std::size_t> texts_differing;  // fine files laid out as regrid2x writes them
+  bool within = true;                          // every point within the tolerances
+  bool identical() const { return not_identical == 0 && texts_differing.value_or(0) == 0; }
+};
+
+struct Tolerances {
+  double abs = 0, rel = 0;
+};
+
+enum class DiffVerdict { Identical, WithinTolerances, Different };
+
+// One file's texts, A's against B's, by A's name of it.
+struct FileTextDiff {
+  std::string name;  // u123
+  TextComparison text;
+};
+
+struct DiffResult {
+  std::string a, b;  // the F files' paths, as given
+  bool fine = false;
+  Tolerances tolerances;
+  std::vector<ColumnDiff> columns;    // each file's x, z, fields, extra value
+  std::array<FileTextDiff, 3> texts;  // F, U, W
+  DiffVerdict verdict = DiffVerdict::Identical;
+  std::vector<std::string> different;  // the names that are not within the tolerances
+};
+
+// The verdict goes by the values and the tolerances (the simulation reads
+// the values); the states are identical only when their texts are too.
+DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDiffering& texts,
+                          const TextComparisons& files, const std::string& a_path, const std::string& b_path,
+                          const Tolerances& tolerances);
+
+// "identical: ...", "within the tolerances: ...", "DIFFERENT: ...".
+std::string diff_verdict_line(const DiffResult& r);
+
+}  // namespace regrid2x::diff

@@ -1,0 +1,24 @@
+// The command line of regrid2x-diff.
+#pragma once
+
+#include <string>
+
+#include "command/commandline.h"
+
+namespace regrid2x::diff {
+
+struct DiffOptions {
+  bool json = false;
+  std::string png;   // the picture's path, or none
+  double abs = 0;    // a point is within the tolerances when |A - B| <= abs
+  double rel = 0;    // or |A - B| / max(|A|, |B|) <= rel
+  std::string a, b;  // the F files of the two states
+};
+
+using DiffCommand = Command<DiffOptions>;
+
+// regrid2x-diff [--json] [--png FILE] [--abs TOL] [--rel TOL] A B.  Prints
+// nothing.
+DiffCommand parse_diff_command(int argc, char** argv);
+
+}  // namespace regrid2x::diff

@@ -1,0 +1,175 @@
+#include "diff/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "report/jsonobject.h"
+
+namespace regrid2x::diff {
+namespace {
+
+std::string figure(double v, int digits = 5) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*g", digits, std::isnan(v) ? std::fabs(v) : v);
+  return text;
+}
+
+// A figure beside the tolerance it was tested against: five significant
+// digits, unless those would show a figure beyond the tolerance as equal to
+// it or below it (--abs 1e-3 against 0.0010000000000047748 is no 0.001).
+// Then the fewest digits that set it above the tolerance, and one more, so
+// that how far beyond it lies reads too: 0.0010000000000048.
+std::string figure_beside(double v, double tolerance) {
+  const auto read_back = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
+  if (!(v > tolerance) || read_back(figure(v)) > tolerance) return figure(v);
+  for (int digits = 6; digits <= 17; ++digits) {
+    if (read_back(figure(v, digits)) > tolerance) return figure(v, std::min(digits + 1, 17));
+  }
+  return figure(v, 17);
+}
+
+// A name in a column of ten, with a blank after a longer one.
+std::string label(const std::string& name) {
+  if (name.size() >= 10) return name + " ";
+  char text[16];
+  std::snprintf(text, sizeof text, "%-10s", name.c_str());
+  return text;
+}
+
+std::string place(const DiffPoint& p) {
+  return "at (i, k) = (" + std::to_string(p.i) + ", " + std::to_string(p.k) + "), x = " + figure(p.x) +
+         ", z = " + figure(p.z);
+}
+
+std::string column_lines(const ColumnDiff& c, const Tolerances& tolerances) {
+  if (c.identical()) return label(c.name) + "identical\n";
+  std::string t = label(c.name);
+  if (c.differing > 0) {
+    t += std::to_string(c.differing) + " of " + std::to_string(c.points) + " points differ";
+  } else if (c.not_identical > 0) {
+    t += "equal in value, not bit for bit: " + std::to_string(c.not_identical) +
+         " points (-0 against +0, or NaNs of other bits)";
+  }
+  if (c.differing == 0 && c.not_identical == 0) {
+    t += "equal bit for bit: " + std::to_string(c.texts_differing.value_or(0)) + " texts spelled otherwise";
+  } else if (c.texts_differing) {
+    t += ", " + std::to_string(*c.texts_differing) + " texts";
+  }
+  t += c.within ? "; within the tolerances\n" : "\n";
+  const std::string indent = label("") + "  ";
+  if (c.max_abs.any) {
+    t += indent + "max |A - B|  " + figure_beside(c.max_abs.value, tolerances.abs) + " " + place(c.max_abs) + "\n";
+  }
+  if (c.max_rel.any) {
+    t += indent + "max relative " + figure_beside(c.max_rel.value, tolerances.rel) + " " + place(c.max_rel) + "\n";
+  }
+  if (c.differing > 0) t += indent + "rms          " + figure(c.rms) + "\n";
+  return t;
+}
+
+// How a file's text differs beyond its values: its lines, and what
+// follows the last record's line.
+std::string text_difference(const TextComparison& d) {
+  std::string t;
+  if (d.differs_from_line) t = "differs from line " + std::to_string(*d.differs_from_line);
+  if (d.a_after != d.b_after) {
+    t += (t.empty() ? "" : "; ") + std::string("A holds ") + std::to_string(d.a_after) +
+         " bytes after the last record's line, B " + std::to_string(d.b_after);
+  } else if (!d.after_alike) {
+    t += (t.empty() ? "" : "; ") + std::string("the ") + std::to_string(d.a_after) +
+         " bytes after the last record's line differ";
+  }
+  return t;
+}
+
+json point(const DiffPoint& p) {
+  if (!p.any) return nullptr;
+  return json{{"value", p.value}, {"i", p.i}, {"k", p.k}, {"x", p.x}, {"z", p.z}};
+}
+
+json column_entry(const ColumnDiff& c) {
+  json e = {{"identical", c.identical()},
+            {"points", c.points},
+            {"differing", c.differing},
+            {"not_identical", c.not_identical},
+            {"max_abs", point(c.max_abs)},
+            {"max_rel", point(c.max_rel)},
+            {"rms", c.rms},
+            {"within", c.within}};
+  if (c.texts_differing) e["texts_differing"] = *c.texts_differing;
+  return e;
+}
+
+const char* verdict_word(DiffVerdict v) {
+  switch (v) {
+    case DiffVerdict::Identical:
+      return "identical";
+    case DiffVerdict::WithinTolerances:
+      return "within_tolerances";
+    case DiffVerdict::Different:
+      return "different";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string diff_table(const DiffResult& r) {
+  std::string t = "regrid2x-diff: " + r.a + " against " + r.b + ", " + (r.fine ? "fine" : "coarse") + " states";
+  if (r.tolerances.abs > 0 || r.tolerances.rel > 0) {
+    t += ", tolerances --abs " + figure(r.tolerances.abs) + " --rel " + figure(r.tolerances.rel);
+  }
+  t += "\n\n";
+  bool grid_identical = true;
+  for (const ColumnDiff& c : r.columns) {
+    if (c.grid) {
+      grid_identical = grid_identical && c.identical();
+      continue;
+    }
+    t += column_lines(c, r.tolerances);
+  }
+  if (grid_identical) {
+    t += label("grid") + "identical\n";
+  } else {
+    t += label("grid") + "different: the states lie on other points\n";
+    for (const ColumnDiff& c : r.columns) {
+      if (c.grid && !c.identical()) t += column_lines(c, r.tolerances);
+    }
+  }
+  for (const FileTextDiff& f : r.texts) {
+    if (!f.text.identical()) t += label("text of " + f.name) + text_difference(f.text) + "\n";
+  }
+  return t + "\n" + diff_verdict_line(r) + "\n";
+}
+
+std::string diff_json(const DiffResult& r, int status, const std::string& diagnostic) {
+  json fields = json::object(), grid = json::object();
+  for (const ColumnDiff& c : r.columns) (c.grid ? grid : fields)[c.name] = column_entry(c);
+  json j = object_header(diff_schema_version);
+  j["a"] = r.a;
+  j["b"] = r.b;
+  j["grid"] = r.fine ? "fine" : "coarse";
+  j["tolerances"] = {{"abs", r.tolerances.abs}, {"rel", r.tolerances.rel}};
+  j["fields"] = fields;
+  j["grid_columns"] = grid;
+  json texts = json::object();
+  for (const FileTextDiff& f : r.texts) {
+    texts[f.name] = {{"identical", f.text.identical()},
+                     {"differs_from_line", f.text.differs_from_line ? json(*f.text.differs_from_line) : json(nullptr)},
+                     {"after_records", {{"a", f.text.a_after}, {"b", f.text.b_after}, {"alike", f.text.after_alike}}}};
+  }
+  j["texts"] = texts;
+  j["verdict"] = verdict_word(r.verdict);
+  j["different"] = r.different;
+  j["status"] = status;
+  j["diagnostic"] = diagnostic;
+  return json_line(j);
+}
+
+std::string diff_failure_json(int status, std::string_view diagnostic) {
+  return failure_object(diff_schema_version, status, diagnostic);
+}
+
+}  // namespace regrid2x::diff

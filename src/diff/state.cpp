@@ -1,0 +1,295 @@
+#include "diff/state.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "base/fail.h"
+#include "base/posix.h"
+#include "io/files/openfile.h"
+#include "io/reader/filesource.h"
+#include "io/reader/freeform.h"
+#include "io/reader/records.h"
+
+namespace regrid2x::diff {
+namespace {
+
+// What follows the last record's line of a file: counted, and summed up
+// by a 64-bit FNV-1a digest so that A's and B's can be told apart, never
+// kept (a file may hold gigabytes after its records, a FIFO may never end).
+class AfterRecords {
+ public:
+  void take(const char* bytes, std::size_t n) {
+    for (std::size_t j = 0; j < n; ++j) {
+      digest_ = (digest_ ^ static_cast<unsigned char>(bytes[j])) * 0x100000001b3;  // the FNV prime
+    }
+    count_ += n;
+  }
+  std::size_t count() const { return count_; }
+  std::uint64_t digest() const { return digest_; }
+
+ private:
+  std::size_t count_ = 0;
+  std::uint64_t digest_ = 0xcbf29ce484222325;  // the FNV offset basis
+};
+
+// A tap that learns where the records' lines end once the reader has read
+// the last record: the reader's bytes after that line are the first of
+// what follows them, and every later byte belongs there too.
+class RecordsTap : public ByteTap {
+ public:
+  // Before the first byte: how long the file is (a regular file's size).
+  virtual void expect(std::size_t /*bytes*/) {}
+  virtual void records_end(std::string_view unread_after_line) = 0;
+  const AfterRecords& after() const { return after_; }
+
+ protected:
+  AfterRecords after_;
+  bool past_records_ = false;
+};
+
+// Room for A's text, kept from file to file: a block mapped on its own, so
+// that its pages come as huge ones where the kernel gives them (a 12 MB
+// text in 4 KiB pages costs some 3000 page faults), room for a whole file
+// from the start rather than room that doubles as it fills.
+class TextRoom {
+ public:
+  std::string_view text() const { return {bytes(), size_}; }
+  void clear() { size_ = 0; }
+  void cut_to(std::size_t n) {
+    assert(n <= size_);
+    size_ = n;
+  }
+  void reserve(std::size_t n) {
+    if (n <= capacity()) return;
+    FieldArray more(1, static_cast<int>((n + sizeof(double) - 1) / sizeof(double)));
+    if (size_ > 0) std::memcpy(more.data(), block_.data(), size_);
+    block_ = std::move(more);
+  }
+  void append(const char* p, std::size_t n) {
+    if (size_ + n > capacity()) reserve(std::max({2 * capacity(), size_ + n, std::size_t{1} << 20}));
+    std::memcpy(bytes() + size_, p, n);
+    size_ += n;
+  }
+
+ private:
+  std::size_t capacity() const { return block_.size() * sizeof(double); }
+  char* bytes() { return reinterpret_cast<char*>(block_.data()); }
+  const char* bytes() const { return reinterpret_cast<const char*>(block_.data()); }
+  FieldArray block_;
+  std::size_t size_ = 0;
+};
+
+// A's bytes: the records' lines kept, for B's to be compared with.
+class KeptText final : public RecordsTap {
+ public:
+  explicit KeptText(TextRoom& room) : room_(room) {}
+  // Room for the whole file at once, up to a bound far above any state's
+  // text.
+  void expect(std::size_t bytes) override { room_.reserve(std::min(bytes, std::size_t{64} << 20)); }
+  void take(const char* bytes, std::size_t n) override {
+    if (past_records_) {
+      after_.take(bytes, n);
+    } else {
+      room_.append(bytes, n);
+    }
+  }
+  void records_end(std::string_view unread) override {
+    const std::string_view text = room_.text();
+    assert(unread.size() <= text.size());
+    after_.take(unread.data(), unread.size());  // still the reader's copy: the room is cut below
+    room_.cut_to(text.size() - unread.size());
+    past_records_ = true;
+  }
+
+ private:
+  TextRoom& room_;
+};
+
+// A coarse file's bytes: only what follows the last record's line.  Its
+// free-form text may spell a value in many ways; the values themselves
+// are compared.
+class AfterOnly final : public RecordsTap {
+ public:
+  void take(const char* bytes, std::size_t n) override {
+    if (past_records_) after_.take(bytes, n);
+  }
+  void records_end(std::string_view unread) override {
+    after_.take(unread.data(), unread.size());
+    past_records_ = true;
+  }
+};
+
+// B's bytes against A's records' lines as they are read.  The first byte
+// that differs gives the line of the first difference.  For fine files laid
+// out as regrid2x writes them (lines of `line` bytes, one value in every
+// 12), it also counts the values whose text differs, column by column; a
+// line feed that moves, or records' lines of another length, mark the file
+// as laid out otherwise.
+class TextComparer final : public RecordsTap {
+ public:
+  TextComparer(std::string_view a, std::optional<std::size_t> line, std::size_t columns)
+      : a_(a), line_(line), differing_(columns, 0) {}
+  void take(const char* bytes, std::size_t n) override {
+    if (past_records_) {
+      after_.take(bytes, n);
+      return;
+    }
+    if (first_difference_ && !line_) {  // nothing more to learn before the records end
+      offset_ += n;
+      return;
+    }
+    const std::size_t compared = offset_ < a_.size() ? std::min(n, a_.size() - offset_) : 0;
+    if (compared > 0 && std::memcmp(a_.data() + offset_, bytes, compared) != 0) {
+      for (std::size_t j = 0; j < compared; ++j) {
+        const std::size_t at = offset_ + j;
+        if (a_[at] == bytes[j]) continue;
+        if (!first_difference_) first_difference_ = at;
+        if (!line_) break;
+        if (a_[at] == '\n' || bytes[j] == '\n') alike_ = false;
+        const std::size_t slot = at / 12;  // lines hold whole slots
+        if (slot != last_slot_) {
+          last_slot_ = slot;
+          ++differing_[(at % *line_) / 12];
+        }
+      }
+    }
+    offset_ += n;
+  }
+  void records_end(std::string_view unread) override {
+    assert(unread.size() <= offset_);
+    after_.take(unread.data(), unread.size());
+    records_length_ = offset_ - unread.size();
+    past_records_ = true;
+  }
+  // After the last byte: the first line of the records' lines that differs.
+  std::optional<std::size_t> differs_from_line() const {
+    std::optional<std::size_t> at;
+    if (first_difference_ && *first_difference_ < std::min(a_.size(), records_length_)) at = first_difference_;
+    if (!at && records_length_ != a_.size()) at = std::min(a_.size(), records_length_);
+    if (!at) return std::nullopt;
+    return 1 + static_cast<std::size_t>(std::count(a_.begin(), a_.begin() + static_cast<std::ptrdiff_t>(*at), '\n'));
+  }
+  // The texts of each column that differ, for a fine file laid out alike.
+  std::optional<std::vector<std::size_t>> differing() const {
+    if (!line_ || !alike_ || records_length_ != a_.size()) return std::nullopt;
+    return differing_;
+  }
+
+ private:
+  std::string_view a_;
+  std::optional<std::size_t> line_;
+  std::vector<std::size_t> differing_;
+  std::size_t offset_ = 0;
+  std::size_t records_length_ = 0;
+  std::optional<std::size_t> first_difference_;
+  std::size_t last_slot_ = static_cast<std::size_t>(-1);
+  bool alike_ = true;
+};
+
+// A file that cannot be opened: its line, and the status regrid2x's
+// readers give (a missing file as the empty one they would create).
+[[noreturn]] void cannot_open(const std::string& path, int err) {
+  const Error e = err == ENOENT                     ? Error::EndOfFile
+                  : (err == EACCES || err == EPERM) ? Error::PermissionDenied
+                                                    : Error::OpenFailure;
+  fail_with_line(e, "cannot read " + path + ": " + std::strerror(err));
+}
+
+// The file's columns; its bytes shown to tap.
+FileColumns read_file_columns(const std::string& path, const StateFile& file, bool fine, RecordsTap& tap) {
+  FileColumns c;
+  c.path = path;
+  c.file = &file;
+  c.points = fine ? file.fine_points() : file.coarse_points();
+  c.columns =
+      2 + static_cast<std::size_t>(file.nfields) + (fine ? 0 : static_cast<std::size_t>(file.coarse_extra_values));
+  c.values = FieldArray(static_cast<int>(c.columns), static_cast<int>(c.count()));
+  const int unit = fine ? fine_unit : coarse_unit;
+  OpenForReading opened = open_for_reading(path);
+  if (opened.error != 0) cannot_open(path, opened.error);
+  OpenFile& f = opened.file;
+  if (S_ISREG(opened.status.st_mode)) tap.expect(static_cast<std::size_t>(opened.status.st_size));
+  FileSource source(f, unit, &tap);
+  FreeFormReader in(source, unit, f.file);
+  if (fine) in.take_fine_writers_largest_text();
+  std::size_t point = 0;
+  read_records(in, c.columns, 0, c.points, [&](int, int, std::span<const double> held) {
+    std::memcpy(c.values.data() + point * c.columns, held.data(), c.columns * sizeof(double));
+    ++point;
+  });
+  tap.records_end(in.unread_after_line());
+  source.read_to_end();
+  (void)closefile(f);
+  return c;
+}
+
+}  // namespace
+
+std::string column_name(const FileColumns& f, std::size_t column) {
+  if (column == 0) return "x";
+  if (column == 1) return "z";
+  const std::size_t m = column - 2;
+  if (m < static_cast<std::size_t>(f.file->nfields)) return name_of(f.file->fields[m]);
+  return "W_EXTRA";
+}
+
+bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, bool& fine, std::string& why) {
+  const std::size_t slash = f_path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : f_path.substr(0, slash + 1);
+  const std::string name = f_path.substr(folder.size());
+  if (name.empty() || name[0] != 'f') {
+    why = "'" + f_path + "' is no F file of a state (f followed by its digits, and hr for a fine one)";
+    return false;
+  }
+  fine = name.size() > 2 && name.compare(name.size() - 2, 2, "hr") == 0;
+  for (std::size_t n = 0; n < state_files.size(); ++n) paths[n] = folder + state_files[n].letter + name.substr(1);
+  return true;
+}
+
+void read_diff_states(const std::array<std::string, 3>& a_paths, const std::array<std::string, 3>& b_paths, bool fine,
+                      DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files) {
+  a.fine = b.fine = fine;
+  const auto after = [&](std::size_t n, const RecordsTap& in_a, const RecordsTap& in_b) {
+    files[n].a_after = in_a.after().count();
+    files[n].b_after = in_b.after().count();
+    files[n].after_alike =
+        in_a.after().count() == in_b.after().count() && in_a.after().digest() == in_b.after().digest();
+  };
+  if (!fine) {
+    for (std::size_t n = 0; n < state_files.size(); ++n) {
+      AfterOnly in_a, in_b;
+      a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, in_a);
+      b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, in_b);
+      after(n, in_a, in_b);
+    }
+    return;
+  }
+  TextRoom room;
+  for (std::size_t n = 0; n < state_files.size(); ++n) {
+    room.clear();
+    KeptText kept(room);
+    a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, kept);
+    const FileColumns& c = a.files[n];
+    const std::string_view a_text = room.text();
+    // A text laid out as regrid2x writes it: its values' texts are compared
+    // too.
+    const std::size_t line = c.columns * 12;
+    bool alike = a_text.size() == c.count() * line;
+    for (std::size_t p = 0; alike && p < c.count(); ++p) alike = a_text[p * line + line - 1] == '\n';
+    TextComparer compared(a_text, alike ? std::optional<std::size_t>(line) : std::nullopt, c.columns);
+    b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, compared);
+    if (alike) texts[n] = compared.differing();
+    files[n].differs_from_line = compared.differs_from_line();
+    after(n, kept, compared);
+  }
+}
+
+}  // namespace regrid2x::diff

@@ -1,0 +1,101 @@
+#include "netcdf/library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace regrid2x {
+namespace {
+
+template <class Call>
+void bind(void* library, Call& call, const char* name) {
+  call = reinterpret_cast<Call>(::dlsym(library, name));
+  if (call == nullptr) throw Failure{std::string("cannot load libnetcdf: " REGRID2X_NETCDF_SONAME " has no ") + name};
+}
+
+// While it lives: NCRCENV_IGNORE set, and HOME an empty folder of the
+// user's own; both put back as they were after it.
+class WithoutHiddenInputs {
+ public:
+  WithoutHiddenInputs() : home_(saved("HOME")), ignore_(saved("NCRCENV_IGNORE")) {
+    const char* tmp = std::getenv("TMPDIR");
+    folder_ = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/regrid2x-home.XXXXXX";
+    if (::mkdtemp(folder_.data()) == nullptr) {
+      throw Failure{std::string("cannot load libnetcdf: cannot make an empty folder for its start: ") +
+                    std::strerror(errno)};
+    }
+    ::setenv("HOME", folder_.c_str(), 1);
+    ::setenv("NCRCENV_IGNORE", "1", 1);
+  }
+  ~WithoutHiddenInputs() {
+    restore("HOME", home_);
+    restore("NCRCENV_IGNORE", ignore_);
+    (void)::rmdir(folder_.c_str());
+  }
+  WithoutHiddenInputs(const WithoutHiddenInputs&) = delete;
+  WithoutHiddenInputs& operator=(const WithoutHiddenInputs&) = delete;
+
+ private:
+  static std::optional<std::string> saved(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::optional<std::string>(v) : std::nullopt;
+  }
+  static void restore(const char* name, const std::optional<std::string>& v) {
+    if (v) {
+      ::setenv(name, v->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  std::optional<std::string> home_, ignore_;
+  std::string folder_;
+};
+
+NetcdfLibrary load() {
+  const WithoutHiddenInputs guarded;
+  // Kept loaded until the program ends.
+  void* const library = ::dlopen(REGRID2X_NETCDF_SONAME, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) throw Failure{std::string("cannot load libnetcdf: ") + ::dlerror()};
+  NetcdfLibrary nc{};
+  bind(library, nc.create_mem, "nc_create_mem");
+  bind(library, nc.set_fill, "nc_set_fill");
+  bind(library, nc.def_dim, "nc_def_dim");
+  bind(library, nc.def_var, "nc_def_var");
+  bind(library, nc.put_att_text, "nc_put_att_text");
+  bind(library, nc.enddef, "nc_enddef");
+  bind(library, nc.put_vara_double, "nc_put_vara_double");
+  bind(library, nc.close_memio, "nc_close_memio");
+  bind(library, nc.abort, "nc_abort");
+  bind(library, nc.strerror, "nc_strerror");
+  bind(library, nc.open, "nc_open");
+  bind(library, nc.close, "nc_close");
+  bind(library, nc.inq_varid, "nc_inq_varid");
+  bind(library, nc.inq_var, "nc_inq_var");
+  bind(library, nc.inq_dim, "nc_inq_dim");
+  bind(library, nc.get_var_double, "nc_get_var_double");
+  bind(library, nc.inq_att, "nc_inq_att");
+  bind(library, nc.get_att_double, "nc_get_att_double");
+  bind(library, nc.inq_format, "nc_inq_format");
+  bind(library, nc.inq_var_fill, "nc_inq_var_fill");
+  // The library reads its configuration when it initialises, here.
+  decltype(&nc_initialize) initialize = nullptr;
+  bind(library, initialize, "nc_initialize");
+  if (const int status = initialize(); status != NC_NOERR) {
+    throw Failure{std::string("cannot load libnetcdf: ") + nc.strerror(status)};
+  }
+  return nc;
+}
+
+}  // namespace
+
+const NetcdfLibrary& netcdf_library() {
+  static const NetcdfLibrary nc = load();
+  return nc;
+}
+
+}  // namespace regrid2x

@@ -1,0 +1,18 @@
+#include "netcdf/schema.h"
+
+namespace regrid2x {
+namespace {
+
+// The fine grid's names carry the suffix of the system's fine arrays.
+std::string on_grid(const std::string& name, bool fine) { return fine ? name + "2" : name; }
+
+}  // namespace
+
+std::string x_dimension(Staggering s, bool fine) { return on_grid(s == Staggering::U ? "X_U" : "X", fine); }
+std::string z_dimension(Staggering s, bool fine) { return on_grid(s == Staggering::W ? "Z_W" : "Z", fine); }
+
+std::string bounds_variable(const std::string& axis) { return axis + "_bnds"; }
+
+std::string field_variable(StateField f, bool fine) { return on_grid(name_of(f), fine); }
+
+}  // namespace regrid2x

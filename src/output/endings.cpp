@@ -1,0 +1,93 @@
+#include "output/endings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+namespace regrid2x {
+namespace {
+
+// The signals whose default action ends the program and which it can
+// catch, but the real-time ones, which are SIGRTMIN..SIGRTMAX.
+constexpr int named_endings[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU,
+                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT};
+
+template <class Each>
+void for_each_ending(Each each) {
+  for (const int sig : named_endings) each(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+}
+
+// The temporaries in hand, for the handler and for exit: each set before
+// it is armed, and read only by whoever disarms it.  A run holds at most a
+// state's three at once.
+struct Pending {
+  int dir = -1;
+  char name[256] = {};
+  std::atomic<bool> armed{false};
+};
+constexpr int slots = 8;
+Pending pending[slots];
+
+void remove_pending() {
+  for (Pending& p : pending) {
+    if (p.armed.exchange(false)) ::unlinkat(p.dir, p.name, 0);
+  }
+}
+
+extern "C" void on_ending_signal(int sig) {
+  remove_pending();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);  // ends as the signal would have, once the handler returns
+}
+
+void remove_pending_at_exit() { remove_pending(); }
+
+}  // namespace
+
+void watch_for_endings() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  std::atexit(remove_pending_at_exit);
+  for_each_ending([](int sig) {
+    struct sigaction now;
+    if (::sigaction(sig, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
+    struct sigaction handler {};
+    handler.sa_handler = on_ending_signal;
+    sigemptyset(&handler.sa_mask);
+    ::sigaction(sig, &handler, nullptr);
+  });
+}
+
+int remove_at_an_ending(int dir, const char* name) {
+  for (int slot = 0; slot < slots; ++slot) {
+    Pending& p = pending[slot];
+    if (p.armed.load()) continue;
+    p.dir = dir;
+    std::strncpy(p.name, name, sizeof p.name - 1);
+    p.armed.store(true);
+    return slot;
+  }
+  assert(false && "more temporaries at once than the ending signals can remove");
+  return -1;
+}
+
+void forget_the_temporary(int slot) {
+  if (slot >= 0) pending[slot].armed.store(false);
+}
+
+EndingsHeld::EndingsHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  for_each_ending([&](int sig) { sigaddset(&set, sig); });
+  ::sigprocmask(SIG_BLOCK, &set, &before_);
+}
+
+EndingsHeld::~EndingsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+}  // namespace regrid2x

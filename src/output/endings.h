@@ -1,0 +1,39 @@
+// The end of the program while an output's temporary exists: a signal
+// that ends it (and can be caught), or its exit, removes the temporary
+// first, so that only a kill no program can catch leaves one behind.
+#pragma once
+
+#include <csignal>
+
+namespace regrid2x {
+
+// Once, before the first temporary: the handlers of the ending signals
+// (the hang-up, interrupt, quit and termination signals, the alarms and
+// CPU and file-size limits, the user and real-time signals and the rest
+// whose default action ends the program), each unless it was ignored when
+// the program started (nohup).  The synchronous signals (a crash) are left
+// to the sanitizers and the system.
+void watch_for_endings();
+
+// A temporary name in folder dir that an ending removes (a name of at
+// most 255 bytes), until forgotten; every temporary that a run holds at
+// once (a state's three files, a check's picture and copy) is removed.
+// Returns the slot to forget it by.
+int remove_at_an_ending(int dir, const char* name);
+void forget_the_temporary(int slot);
+
+// Blocks the ending signals while it lives: a temporary is renamed into
+// place under it, so that the handler never removes a name that the rename
+// has just taken.
+class EndingsHeld {
+ public:
+  EndingsHeld();
+  ~EndingsHeld();
+  EndingsHeld(const EndingsHeld&) = delete;
+  EndingsHeld& operator=(const EndingsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+}  // namespace regrid2x

@@ -1,0 +1,25 @@
+// What every JSON object of the companion's programs shares: the keys it
+// starts with, its one line, and the object of a run that ended in a
+// failure.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace regrid2x {
+
+using json = nlohmann::ordered_json;
+
+// schema_version and the tool's version.
+json object_header(int schema_version);
+
+// The object on one line; invalid UTF-8 in a text from a file is shown as
+// U+FFFD, not refused.
+std::string json_line(const json& object);
+
+// The header, the status and the diagnostic as standard error has it,
+// without the last line feed.
+std::string failure_object(int schema_version, int status, std::string_view diagnostic);
+
+}  // namespace regrid2x

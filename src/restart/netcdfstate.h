@@ -1,0 +1,42 @@
+// The state that a NetCDF file holds, read back into the arrays of a run:
+// the way back from the copy that regrid2x-check --netcdf writes, or from
+// one that xarray wrote after an edit.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "fields/fields.h"
+#include "output/outcome.h"
+
+namespace regrid2x::restart {
+
+// What ends the reading through no fault of the file: memory or the
+// library that cannot be had.
+struct OutOfResources {
+  std::string reason;
+};
+// A command line that does not fit the file: --w-extra for a file that
+// holds W_EXTRA.
+struct UsageRefused {
+  std::string reason;
+};
+
+// The coarse fields TEMP ... W of the file at path (or with fine the fine
+// ones, TEMP2 ... W2) at the points the state files hold, and the
+// coordinates of those points, into the allocated arrays of a; for the
+// coarse state also the W file's value after W into w_extra (at W's
+// extents), from W_EXTRA or, when the file has none, as w_extra_value.
+// Each variable is found by its name and its dimensions by theirs, in
+// either order; double or float (widened exactly), never packed; a
+// _FillValue or missing_value attribute is allowed, but a value equal to it
+// (other than NaN), or to the type's default fill value where there is no
+// _FillValue, is refused as a missing point.  The coordinates are the
+// grid's (makegrids), into a; a coordinate variable of the file must hold
+// exactly them.  A netCDF-3 file shorter than its header describes is
+// refused.  The failure names the file, the variable and the point; it
+// raises OutOfResources or UsageRefused for those.
+Outcome read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
+                          FieldArray& w_extra);
+
+}  // namespace regrid2x::restart

@@ -1,0 +1,91 @@
+#include "restart/statetext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "io/files/iobuffer.h"
+#include "io/files/streams.h"
+
+namespace regrid2x::restart {
+namespace {
+
+// Lines gathered into blocks of this size before each write.
+constexpr std::size_t block = std::size_t{1} << 20;
+
+// The shortest text that reads back as v, after a blank.
+void append_value(std::string& text, double v) {
+  text += ' ';
+  if (std::isnan(v)) {
+    text += std::signbit(v) ? "-NaN" : "NaN";
+  } else if (std::isinf(v)) {
+    text += v < 0 ? "-Inf" : "Inf";
+  } else {
+    char digits[32];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  }
+}
+
+// The fine text's passes, handed to an output a block at a time.
+class OutputSink final : public TextSink {
+ public:
+  explicit OutputSink(OutputFile& out) : out_(out), buffer_(io_buffer(block)) {
+    if (!buffer_) result_ = Outcome::failed(std::strerror(ENOMEM));
+  }
+  char* room(std::size_t n) override {
+    if (used_ + n > block) flush();
+    return buffer_.get() + used_;
+  }
+  void advance(std::size_t n) override { used_ += n; }
+  Outcome finish() {
+    flush();
+    return result_;
+  }
+  bool failed() const { return !result_.done(); }
+
+ private:
+  void flush() {
+    if (used_ > 0 && result_.done()) result_ = out_.write(buffer_.get(), used_);
+    used_ = 0;
+  }
+  OutputFile& out_;
+  IoBuffer buffer_;
+  std::size_t used_ = 0;
+  Outcome result_;
+};
+
+}  // namespace
+
+Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& a, const FieldArray& w_extra) {
+  const HeldPoints p = file.coarse_points();
+  const CoordArray& x = x_coordinates(a, file.staggering, false);
+  const CoordArray& z = z_coordinates(a, file.staggering, false);
+  std::string text;
+  text.reserve(block + 256);
+  for (int i = p.i_first(); i <= p.i_last(); ++i) {
+    for (int k = p.k_first(); k <= p.k_last(); ++k) {
+      append_value(text, x(i));
+      append_value(text, z(k));
+      for (int m = 0; m < file.nfields; ++m) {
+        append_value(text, coarse_field(a, file.fields[static_cast<std::size_t>(m)])(i, k));
+      }
+      if (file.coarse_extra_values > 0) append_value(text, w_extra(i, k));
+      text += '\n';
+      if (text.size() >= block) {
+        if (Outcome w = out.write(text.data(), text.size()); !w.done()) return w;
+        text.clear();
+      }
+    }
+  }
+  return out.write(text.data(), text.size());
+}
+
+Outcome write_fine_text(OutputFile& out, const FineLayout& layout) {
+  OutputSink sink(out);
+  if (sink.failed()) return sink.finish();
+  render_fine(layout, sink);
+  return sink.finish();
+}
+
+}  // namespace regrid2x::restart
