@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,7 @@ const char* severity(Error e) { return e == Error::OutputConversion ? "warning" 
 // still be reported.  A failing standard error leaves nothing better to do.
 constexpr std::size_t line_capacity = 8192;
 
-const char* program_name = "regrid2x";
+const char* the_program = "regrid2x";
 
 // A diagnostic of up to two lines, each cut to line_capacity.
 struct Diagnostic {
@@ -66,8 +67,8 @@ struct Diagnostic {
 
 void add_line(Diagnostic& d, Error e, const char* where) {
   char line[line_capacity];
-  const int len = std::snprintf(line, sizeof line, "%s: %s (%d): %s%s\n", program_name, severity(e),
-                                static_cast<int>(e), message(e), where);
+  const int len = std::snprintf(line, sizeof line, "%s: %s (%d): %s%s\n", the_program, severity(e), static_cast<int>(e),
+                                message(e), where);
   d.add(line, len);
 }
 
@@ -80,7 +81,7 @@ void add_line(Diagnostic& d, Error e, int unit, std::string_view file) {
 
 void add_detail(Diagnostic& d, std::string_view detail) {
   char line[line_capacity];
-  const int len = std::snprintf(line, sizeof line, "%s: %.*s\n", program_name,
+  const int len = std::snprintf(line, sizeof line, "%s: %.*s\n", the_program,
                                 static_cast<int>(std::min<size_t>(detail.size(), 7900)), detail.data());
   d.add(line, len);
 }
@@ -90,9 +91,14 @@ void emit(const Diagnostic& d) { (void)write_whole(STDERR_FILENO, d.text, d.leng
 FailureHook failure_hook = nullptr;
 DiagnosticHook diagnostic_hook = nullptr;
 
-[[noreturn]] void end_with(Error e, const Diagnostic& d) {
+// errno as the failure left it, for the hook: building the diagnostic may
+// change it.
+[[noreturn]] void end_with(Error e, const Diagnostic& d, int err) {
+  if (diagnostic_hook != nullptr) {
+    errno = err;
+    diagnostic_hook(e, d.view());
+  }
   emit(d);
-  if (diagnostic_hook != nullptr) diagnostic_hook(e, d.view());
   std::_Exit(static_cast<int>(e));
 }
 
@@ -118,37 +124,51 @@ FailureHook set_failure_hook(FailureHook hook) {
   return before;
 }
 
-void set_diagnostic_hook(DiagnosticHook hook) { diagnostic_hook = hook; }
+DiagnosticHook set_diagnostic_hook(DiagnosticHook hook) {
+  const DiagnosticHook before = diagnostic_hook;
+  diagnostic_hook = hook;
+  return before;
+}
 
-void set_program_name(const char* name) { program_name = name; }
+std::string diagnostic_of(Error e) {
+  Diagnostic d;
+  add_line(d, e, "");
+  return std::string(d.view());
+}
+
+std::string diagnostic_of(Error e, int unit, std::string_view file) {
+  Diagnostic d;
+  add_line(d, e, unit, file);
+  return std::string(d.view());
+}
+
+void set_program_name(const char* name) { the_program = name; }
+
+const char* program_name() { return the_program; }
 
 void fail(Error e, int unit, std::string_view file) {
+  const int err = errno;
   if (failure_hook != nullptr) failure_hook(e);
   Diagnostic d;
   add_line(d, e, unit, file);
-  end_with(e, d);
+  end_with(e, d, err);
 }
 
 void fail(Error e, int unit, std::string_view file, std::string_view detail) {
+  const int err = errno;
   if (failure_hook != nullptr) failure_hook(e);
   Diagnostic d;
   add_line(d, e, unit, file);
   add_detail(d, detail);
-  end_with(e, d);
+  end_with(e, d, err);
 }
 
 void fail(Error e) {
+  const int err = errno;
   if (failure_hook != nullptr) failure_hook(e);
   Diagnostic d;
   add_line(d, e, "");
-  end_with(e, d);
-}
-
-void fail_with_line(Error e, std::string_view line) {
-  if (failure_hook != nullptr) failure_hook(e);
-  Diagnostic d;
-  add_detail(d, line);
-  end_with(e, d);
+  end_with(e, d, err);
 }
 
 void warn(Error e, int unit, std::string_view file) {

@@ -41,9 +41,6 @@ std::string describe_file(std::string_view name);
 // The same, with a second line that says more: "regrid2x: <detail>".
 [[noreturn]] void fail(Error e, int unit, std::string_view file, std::string_view detail);
 [[noreturn]] void fail(Error e);
-// The same, with a line of its own in place of the tag and message:
-// "regrid2x-diff: cannot read run1/u123: No such file or directory".
-[[noreturn]] void fail_with_line(Error e, std::string_view line);
 
 // The name that leads every diagnostic line; "regrid2x" unless a companion
 // program sets its own (a string that lives to the end of the process).
@@ -52,18 +49,27 @@ void set_program_name(const char* name);
 // The message of an error ("end-of-file during read").
 const char* message_of(Error e);
 
-// For a caller that takes a failure in hand (the check's reading of a fine
-// file, tests, fuzzers): a hook that sees each fatal failure before its
-// diagnostic is written; it may throw, and the process then goes on.
+// For a caller that takes a failure in hand (tests, fuzzers): a hook that
+// sees each fatal failure before its diagnostic is made; it may throw, and
+// the process then goes on.
 // Returns the hook it replaces.
 using FailureHook = void (*)(Error e);
 FailureHook set_failure_hook(FailureHook hook);
 
-// A hook that sees the diagnostic of each fatal failure once it is written
-// to standard error, just before the process ends (the check's JSON object
-// for a failure).
+// A hook that takes the diagnostic of each fatal failure before it is
+// written (a companion's report of it): it may throw, and the process then
+// goes on; if it returns, the diagnostic is written and the process ends.
+// errno is as the failure left it.  Returns the hook it replaces.
 using DiagnosticHook = void (*)(Error e, std::string_view diagnostic);
-void set_diagnostic_hook(DiagnosticHook hook);
+DiagnosticHook set_diagnostic_hook(DiagnosticHook hook);
+
+// The diagnostic that fail(e) and fail(e, unit, file) write, as a text,
+// for a caller that reports a failure of this kind itself.
+std::string diagnostic_of(Error e);
+std::string diagnostic_of(Error e, int unit, std::string_view file);
+
+// The name that leads every diagnostic line.
+const char* program_name();
 
 // Writes the diagnostic of a failure that is not fatal, and returns.
 void warn(Error e, int unit, std::string_view file);

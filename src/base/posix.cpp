@@ -61,4 +61,9 @@ bool make_blocking(int fd) {
   return flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
 }
 
+bool same_file(const char* a, const char* b) {
+  struct stat sa, sb;
+  return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && same_file(sa, sb);
+}
+
 }  // namespace regrid2x

@@ -28,6 +28,9 @@ bool close_once(int fd);
 inline bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+// Whether two paths name one file, links followed; false when either
+// names none.
+bool same_file(const char* a, const char* b);
 
 // read(2), retried while a signal interrupts it before anything is read:
 // the bytes read, 0 at the end, or -1 with errno set.  A pipe gives what it

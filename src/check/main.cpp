@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -18,11 +18,14 @@
 #include "check/picture/checkpicture.h"
 #include "check/result/check.h"
 #include "check/result/fingerprint.h"
+#include "check/statuses.h"
 #include "check/table/table.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
 #include "io/files/nameguard.h"
 #include "output/outcome.h"
+#include "report/readerfault.h"
+#include "report/reporter.h"
 #include "report/standard.h"
 
 namespace {
@@ -32,11 +35,6 @@ using namespace regrid2x::check;
 
 constexpr const char* program = "regrid2x-check";
 
-// The statuses of the check's own failures (an output that cannot be
-// written, or a fingerprint that cannot be taken); a file that cannot be
-// read ends the check with regrid2x's diagnostic and status.
-constexpr int output_status = 3;
-
 // An output must never cost an input: none is written over one of the
 // state's files.
 Outcome off_the_state(const std::string& path, const StateNames& coarse, const StateNames& fine) {
@@ -45,20 +43,20 @@ Outcome off_the_state(const std::string& path, const StateNames& coarse, const S
   return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  set_program_name(program);
+int run_check(int argc, char** argv, Reporter& reporter) {
   // A report or the help to a closed pipe, or a picture beyond a file-size
   // limit, is a failed write, reported, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   const CommandLine command = parse_command_line(argc, argv);
-  if (const auto answer = answered(command, program, argc, argv, failure_json)) return *answer;
+  if (command.text) {
+    print(*command.text);
+    return 0;
+  }
   const Options& options = command.options;
+  reporter = Reporter(options.json ? failure_json : nullptr);
   set_flush_to_zero();  // the regrid must be regrid2x's to the bit
   open_closed_standard_descriptors();
-  if (options.json) print_json_on_failure(failure_json);
 
   Fields a;
   allocfields(a);
@@ -71,27 +69,16 @@ int main(int argc, char** argv) {
   // the NetCDF copy holds them; a libcrypto without SHA-256 is said before
   // anything is read.
   const bool fingerprints = options.json || !options.netcdf.empty();
-  const auto no_digest = [&](const std::string& why) {
-    const std::string line = std::string(program) + ": " + why;
-    std::fprintf(stderr, "%s\n", line.c_str());
-    if (options.json) print(failure_json(output_status, line));
-    return output_status;
-  };
   if (fingerprints) {
-    if (const Outcome sha256 = sha256_available(); !sha256.done()) return no_digest(sha256.reason());
+    if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
   }
   // A state that was not read whole is not drawn or copied: its fields
   // hold only what was read.
   const bool outputs_asked = !options.png.empty() || !options.netcdf.empty();
-  std::optional<const CheckResult> checked;
-  try {
-    checked.emplace(check_state(options.digits, coarse, fine, a, w_extra, fine_state, fingerprints, outputs_asked));
-  } catch (const DigestFailed& failed) {
-    return no_digest(failed.line);
-  }
-  const CheckResult& result = *checked;
+  const CheckResult result =
+      check_state(options.digits, coarse, fine, a, w_extra, fine_state, fingerprints, outputs_asked);
 
-  int status = result.identical() ? 0 : 1;
+  int status = result.identical() ? identical_status : differs_status;
   if (!options.json) print(table_text(result));
   // Each output after the report; one that fails says why on one line.
   std::string diagnostic;
@@ -100,14 +87,31 @@ int main(int argc, char** argv) {
     Outcome outcome = off_the_state(path, coarse, fine);
     if (outcome.done()) outcome = render(path, result);
     if (outcome.done()) return;
-    const std::string line = std::string(program) + ": cannot write the " + what + " " + path + ": " + outcome.reason();
-    std::fprintf(stderr, "%s\n", line.c_str());
-    diagnostic += (diagnostic.empty() ? "" : "\n") + line;
+    const Failure failed =
+        failure(output_status, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
+    Reporter::say(failed);
+    diagnostic += failed.diagnostic;
     status = std::max(status, output_status);
   };
   write("picture", options.png, draw_picture);
   write("NetCDF file", options.netcdf, write_netcdf_copy);
   // The JSON object last, so that it holds the outputs' outcome too.
+  if (!diagnostic.empty()) diagnostic.pop_back();  // the last line feed
   if (options.json) print(json_text(result, status, diagnostic));
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  set_program_name(program);
+  Reporter reporter(json_asked(argc, argv) ? failure_json : nullptr);
+  const ReaderFaultsThrown faults;
+  try {
+    return run_check(argc, argv, reporter);
+  } catch (const Failure& failed) {
+    return reporter.end_with(failed);
+  } catch (const std::bad_alloc&) {
+    return reporter.end_with(regrid2x_failure(Error::NoMemory));
+  }
 }

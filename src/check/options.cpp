@@ -1,6 +1,5 @@
 #include "check/options.h"
 
-#include <getopt.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -51,52 +50,23 @@ bool one_file_of_another_kind(const std::string& a, const std::string& b) {
   return !(S_ISCHR(sa.st_mode) && sa.st_rdev == makedev(1, 3));
 }
 
-CommandLine usage_error(const std::string& what) { return CommandLine::usage_error(what); }
-
 }  // namespace
 
 CommandLine parse_command_line(int argc, char** argv) {
-  enum { json_option = 1, png_option, netcdf_option, help_option, version_option };
-  static const option long_options[] = {
-      {"json", no_argument, nullptr, json_option},           {"png", required_argument, nullptr, png_option},
-      {"netcdf", required_argument, nullptr, netcdf_option}, {"help", no_argument, nullptr, help_option},
-      {"version", no_argument, nullptr, version_option},     {nullptr, 0, nullptr, 0}};
   Options o;
-  opterr = 0;  // the messages below name the program as it is, not as it was started
-  for (;;) {
-    const int c = ::getopt_long(argc, argv, ":", long_options, nullptr);
-    if (c == -1) break;
-    switch (c) {
-      case json_option:
-        o.json = true;
-        break;
-      case png_option:
-        o.png = optarg;
-        if (o.png.empty()) return usage_error("option '--png' needs a file name");
-        break;
-      case netcdf_option:
-        o.netcdf = optarg;
-        if (o.netcdf.empty()) return usage_error("option '--netcdf' needs a file name");
-        break;
-      case help_option:
-        return CommandLine::print(help_text);
-      case version_option:
-        return CommandLine::print("regrid2x-check (regrid2x) " REGRID2X_VERSION "\n");
-      default:
-        return usage_error(option_refused(c, argv));
-    }
-  }
-  const int operands = argc - optind;
-  if (operands != 3) {
-    return usage_error(operands < 3 ? "missing digits: N1 N2 N3 name the state"
-                                    : "too many operands: N1 N2 N3 name the state");
-  }
-  if (std::string why; !take_digits(argv + optind, o.digits, why)) return usage_error(why);
+  const CommandRules rules{help_text,
+                           {switch_option("json", o.json), file_option("png", o.png), file_option("netcdf", o.netcdf)},
+                           3,
+                           "missing digits: N1 N2 N3 name the state",
+                           "too many operands: N1 N2 N3 name the state"};
+  Asked asked = parse_command(rules, argc, argv);
+  if (asked.text) return {o, std::move(asked.text)};
+  o.digits = take_digits(asked.operands.data());
   if (!o.png.empty() && !o.netcdf.empty() &&
       (writes_one_file(o.png, o.netcdf) || one_file_of_another_kind(o.png, o.netcdf))) {
-    return usage_error("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
+    throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
   }
-  return CommandLine::run(o);
+  return {o, std::nullopt};
 }
 
 }  // namespace regrid2x::check

@@ -19,7 +19,7 @@ struct Options {
 using CommandLine = Command<Options>;
 
 // regrid2x-check [--json] [--png FILE] [--netcdf FILE] N1 N2 N3, each N a
-// digit 0..9.  Prints nothing.
+// digit 0..9.  Prints nothing; throws a usage error.
 CommandLine parse_command_line(int argc, char** argv);
 
 }  // namespace regrid2x::check

@@ -2,28 +2,76 @@
 
 #include <getopt.h>
 
-#include <cstdio>
-#include <string_view>
-
+#include "base/fail.h"
 #include "io/reader/entrybuilder.h"
 
 namespace regrid2x {
+namespace {
 
+// getopt_long's refusal of the option it has just passed over, in words: c
+// is ':' for an option without its value, anything else for one it does
+// not know.
 std::string option_refused(int c, char** argv) {
   if (c == ':') return std::string("option '") + argv[optind - 1] + "' requires an argument";
   return std::string("unrecognized option '") + (optind > 0 ? argv[optind - 1] : "") + "'";
 }
 
-bool take_digits(char* const* args, std::array<std::int32_t, 3>& digits, std::string& why) {
+}  // namespace
+
+Asked parse_command(const CommandRules& rules, int argc, char** argv) {
+  // The table's options as getopt_long knows them, each returning its index
+  // from 1; --help and --version after them.
+  std::vector<option> table;
+  for (const OptionRule& rule : rules.options) {
+    table.push_back(
+        {rule.name, rule.takes_value ? required_argument : no_argument, nullptr, static_cast<int>(table.size()) + 1});
+  }
+  const int help = static_cast<int>(table.size()) + 1;
+  const int version = help + 1;
+  table.push_back({"help", no_argument, nullptr, help});
+  table.push_back({"version", no_argument, nullptr, version});
+  table.push_back({nullptr, 0, nullptr, 0});
+
+  opterr = 0;  // the messages below name the program as it is, not as it was started
+  optind = 0;  // a fresh scan
+  for (;;) {
+    const int c = ::getopt_long(argc, argv, ":", table.data(), nullptr);
+    if (c == -1) break;
+    if (c == help) return {rules.help, {}};
+    if (c == version) return {std::string(program_name()) + " (regrid2x) " REGRID2X_VERSION "\n", {}};
+    if (c < 1 || c > static_cast<int>(rules.options.size())) throw usage_failure(option_refused(c, argv));
+    const std::string wrong = rules.options[static_cast<std::size_t>(c - 1)].take(optarg);
+    if (!wrong.empty()) throw usage_failure(wrong);
+  }
+  const int operands = argc - optind;
+  if (operands != rules.operands) throw usage_failure(operands < rules.operands ? rules.too_few : rules.too_many);
+  return {std::nullopt, std::vector<std::string>(argv + optind, argv + argc)};
+}
+
+OptionRule switch_option(const char* name, bool& on) {
+  return {name, false, [&on](const char*) {
+            on = true;
+            return std::string();
+          }};
+}
+
+OptionRule file_option(const char* name, std::string& path) {
+  return {name, true, [name, &path](const char* value) {
+            path = value;
+            return path.empty() ? "option '--" + std::string(name) + "' needs a file name" : std::string();
+          }};
+}
+
+std::array<std::int32_t, 3> take_digits(const std::string* operands) {
+  std::array<std::int32_t, 3> digits{};
   for (std::size_t d = 0; d < digits.size(); ++d) {
-    const std::string_view arg = args[d];
+    const std::string& arg = operands[d];
     if (arg.size() != 1 || arg[0] < '0' || arg[0] > '9') {
-      why = "invalid digit '" + std::string(arg) + "': each of N1 N2 N3 is one of 0..9";
-      return false;
+      throw usage_failure("invalid digit '" + arg + "': each of N1 N2 N3 is one of 0..9");
     }
     digits[d] = arg[0] - '0';
   }
-  return true;
+  return digits;
 }
 
 bool take_number(std::string_view text, double& v) {
@@ -35,14 +83,6 @@ bool take_number(std::string_view text, double& v) {
   if (text.empty() || entry.finish(e) != EntryStatus::Ok || e.repeat != 1 || !e.has_value) return false;
   v = e.value;
   return true;
-}
-
-int report_usage_error(const char* program, const std::string& what, FailureObject json_failure) {
-  constexpr int usage_status = 2;
-  const std::string line = std::string(program) + ": " + what;
-  std::fprintf(stderr, "%s\nTry '%s --help' for more information.\n", line.c_str(), program);
-  if (json_failure != nullptr) print(json_failure(usage_status, line));
-  return usage_status;
 }
 
 }  // namespace regrid2x

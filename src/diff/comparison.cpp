@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "diff/difference.h"
+#include "grid/makegrids.h"
 
 namespace regrid2x::diff {
 namespace {
@@ -67,11 +69,56 @@ ColumnDiff compare_column(const FileColumns& a, const FileColumns& b, std::size_
   return d;
 }
 
+// A field of one state as an array on its points, from its file's column.
+FieldArray field_of(const FileColumns& f, std::size_t column, int ni, int nk) {
+  FieldArray v(ni, nk);
+  std::size_t p = 0;
+  for (int i = f.points.i_first(); i <= f.points.i_last(); ++i) {
+    for (int k = f.points.k_first(); k <= f.points.k_last(); ++k) v(i, k) = f.at(p++, column);
+  }
+  return v;
+}
+
+std::vector<int> span_of(int first, int last) {
+  std::vector<int> v;
+  for (int n = first; n <= last; ++n) v.push_back(n);
+  return v;
+}
+
+// The field's panels: A, B and A - B on the grid's arrays of it, and the
+// scales they are drawn on.
+FieldPanels panels_of(StateField field, const DiffState& a, const DiffState& b, const DiffResult& r) {
+  const StateFile& file = file_of(field);
+  const auto n = static_cast<std::size_t>(&file - state_files.data());
+  std::size_t column = 2;
+  while (file.fields[column - 2] != field) ++column;
+  const HeldPoints& p = a.files[n].points;
+  const FieldArray& shape = a.fine ? fine_field(*r.grid, field) : coarse_field(*r.grid, field);
+  FieldPanels panels{field, 0, field_of(a.files[n], column, shape.ni(), shape.nk()),
+                     field_of(b.files[n], column, shape.ni(), shape.nk()), FieldArray(shape.ni(), shape.nk())};
+  const std::vector<int> cols = span_of(p.i_first(), p.i_last()), rows = span_of(p.k_first(), p.k_last());
+  for (const int i : cols) {
+    for (const int k : rows) panels.difference(i, k) = panels.a(i, k) - panels.b(i, k);
+  }
+  FiniteRange both, differences;
+  both.see(panels.a, cols, rows);
+  both.see(panels.b, cols, rows);
+  differences.see(panels.difference, cols, rows);
+  panels.values = Scale{both.lo(), both.hi(), false};
+  panels.differences = Scale{0, std::max(-differences.lo(), differences.hi()), true};
+  // Its entry among the columns: every field of the state has one.
+  while (r.columns[panels.column].grid || r.columns[panels.column].file != n ||
+         r.columns[panels.column].column != column) {
+    ++panels.column;
+  }
+  return panels;
+}
+
 }  // namespace
 
 DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDiffering& texts,
                           const TextComparisons& files, const std::string& a_path, const std::string& b_path,
-                          const Tolerances& tolerances) {
+                          const Tolerances& tolerances, bool picture_asked) {
   DiffResult r;
   r.a = a_path;
   r.b = b_path;
@@ -97,6 +144,12 @@ DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDif
   r.verdict = identical             ? DiffVerdict::Identical
               : r.different.empty() ? DiffVerdict::WithinTolerances
                                     : DiffVerdict::Different;
+  if (!picture_asked) return r;
+  auto grid = std::make_unique<Fields>();
+  allocfields(*grid);
+  makegrids(grid->X, grid->Z, grid->X_U, grid->Z_W, grid->X2, grid->Z2, grid->X_U2, grid->Z_W2);
+  r.grid = std::move(grid);
+  for (const StateField field : state_fields) r.panels.push_back(panels_of(field, a, b, r));
   return r;
 }
 

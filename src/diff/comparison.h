@@ -3,11 +3,15 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "diff/state.h"
+#include "drawing/scale.h"
+#include "fields/fields.h"
+#include "fields/statefiles.h"
 
 namespace regrid2x::diff {
 
@@ -51,6 +55,16 @@ struct FileTextDiff {
   TextComparison text;
 };
 
+// What the picture shows of one field: A, B and A - B at its points, and
+// their scales.
+struct FieldPanels {
+  StateField field;
+  std::size_t column = 0;         // its ColumnDiff in columns
+  FieldArray a, b, difference;    // on the field's arrays of the grid
+  Scale values{0, 0, false};      // A and B together
+  Scale differences{0, 0, true};  // A - B, diverging around 0
+};
+
 struct DiffResult {
   std::string a, b;  // the F files' paths, as given
   bool fine = false;
@@ -59,13 +73,18 @@ struct DiffResult {
   std::array<FileTextDiff, 3> texts;  // F, U, W
   DiffVerdict verdict = DiffVerdict::Identical;
   std::vector<std::string> different;  // the names that are not within the tolerances
+  // For a picture: the grid's own coordinates of both grids, to draw the
+  // points on, and each field's panels.
+  std::unique_ptr<const Fields> grid;
+  std::vector<FieldPanels> panels;
 };
 
 // The verdict goes by the values and the tolerances (the simulation reads
 // the values); the states are identical only when their texts are too.
+// With picture_asked, the result holds the picture's panels too.
 DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDiffering& texts,
                           const TextComparisons& files, const std::string& a_path, const std::string& b_path,
-                          const Tolerances& tolerances);
+                          const Tolerances& tolerances, bool picture_asked);
 
 // "identical: ...", "within the tolerances: ...", "DIFFERENT: ...".
 std::string diff_verdict_line(const DiffResult& r);

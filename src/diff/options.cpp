@@ -1,9 +1,6 @@
 #include "diff/options.h"
 
-#include <getopt.h>
-
 #include <cmath>
-#include <string_view>
 
 namespace regrid2x::diff {
 namespace {
@@ -32,58 +29,29 @@ constexpr const char* help_text =
     "report cannot be written; a file that cannot be read whole ends the run with\n"
     "one line and the status of regrid2x's readers (24, 59, 64, 9, 30, 39).\n";
 
-DiffCommand usage_error(const std::string& what) { return DiffCommand::usage_error(what); }
-
 // A tolerance: a finite number, 0 or more.
-bool tolerance(std::string_view text, double& v) { return take_number(text, v) && std::isfinite(v) && v >= 0; }
+std::string take_tolerance(const char* text, const char* option, double& v) {
+  if (take_number(text, v) && std::isfinite(v) && v >= 0) return {};
+  return std::string("invalid tolerance '") + text + "' for '" + option + "': a finite number, 0 or more";
+}
 
 }  // namespace
 
 DiffCommand parse_diff_command(int argc, char** argv) {
-  enum { json_option = 1, png_option, abs_option, rel_option, help_option, version_option };
-  static const option long_options[] = {{"json", no_argument, nullptr, json_option},
-                                        {"png", required_argument, nullptr, png_option},
-                                        {"abs", required_argument, nullptr, abs_option},
-                                        {"rel", required_argument, nullptr, rel_option},
-                                        {"help", no_argument, nullptr, help_option},
-                                        {"version", no_argument, nullptr, version_option},
-                                        {nullptr, 0, nullptr, 0}};
   DiffOptions o;
-  opterr = 0;  // the messages below name the program as it is, not as it was started
-  for (;;) {
-    const int c = ::getopt_long(argc, argv, ":", long_options, nullptr);
-    if (c == -1) break;
-    switch (c) {
-      case json_option:
-        o.json = true;
-        break;
-      case png_option:
-        o.png = optarg;
-        if (o.png.empty()) return usage_error("option '--png' needs a file name");
-        break;
-      case abs_option:
-      case rel_option:
-        if (!tolerance(optarg, c == abs_option ? o.abs : o.rel)) {
-          return usage_error(std::string("invalid tolerance '") + optarg + "' for '" +
-                             (c == abs_option ? "--abs" : "--rel") + "': a finite number, 0 or more");
-        }
-        break;
-      case help_option:
-        return DiffCommand::print(help_text);
-      case version_option:
-        return DiffCommand::print("regrid2x-diff (regrid2x) " REGRID2X_VERSION "\n");
-      default:
-        return usage_error(option_refused(c, argv));
-    }
-  }
-  const int operands = argc - optind;
-  if (operands != 2) {
-    return usage_error(operands < 2 ? "missing operands: A and B name the F files of two states"
-                                    : "too many operands: A and B name the F files of two states");
-  }
-  o.a = argv[optind];
-  o.b = argv[optind + 1];
-  return DiffCommand::run(o);
+  const CommandRules rules{help_text,
+                           {switch_option("json", o.json),
+                            file_option("png", o.png),
+                            {"abs", true, [&](const char* v) { return take_tolerance(v, "--abs", o.abs); }},
+                            {"rel", true, [&](const char* v) { return take_tolerance(v, "--rel", o.rel); }}},
+                           2,
+                           "missing operands: A and B name the F files of two states",
+                           "too many operands: A and B name the F files of two states"};
+  Asked asked = parse_command(rules, argc, argv);
+  if (asked.text) return {o, std::move(asked.text)};
+  o.a = asked.operands[0];
+  o.b = asked.operands[1];
+  return {o, std::nullopt};
 }
 
 }  // namespace regrid2x::diff

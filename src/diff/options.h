@@ -18,7 +18,7 @@ struct DiffOptions {
 using DiffCommand = Command<DiffOptions>;
 
 // regrid2x-diff [--json] [--png FILE] [--abs TOL] [--rel TOL] A B.  Prints
-// nothing.
+// nothing; throws a usage error.
 DiffCommand parse_diff_command(int argc, char** argv);
 
 }  // namespace regrid2x::diff

@@ -17,6 +17,7 @@
 #include "io/reader/filesource.h"
 #include "io/reader/freeform.h"
 #include "io/reader/records.h"
+#include "report/failure.h"
 
 namespace regrid2x::diff {
 namespace {
@@ -200,7 +201,7 @@ class TextComparer final : public RecordsTap {
   const Error e = err == ENOENT                     ? Error::EndOfFile
                   : (err == EACCES || err == EPERM) ? Error::PermissionDenied
                                                     : Error::OpenFailure;
-  fail_with_line(e, "cannot read " + path + ": " + std::strerror(err));
+  throw failure(static_cast<int>(e), "cannot read " + path + ": " + std::strerror(err));
 }
 
 // The file's columns; its bytes shown to tap.

@@ -25,7 +25,7 @@ Surface new_image(int w, int h) {
 }  // namespace
 
 void require_success(cairo_status_t status) {
-  if (status != CAIRO_STATUS_SUCCESS) throw Failure{cairo_status_to_string(status)};
+  if (status != CAIRO_STATUS_SUCCESS) throw NotDone{cairo_status_to_string(status)};
 }
 
 Canvas::Canvas(const PictureFonts& fonts, int width, int height)

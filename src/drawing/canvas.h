@@ -23,13 +23,13 @@ struct ContextRelease {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 
 // A cairo object that could not be made (no memory, most often): raises
-// its status as the Failure that the picture returns.
+// its status as the NotDone that the picture returns.
 void require_success(cairo_status_t status);
 
 class Canvas {
  public:
   // A white image of width x height pixels; fonts are loaded and outlive
-  // the canvas.  Raises a Failure when the image or its context cannot be
+  // the canvas.  Raises a NotDone when the image or its context cannot be
   // made.
   Canvas(const PictureFonts& fonts, int width, int height);
   Canvas(const Canvas&) = delete;

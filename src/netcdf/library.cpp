@@ -15,7 +15,7 @@ namespace {
 template <class Call>
 void bind(void* library, Call& call, const char* name) {
   call = reinterpret_cast<Call>(::dlsym(library, name));
-  if (call == nullptr) throw Failure{std::string("cannot load libnetcdf: " REGRID2X_NETCDF_SONAME " has no ") + name};
+  if (call == nullptr) throw NotDone{std::string("cannot load libnetcdf: " REGRID2X_NETCDF_SONAME " has no ") + name};
 }
 
 // While it lives: NCRCENV_IGNORE set, and HOME an empty folder of the
@@ -26,7 +26,7 @@ class WithoutHiddenInputs {
     const char* tmp = std::getenv("TMPDIR");
     folder_ = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/regrid2x-home.XXXXXX";
     if (::mkdtemp(folder_.data()) == nullptr) {
-      throw Failure{std::string("cannot load libnetcdf: cannot make an empty folder for its start: ") +
+      throw NotDone{std::string("cannot load libnetcdf: cannot make an empty folder for its start: ") +
                     std::strerror(errno)};
     }
     ::setenv("HOME", folder_.c_str(), 1);
@@ -60,7 +60,7 @@ NetcdfLibrary load() {
   const WithoutHiddenInputs guarded;
   // Kept loaded until the program ends.
   void* const library = ::dlopen(REGRID2X_NETCDF_SONAME, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) throw Failure{std::string("cannot load libnetcdf: ") + ::dlerror()};
+  if (library == nullptr) throw NotDone{std::string("cannot load libnetcdf: ") + ::dlerror()};
   NetcdfLibrary nc{};
   bind(library, nc.create_mem, "nc_create_mem");
   bind(library, nc.set_fill, "nc_set_fill");
@@ -86,7 +86,7 @@ NetcdfLibrary load() {
   decltype(&nc_initialize) initialize = nullptr;
   bind(library, initialize, "nc_initialize");
   if (const int status = initialize(); status != NC_NOERR) {
-    throw Failure{std::string("cannot load libnetcdf: ") + nc.strerror(status)};
+    throw NotDone{std::string("cannot load libnetcdf: ") + nc.strerror(status)};
   }
   return nc;
 }

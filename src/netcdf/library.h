@@ -42,7 +42,7 @@ struct NetcdfLibrary {
 // credentials, any of which a FIFO or a link to /dev/zero under that name
 // (in a shared folder, say) would make it wait on or read for ever.  It
 // reads none of them: NCRCENV_IGNORE keeps it from the rc files, and HOME
-// names an empty private folder while it initialises.  Raises a Failure
+// names an empty private folder while it initialises.  Raises a NotDone
 // ("cannot load libnetcdf: REASON") when it cannot be loaded.  Every program of the project that loads the
 // library loads it here.
 const NetcdfLibrary& netcdf_library();

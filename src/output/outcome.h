@@ -1,7 +1,8 @@
-// How the companion's outputs fail: one error type, which every output,
-// rendering and font load returns (and which the drawing and the copy raise
-// from deep inside their calls of cairo and libnetcdf, to be returned by
-// their entry), and one place in main that prints it and picks the status.
+// What an output gives back: done, or the reason it could not be made ("No
+// space left on device"), which every output, rendering and font load
+// returns (and which the drawing, the copy and restart's reader raise as a
+// NotDone from deep inside their calls of cairo and libnetcdf, to be
+// returned by their entry).  main makes the tool's Failure of a reason.
 #pragma once
 
 #include <optional>
@@ -10,26 +11,25 @@
 
 namespace regrid2x {
 
-// Why an output could not be made, as the diagnostic's last words give it
-// ("No space left on device").
-struct Failure {
+// Why an output could not be made, as the diagnostic's last words give it.
+struct NotDone {
   std::string reason;
 };
 
-// Done, or a Failure.
+// Done, or a NotDone.
 class [[nodiscard]] Outcome {
  public:
   Outcome() = default;  // done
-  // A Failure is an Outcome: a function returning one may return the other.
-  Outcome(Failure f) : failure_(std::move(f)) {}
-  static Outcome failed(std::string reason) { return Failure{std::move(reason)}; }
+  // A NotDone is an Outcome: a function returning one may return the other.
+  Outcome(NotDone n) : not_done_(std::move(n)) {}
+  static Outcome failed(std::string reason) { return NotDone{std::move(reason)}; }
 
-  bool done() const { return !failure_; }
+  bool done() const { return !not_done_; }
   // Only when not done.
-  const std::string& reason() const { return failure_->reason; }
+  const std::string& reason() const { return not_done_->reason; }
 
  private:
-  std::optional<Failure> failure_;
+  std::optional<NotDone> not_done_;
 };
 
 }  // namespace regrid2x

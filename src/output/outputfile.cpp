@@ -14,7 +14,7 @@
 
 #include "base/posix.h"
 #include "io/files/nameguard.h"
-#include "output/endings.h"
+#include "output/endingsignals.h"
 
 namespace regrid2x {
 namespace {
@@ -191,7 +191,7 @@ int OutputFile::open_temporary(const std::string& folder, const std::string& nam
     ::close(dir);
     return err;
   }
-  watch_for_endings();
+  watch_the_ending_signals();
   // ".NAME.XXXXXX", the name cut where it would be too long for a folder.
   std::string stem = ".";
   stem.append(name, 0, longest_name - 8);
@@ -199,14 +199,14 @@ int OutputFile::open_temporary(const std::string& folder, const std::string& nam
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string t = stem + random_suffix();
     // No ending between the name's creation and the handler's knowing it.
-    const EndingsHeld held;
+    const EndingSignalsHeld held;
     const int fd = openat_retrying(dir, t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0) {
       dir_ = dir;
       folder_ = where;
       name_ = name;
       temporary_ = std::move(t);
-      ending_slot_ = remove_at_an_ending(dir_, temporary_.c_str());
+      ending_slot_ = remove_at_the_end(dir_, temporary_.c_str());
       fd_ = fd;
       return 0;
     }
@@ -220,7 +220,7 @@ int OutputFile::open_temporary(const std::string& folder, const std::string& nam
 void OutputFile::discard_temporary() {
   if (!temporary_.empty()) {
     // No ending between the handler's forgetting the name and its removal.
-    const EndingsHeld held;
+    const EndingSignalsHeld held;
     forget_the_temporary(ending_slot_);
     ::unlinkat(dir_, temporary_.c_str(), 0);
     temporary_.clear();
@@ -317,7 +317,7 @@ int rename_to_new_name(int dir, const char* from, const char* to) {
 Outcome OutputFile::put_in_place() {
   if (temporary_.empty()) return {};  // written in place, or discarded
   Outcome problem;
-  const EndingsHeld held;
+  const EndingSignalsHeld held;
   struct stat folder_now, now;
   const bool found = ::fstatat(dir_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
   const int found_errno = errno;

@@ -1,41 +1,35 @@
 #include "report/standard.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <string_view>
 
 #include "base/fail.h"
-#include "base/posix.h"
+#include "report/readerfault.h"
 
 namespace regrid2x {
 namespace {
 
-FailureObject failure_object = nullptr;
-
-void print_failure_object(Error e, std::string_view diagnostic) {
-  const std::string object = failure_object(static_cast<int>(e), diagnostic);
-  (void)write_whole(STDOUT_FILENO, object.data(), object.size());
-}
+bool output_failed = false;
 
 }  // namespace
 
-void print(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    set_diagnostic_hook(nullptr);
-    fail(Error::WriteError, stdout_unit, "stdout");
-  }
+bool print_quietly(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+  output_failed = true;
+  return false;
 }
+
+void print(const std::string& text) {
+  if (!print_quietly(text)) throw regrid2x_failure(Error::WriteError, stdout_unit, "stdout");
+}
+
+bool standard_output_failed() { return output_failed; }
 
 bool json_asked(int argc, char** argv) {
   for (int n = 1; n < argc; ++n) {
     if (std::string_view(argv[n]) == "--json") return true;
   }
   return false;
-}
-
-void print_json_on_failure(FailureObject make) {
-  failure_object = make;
-  set_diagnostic_hook(print_failure_object);
 }
 
 }  // namespace regrid2x

@@ -3,22 +3,21 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace regrid2x {
 
-// The text on standard output; one that cannot be written ends the program
-// with "error during write" (38), and no JSON object follows it.
+// The text on standard output; one that cannot be written throws regrid2x's
+// Failure "error during write" (38), after which no JSON object follows.
 void print(const std::string& text);
+
+// The same, for the object of a failure: false when it cannot be written.
+bool print_quietly(const std::string& text);
+
+// Whether a print has failed.
+bool standard_output_failed();
 
 // --json anywhere among the arguments asks for the one JSON object, even of
 // a command line that is wrong otherwise.
 bool json_asked(int argc, char** argv);
-
-// With --json: a failure of regrid2x's kind (a file that cannot be read)
-// that ends the program prints, once its diagnostic is written, the object
-// that failure_object makes of its status and diagnostic.
-using FailureObject = std::string (*)(int status, std::string_view diagnostic);
-void print_json_on_failure(FailureObject failure_object);
 
 }  // namespace regrid2x

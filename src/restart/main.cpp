@@ -6,7 +6,6 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,19 +13,21 @@
 
 #include "base/fail.h"
 #include "base/stdstreams.h"
-#include "command/commandline.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
 #include "io/files/nameguard.h"
 #include "io/text/finetext.h"
-#include "output/endings.h"
+#include "output/endingsignals.h"
 #include "output/outcome.h"
 #include "output/outputfile.h"
+#include "report/readerfault.h"
+#include "report/reporter.h"
 #include "report/standard.h"
 #include "restart/netcdfstate.h"
 #include "restart/options.h"
 #include "restart/statetext.h"
+#include "restart/statuses.h"
 
 namespace {
 
@@ -35,89 +36,73 @@ using namespace regrid2x::restart;
 
 constexpr const char* program = "regrid2x-restart";
 
-// The statuses: 0 written, 2 a usage error, and these.
-constexpr int output_status = 3;      // a file that cannot be written
-constexpr int input_status = 4;       // an input that cannot be used
-constexpr int exists_status = 5;      // a file of the state that exists, without --force
-constexpr int resources_status = 41;  // memory or the library that cannot be had
-
-int failed(int status, const std::string& what) {
-  std::fprintf(stderr, "%s: %s\n", program, what.c_str());
-  return status;
+Failure nothing_written(const std::string& name, const std::string& reason) {
+  return failure(output_status, "cannot write " + name + ": " + reason + "; nothing was written");
 }
 
 // Before anything is read: the three names, the NetCDF file and the names
 // that lead to one another, refused as regrid2x refuses two names for one
-// file, and (without --force) a file of the state that exists.  0 or the
-// status of the refusal.
-int refused_names(const RestartOptions& o, const std::array<std::string, 3>& names, const StateNames& state) {
+// file, and (without --force) a file of the state that exists.  Throws the
+// refusal.
+void refuse_names(const RestartOptions& o, const std::array<std::string, 3>& names, const StateNames& state) {
   for (std::size_t n = 0; n < names.size(); ++n) {
     for (std::size_t m = 0; m < n; ++m) {
-      if (writes_one_file(names[m], names[n])) {
-        return failed(output_status,
-                      "cannot write " + names[n] + ": it is " + names[m] + " under another name; nothing was written");
-      }
+      if (writes_one_file(names[m], names[n]))
+        throw nothing_written(names[n], "it is " + names[m] + " under another name");
     }
   }
   if (const NameField* same = same_file_among(o.file, {&state.F, &state.U, &state.W})) {
-    return failed(output_status, "cannot write " + same->filename() + ": it is the NetCDF file " + o.file +
-                                     " under another name; nothing was written");
+    throw nothing_written(same->filename(), "it is the NetCDF file " + o.file + " under another name");
   }
-  if (o.force) return 0;
+  if (o.force) return;
   for (const std::string& name : names) {
     struct stat st;
     if (::lstat(name.c_str(), &st) == 0) {
-      return failed(exists_status, name + " exists: give --force to replace it; nothing was written");
+      throw failure(exists_status, name + " exists: give --force to replace it; nothing was written");
     }
   }
-  return 0;
 }
 
-int taken_meanwhile(const std::string& name) {
-  return failed(exists_status, name + " exists: it was made while the state was read; nothing was written");
+Failure taken_meanwhile(const std::string& name) {
+  return failure(exists_status, name + " exists: it was made while the state was read; nothing was written");
 }
 
 // The three files written to temporaries, then put in place whole or not
-// at all.  0 or the status of the failure, said in its line.
-int write_state(const RestartOptions& o, const std::array<std::string, 3>& names, const Fields& a,
-                const FieldArray& w_extra) {
+// at all.  Throws the failure.
+void write_state(const RestartOptions& o, const std::array<std::string, 3>& names, const Fields& a,
+                 const FieldArray& w_extra) {
   // Every name's kind decided, and its temporary made, before anything is
   // written.
   std::array<std::unique_ptr<OutputFile>, 3> outs;
   for (std::size_t n = 0; n < names.size(); ++n) {
     outs[n] = std::make_unique<OutputFile>(names[n], o.force ? Placement::AlwaysRenamed : Placement::NewName);
-    if (outs[n]->name_taken()) return taken_meanwhile(names[n]);
-    if (const Outcome& opened = outs[n]->opened(); !opened.done()) {
-      return failed(output_status, "cannot write " + names[n] + ": " + opened.reason() + "; nothing was written");
-    }
+    if (outs[n]->name_taken()) throw taken_meanwhile(names[n]);
+    if (const Outcome& opened = outs[n]->opened(); !opened.done()) throw nothing_written(names[n], opened.reason());
   }
   const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
   for (std::size_t n = 0; n < names.size(); ++n) {
     Outcome written =
         o.fine ? write_fine_text(*outs[n], layouts[n]) : write_coarse_text(*outs[n], state_files[n], a, w_extra);
     if (written.done()) written = outs[n]->complete();
-    if (!written.done()) {
-      return failed(output_status, "cannot write " + names[n] + ": " + written.reason() + "; nothing was written");
-    }
+    if (!written.done()) throw nothing_written(names[n], written.reason());
   }
   // The renames with the ending signals held, so that a signal finds the
   // state before them or after them.
-  const EndingsHeld held;
+  const EndingSignalsHeld held;
   for (std::size_t n = 0; n < names.size(); ++n) {
     const Outcome placed = outs[n]->put_in_place();
     if (placed.done()) continue;
     if (outs[n]->name_taken()) {
       // Another made the file meanwhile: what this run placed goes again.
       for (std::size_t m = 0; m < n; ++m) (void)outs[m]->take_back();
-      return taken_meanwhile(names[n]);
+      throw taken_meanwhile(names[n]);
     }
     std::string which;
     for (std::size_t m = 0; m < names.size(); ++m) {
       which += (m > 0 ? ", " : "; ") + names[m] + (m < n ? " new" : " as it was");
     }
-    return failed(output_status, "cannot write " + names[n] + ": " + placed.reason() + which);
+    throw failure(output_status, "cannot write " + names[n] + ": " + placed.reason() + which);
   }
-  return 0;
 }
 
 int run_restart(int argc, char** argv) {
@@ -126,7 +111,10 @@ int run_restart(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   const RestartCommand command = parse_restart_command(argc, argv);
-  if (const auto answer = answered(command, program, argc, argv)) return *answer;
+  if (command.text) {
+    print(*command.text);
+    return 0;
+  }
   const RestartOptions& o = command.options;
   open_closed_standard_descriptors();
   // No floating-point mode of a run: a float in the file is widened
@@ -135,30 +123,28 @@ int run_restart(int argc, char** argv) {
   const auto [N1, N2, N3] = o.digits;
   const StateNames state = name_state(N1, N2, N3, o.fine ? "hr" : "");
   const std::array<std::string, 3> names = {state.F.filename(), state.U.filename(), state.W.filename()};
-  if (const int status = refused_names(o, names, state); status != 0) return status;
+  refuse_names(o, names, state);
 
   Fields a;
   allocfields(a);
   FieldArray w_extra;
-  try {
-    if (const Outcome read = read_netcdf_state(o.file, o.fine, o.w_extra, a, w_extra); !read.done()) {
-      return failed(input_status, read.reason());
-    }
-  } catch (const UsageRefused& refused) {
-    return report_usage_error(program, refused.reason);
-  }
-  return write_state(o, names, a, w_extra);
+  read_netcdf_state(o.file, o.fine, o.w_extra, a, w_extra);
+  write_state(o, names, a, w_extra);
+  return written_status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   set_program_name(program);
+  const Reporter reporter;
+  const ReaderFaultsThrown faults;
   try {
     return run_restart(argc, argv);
-  } catch (const OutOfResources& short_of) {
-    return failed(resources_status, short_of.reason);
+  } catch (const Failure& failed) {
+    return reporter.end_with(failed);
   } catch (const std::bad_alloc&) {
-    return failed(resources_status, std::string("cannot have the memory for the state: ") + std::strerror(ENOMEM));
+    return reporter.end_with(
+        failure(resources_status, std::string("cannot have the memory for the state: ") + std::strerror(ENOMEM)));
   }
 }

@@ -17,6 +17,9 @@
 #include "netcdf/classicextent.h"
 #include "netcdf/library.h"
 #include "netcdf/schema.h"
+#include "output/outcome.h"
+#include "report/failure.h"
+#include "restart/statuses.h"
 
 namespace regrid2x::restart {
 namespace {
@@ -35,8 +38,8 @@ class NetcdfFile {
   explicit NetcdfFile(const std::string& path) : path_(path) {
     refuse_what_the_library_cannot_read();
     if (const int status = lib().open(path.c_str(), NC_NOWRITE, &id_); status != NC_NOERR) {
-      if (status == NC_ENOMEM) throw OutOfResources{path + ": " + lib().strerror(status)};
-      throw Failure{path + ": " + lib().strerror(status)};
+      if (status == NC_ENOMEM) throw failure(resources_status, path + ": " + lib().strerror(status));
+      throw NotDone{path + ": " + lib().strerror(status)};
     }
     int format = 0;
     require_ok(lib().inq_format(id_, &format), "its format");
@@ -46,9 +49,9 @@ class NetcdfFile {
   NetcdfFile(const NetcdfFile&) = delete;
   NetcdfFile& operator=(const NetcdfFile&) = delete;
 
-  [[noreturn]] void refuse(const std::string& what) const { throw Failure{path_ + ": " + what}; }
+  [[noreturn]] void refuse(const std::string& what) const { throw NotDone{path_ + ": " + what}; }
   void require_ok(int status, const std::string& what) const {
-    if (status == NC_ENOMEM) throw OutOfResources{path_ + ": " + what + ": " + lib().strerror(status)};
+    if (status == NC_ENOMEM) throw failure(resources_status, path_ + ": " + what + ": " + lib().strerror(status));
     if (status != NC_NOERR) refuse(what + ": " + lib().strerror(status));
   }
 
@@ -160,13 +163,13 @@ class NetcdfFile {
     }
     const std::uint64_t extent = S_ISREG(st.st_mode) ? classic_extent(fd).value_or(0) : 0;  // 0: none to check
     ::close(fd);
-    if (S_ISDIR(st.st_mode)) throw Failure{path_ + " is a folder, no NetCDF file"};
+    if (S_ISDIR(st.st_mode)) throw NotDone{path_ + " is a folder, no NetCDF file"};
     if (!S_ISREG(st.st_mode)) {
-      throw Failure{path_ + " is no regular file (a FIFO or a device): libnetcdf reads a NetCDF file from a file"};
+      throw NotDone{path_ + " is no regular file (a FIFO or a device): libnetcdf reads a NetCDF file from a file"};
     }
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (extent > size) {
-      throw Failure{path_ + " is cut short: it holds " + std::to_string(size) + " bytes, its header describes " +
+      throw NotDone{path_ + " is cut short: it holds " + std::to_string(size) + " bytes, its header describes " +
                     std::to_string(extent)};
     }
   }
@@ -265,12 +268,12 @@ void read_field(const NetcdfFile& f, const std::string& name, const HeldPoints& 
 
 }  // namespace
 
-Outcome read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
-                          FieldArray& w_extra) {
+void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
+                       FieldArray& w_extra) {
   try {
     (void)netcdf_library();
-  } catch (const Failure& cannot_load) {
-    throw OutOfResources{cannot_load.reason};
+  } catch (const NotDone& cannot_load) {
+    throw failure(resources_status, cannot_load.reason);
   }
   try {
     const NetcdfFile f(path);
@@ -289,12 +292,12 @@ Outcome read_netcdf_state(const std::string& path, bool fine, const std::optiona
       FieldArray& into = fine ? fine_field(a, field) : coarse_field(a, field);
       read_field(f, field_variable(field, fine), p, fine, a, into);
     }
-    if (fine) return {};
+    if (fine) return;
     const HeldPoints w = file_of(StateField::W).coarse_points();
     w_extra = FieldArray(a.W.ni(), a.W.nk());
     if (f.variable(w_extra_variable) >= 0) {
       if (w_extra_value) {
-        throw UsageRefused{"--w-extra is for a file without W_EXTRA, and " + path + " holds W_EXTRA"};
+        throw usage_failure("--w-extra is for a file without W_EXTRA, and " + path + " holds W_EXTRA");
       }
       read_field(f, w_extra_variable, w, false, a, w_extra);
     } else if (!w_extra_value) {
@@ -306,9 +309,8 @@ Outcome read_netcdf_state(const std::string& path, bool fine, const std::optiona
         for (int i = w.i_first(); i <= w.i_last(); ++i) w_extra(i, k) = *w_extra_value;
       }
     }
-    return {};
-  } catch (const Failure& failure) {
-    return failure;
+  } catch (const NotDone& unusable) {
+    throw failure(input_status, unusable.reason);
   }
 }
 

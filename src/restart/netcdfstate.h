@@ -7,20 +7,8 @@
 #include <string>
 
 #include "fields/fields.h"
-#include "output/outcome.h"
 
 namespace regrid2x::restart {
-
-// What ends the reading through no fault of the file: memory or the
-// library that cannot be had.
-struct OutOfResources {
-  std::string reason;
-};
-// A command line that does not fit the file: --w-extra for a file that
-// holds W_EXTRA.
-struct UsageRefused {
-  std::string reason;
-};
 
 // The coarse fields TEMP ... W of the file at path (or with fine the fine
 // ones, TEMP2 ... W2) at the points the state files hold, and the
@@ -34,9 +22,11 @@ struct UsageRefused {
 // _FillValue, is refused as a missing point.  The coordinates are the
 // grid's (makegrids), into a; a coordinate variable of the file must hold
 // exactly them.  A netCDF-3 file shorter than its header describes is
-// refused.  The failure names the file, the variable and the point; it
-// raises OutOfResources or UsageRefused for those.
-Outcome read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
-                          FieldArray& w_extra);
+// refused.  Throws the Failure, which names the file, the variable and the
+// point: an input that cannot be used (4), memory or the library that
+// cannot be had (41), or a command line that does not fit the file
+// (--w-extra for a file that holds W_EXTRA: a usage error).
+void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
+                       FieldArray& w_extra);
 
 }  // namespace regrid2x::restart

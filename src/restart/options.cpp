@@ -1,8 +1,7 @@
 #include "restart/options.h"
 
-#include <getopt.h>
-
-#include <cmath>
+#include <optional>
+#include <string>
 
 namespace regrid2x::restart {
 namespace {
@@ -35,56 +34,31 @@ constexpr const char* help_text =
     "grid's, a missing value), 5 a file of the state that exists, without --force,\n"
     "41 memory or libnetcdf that cannot be had.\n";
 
-RestartCommand usage_error(const std::string& what) { return RestartCommand::usage_error(what); }
+std::string take_w_extra(const char* text, std::optional<double>& w_extra) {
+  double v = 0;
+  if (!take_number(text, v)) return "invalid value '" + std::string(text) + "' for '--w-extra': not a number";
+  w_extra = v;
+  return {};
+}
 
 }  // namespace
 
 RestartCommand parse_restart_command(int argc, char** argv) {
-  enum { fine_option = 1, force_option, w_extra_option, help_option, version_option };
-  static const option long_options[] = {{"fine", no_argument, nullptr, fine_option},
-                                        {"force", no_argument, nullptr, force_option},
-                                        {"w-extra", required_argument, nullptr, w_extra_option},
-                                        {"help", no_argument, nullptr, help_option},
-                                        {"version", no_argument, nullptr, version_option},
-                                        {nullptr, 0, nullptr, 0}};
   RestartOptions o;
-  opterr = 0;  // the messages below name the program as it is, not as it was started
-  for (;;) {
-    const int c = ::getopt_long(argc, argv, ":", long_options, nullptr);
-    if (c == -1) break;
-    switch (c) {
-      case fine_option:
-        o.fine = true;
-        break;
-      case force_option:
-        o.force = true;
-        break;
-      case w_extra_option: {
-        double v = 0;
-        if (!take_number(optarg, v)) {
-          return usage_error("invalid value '" + std::string(optarg) + "' for '--w-extra': not a number");
-        }
-        o.w_extra = v;
-        break;
-      }
-      case help_option:
-        return RestartCommand::print(help_text);
-      case version_option:
-        return RestartCommand::print("regrid2x-restart (regrid2x) " REGRID2X_VERSION "\n");
-      default:
-        return usage_error(option_refused(c, argv));
-    }
-  }
-  const int operands = argc - optind;
-  if (operands != 4) {
-    return usage_error(operands < 4 ? "missing operands: FILE N1 N2 N3 name the NetCDF file and the state"
-                                    : "too many operands: FILE N1 N2 N3 name the NetCDF file and the state");
-  }
-  if (o.fine && o.w_extra) return usage_error("--w-extra is for the coarse W file: a fine state has no value after W");
-  o.file = argv[optind];
-  if (o.file.empty()) return usage_error("the NetCDF file needs a name");
-  if (std::string why; !take_digits(argv + optind + 1, o.digits, why)) return usage_error(why);
-  return RestartCommand::run(o);
+  const CommandRules rules{help_text,
+                           {switch_option("fine", o.fine),
+                            switch_option("force", o.force),
+                            {"w-extra", true, [&](const char* v) { return take_w_extra(v, o.w_extra); }}},
+                           4,
+                           "missing operands: FILE N1 N2 N3 name the NetCDF file and the state",
+                           "too many operands: FILE N1 N2 N3 name the NetCDF file and the state"};
+  Asked asked = parse_command(rules, argc, argv);
+  if (asked.text) return {o, std::move(asked.text)};
+  if (o.fine && o.w_extra) throw usage_failure("--w-extra is for the coarse W file: a fine state has no value after W");
+  o.file = asked.operands[0];
+  if (o.file.empty()) throw usage_failure("the NetCDF file needs a name");
+  o.digits = take_digits(asked.operands.data() + 1);
+  return {o, std::nullopt};
 }
 
 }  // namespace regrid2x::restart

@@ -21,7 +21,7 @@ struct RestartOptions {
 using RestartCommand = Command<RestartOptions>;
 
 // regrid2x-restart [--fine] [--force] [--w-extra VALUE] FILE N1 N2 N3, each N
-// a digit 0..9.  Prints nothing.
+// a digit 0..9.  Prints nothing; throws a usage error.
 RestartCommand parse_restart_command(int argc, char** argv);
 
 }  // namespace regrid2x::restart

@@ -16,10 +16,10 @@
 namespace regrid2x::check {
 namespace {
 
-// A failed call of the library raises its own message as the Failure that
+// A failed call of the library raises its own message as the NotDone that
 // the copy returns.
 void require_ok(int status) {
-  if (status != NC_NOERR) throw Failure{netcdf_library().strerror(status)};
+  if (status != NC_NOERR) throw NotDone{netcdf_library().strerror(status)};
 }
 
 // A file made in memory: abandoned unless closed.
@@ -340,7 +340,7 @@ Outcome write_netcdf_copy(const std::string& path, const CheckResult& r) {
     if (memory.size != size) return Outcome::failed("the NetCDF library made a file of another length than it defined");
   } catch (const std::bad_alloc&) {
     return Outcome::failed("out of memory");
-  } catch (const Failure& f) {
+  } catch (const NotDone& f) {
     return f;
   }
   if (Outcome written = out.write(bytes.get(), size); !written.done()) return written;

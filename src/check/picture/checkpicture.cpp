@@ -66,7 +66,7 @@ Outcome draw_picture(const std::string& path, const CheckResult& r) {
     return draw_and_write(path, r, fonts);
   } catch (const std::bad_alloc&) {
     return Outcome::failed(std::strerror(ENOMEM));
-  } catch (const Failure& f) {
+  } catch (const NotDone& f) {
     return f;
   }
 }

@@ -12,36 +12,19 @@
 #include "io/files/openfile.h"
 #include "io/text/comparefine.h"
 #include "io/text/finetext.h"
+#include "report/readerfault.h"
 
 namespace regrid2x::check {
 namespace {
 
-// A failure of the reader that makes a fine file's verdict rather than the
+// A fault of the reader that makes a fine file's verdict rather than the
 // end of the check: the end of the file, an entry that is no number or does
-// not convert, a read the system refuses (with its errno).
-struct ReaderFault {
-  Error error;
-  int system_error;
-};
-
-void raise_reader_fault(Error e) {
-  if (e == Error::EndOfFile || e == Error::SyntaxError || e == Error::InputConversion || e == Error::ReadError) {
-    throw ReaderFault{e, errno};
-  }
+// not convert, a read the system refuses.  Any other (no memory) still ends
+// the check.
+bool makes_a_verdict(const ReaderFault& f) {
+  const Error e = f.error;
+  return e == Error::EndOfFile || e == Error::SyntaxError || e == Error::InputConversion || e == Error::ReadError;
 }
-
-// While it lives, the reader's faults are raised as a ReaderFault; any
-// other failure (no memory) still ends the check.
-class ReaderFaultsInHand {
- public:
-  ReaderFaultsInHand() : before_(set_failure_hook(raise_reader_fault)) {}
-  ~ReaderFaultsInHand() { set_failure_hook(before_); }
-  ReaderFaultsInHand(const ReaderFaultsInHand&) = delete;
-  ReaderFaultsInHand& operator=(const ReaderFaultsInHand&) = delete;
-
- private:
-  FailureHook before_;
-};
 
 // The file for reading only, nothing created; a verdict when it cannot be.
 std::optional<FineVerdict> open_fine_file(const std::string& name, OpenFile& file) {
@@ -105,10 +88,11 @@ std::array<FineVerdict, 3> read_and_compare_fine_state(const StateNames& fine, c
     std::size_t fault_at = 0;
     std::optional<LineDifference> difference;
     {
-      const ReaderFaultsInHand in_hand;
+      const ReaderFaultsThrown thrown;
       try {
         read_fine_file(n, in, fine_state);
       } catch (const ReaderFault& f) {
+        if (!makes_a_verdict(f)) throw;
         fault = f;
         fault_at = compared.taken() - in.unread();
       }
@@ -116,6 +100,7 @@ std::array<FineVerdict, 3> read_and_compare_fine_state(const StateNames& fine, c
         difference = compared.finish();
         source.read_to_end();
       } catch (const ReaderFault& f) {
+        if (!makes_a_verdict(f)) throw;
         fault = f;  // only a read the system refuses
       }
     }

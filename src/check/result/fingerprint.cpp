@@ -3,6 +3,9 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include "check/statuses.h"
+#include "report/failure.h"
+
 namespace regrid2x::check {
 
 namespace {
@@ -16,7 +19,7 @@ std::string libcrypto_reason() {
   return reason;
 }
 
-[[noreturn]] void digest_failed() { throw DigestFailed{"SHA-256 failed: " + libcrypto_reason()}; }
+[[noreturn]] void digest_failed() { throw failure(output_status, "SHA-256 failed: " + libcrypto_reason()); }
 
 }  // namespace
 

@@ -17,15 +17,12 @@ namespace regrid2x::check {
 // provider that has it); the failure has the library's reason.
 Outcome sha256_available();
 
-// libcrypto failing while it hashes, with its reason ("SHA-256 failed:
-// REASON"): raised from the fingerprint, through the reading, to main.
-struct DigestFailed {
-  std::string line;
-};
-
+// libcrypto failing while it hashes is a Failure with its reason ("SHA-256
+// failed: REASON", status 3), thrown from the fingerprint, through the
+// reading, to main.
 class Fingerprint final : public ByteTap {
  public:
-  // Each raises DigestFailed when libcrypto fails.
+  // Each throws that Failure when libcrypto fails.
   Fingerprint();
   void take(const char* bytes, std::size_t n) override;
   // After the file's last byte: the digest as 64 lowercase hex digits, as

@@ -1,4 +1,4 @@
-#include "output/endings.h"
+#include "output/endingsignals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,12 +13,12 @@ namespace {
 
 // The signals whose default action ends the program and which it can
 // catch, but the real-time ones, which are SIGRTMIN..SIGRTMAX.
-constexpr int named_endings[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU,
-                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int ending_signals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU,
+                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT};
 
 template <class Each>
-void for_each_ending(Each each) {
-  for (const int sig : named_endings) each(sig);
+void for_each_ending_signal(Each each) {
+  for (const int sig : ending_signals) each(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
 }
 
@@ -49,12 +49,12 @@ void remove_pending_at_exit() { remove_pending(); }
 
 }  // namespace
 
-void watch_for_endings() {
+void watch_the_ending_signals() {
   static bool watching = false;
   if (watching) return;
   watching = true;
   std::atexit(remove_pending_at_exit);
-  for_each_ending([](int sig) {
+  for_each_ending_signal([](int sig) {
     struct sigaction now;
     if (::sigaction(sig, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
     struct sigaction handler {};
@@ -64,7 +64,7 @@ void watch_for_endings() {
   });
 }
 
-int remove_at_an_ending(int dir, const char* name) {
+int remove_at_the_end(int dir, const char* name) {
   for (int slot = 0; slot < slots; ++slot) {
     Pending& p = pending[slot];
     if (p.armed.load()) continue;
@@ -81,13 +81,13 @@ void forget_the_temporary(int slot) {
   if (slot >= 0) pending[slot].armed.store(false);
 }
 
-EndingsHeld::EndingsHeld() {
+EndingSignalsHeld::EndingSignalsHeld() {
   sigset_t set;
   sigemptyset(&set);
-  for_each_ending([&](int sig) { sigaddset(&set, sig); });
+  for_each_ending_signal([&](int sig) { sigaddset(&set, sig); });
   ::sigprocmask(SIG_BLOCK, &set, &before_);
 }
 
-EndingsHeld::~EndingsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+EndingSignalsHeld::~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 }  // namespace regrid2x

@@ -13,24 +13,24 @@ namespace regrid2x {
 // whose default action ends the program), each unless it was ignored when
 // the program started (nohup).  The synchronous signals (a crash) are left
 // to the sanitizers and the system.
-void watch_for_endings();
+void watch_the_ending_signals();
 
-// A temporary name in folder dir that an ending removes (a name of at
+// A temporary name in folder dir that an ending signal or the exit removes (a name of at
 // most 255 bytes), until forgotten; every temporary that a run holds at
 // once (a state's three files, a check's picture and copy) is removed.
 // Returns the slot to forget it by.
-int remove_at_an_ending(int dir, const char* name);
+int remove_at_the_end(int dir, const char* name);
 void forget_the_temporary(int slot);
 
 // Blocks the ending signals while it lives: a temporary is renamed into
 // place under it, so that the handler never removes a name that the rename
 // has just taken.
-class EndingsHeld {
+class EndingSignalsHeld {
  public:
-  EndingsHeld();
-  ~EndingsHeld();
-  EndingsHeld(const EndingsHeld&) = delete;
-  EndingsHeld& operator=(const EndingsHeld&) = delete;
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
  private:
   sigset_t before_;

@@ -1,0 +1,25 @@
+// The exit statuses of regrid2x-diff, the table that its man page lists.
+#pragma once
+
+#include "report/failure.h"
+
+namespace regrid2x::diff {
+
+inline constexpr int alike_status = 0;
+inline constexpr int different_status = 1;
+inline constexpr int output_status = 3;
+inline constexpr int report_status = 38;  // regrid2x's "error during write" of standard output
+inline constexpr int memory_status = 41;  // regrid2x's "insufficient virtual memory"
+
+// A file that cannot be read whole ends the run with the status of
+// regrid2x's readers (24, 59, 64, 9, 30, 39).
+inline constexpr ExitStatus statuses[] = {
+    {alike_status, "identical, or within the tolerances"},
+    {different_status, "different"},
+    {usage_status, "a usage error"},
+    {output_status, "the picture could not be written"},
+    {report_status, "the report could not be written"},
+    {memory_status, "memory that cannot be had"},
+};
+
+}  // namespace regrid2x::diff

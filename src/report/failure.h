@@ -1,0 +1,39 @@
+// How a companion's run fails: one type for every failure that it reports,
+// a usage error, an input that cannot be read, an output that cannot be
+// written, SHA-256 missing or failing, memory.  It travels up to main, which
+// hands it to the reporter.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace regrid2x {
+
+inline constexpr int usage_status = 2;
+
+struct Failure {
+  int status = 0;
+  // Its lines as standard error and the JSON object hold them, each led by
+  // the program's name and ended by a line feed.
+  std::string diagnostic;
+  // Lines for standard error alone, after the diagnostic ("Try ... --help"),
+  // or none.
+  std::string hint;
+  // regrid2x's own failure (a reader's, memory): its status stands, as in
+  // regrid2x, even when its JSON object cannot be written.
+  bool regrid2x_own = false;
+};
+
+// One line of a tool's table of exit statuses, as its man page lists them.
+struct ExitStatus {
+  int status;
+  const char* meaning;
+};
+
+// "PROGRAM: WHAT", with its status.
+Failure failure(int status, std::string_view what);
+
+// "PROGRAM: WHAT", then where to find help; status 2.
+Failure usage_failure(std::string_view what);
+
+}  // namespace regrid2x

@@ -1,0 +1,23 @@
+// The exit statuses of regrid2x-restart, the table that its man page lists.
+#pragma once
+
+#include "report/failure.h"
+
+namespace regrid2x::restart {
+
+inline constexpr int written_status = 0;
+inline constexpr int output_status = 3;
+inline constexpr int input_status = 4;
+inline constexpr int exists_status = 5;
+inline constexpr int resources_status = 41;
+
+inline constexpr ExitStatus statuses[] = {
+    {written_status, "the files are written"},
+    {usage_status, "a usage error"},
+    {output_status, "a file that cannot be written, or a name that is another's"},
+    {input_status, "an input that cannot be used"},
+    {exists_status, "a file of the state exists, without --force, or was made while the state was read"},
+    {resources_status, "memory, or libnetcdf, that cannot be had"},
+};
+
+}  // namespace regrid2x::restart
