@@ -13,9 +13,24 @@
 #   grid     coordinates and boundary layers                  (fields)
 #   regrid   interpgen2d and the plan                         (base fields)
 #   driver   the steps of a run, the prompts, names, the run  (all of them)
-#   check    regrid2x-check, the companion: one result of a check and its
-#            renderings (table, JSON, picture, NetCDF copy), the outputs
-#                                                             (driver and below)
+#
+# The companions' shared floors, each used by two or three of them:
+#   report   a companion's Failure and its one Reporter (standard error and
+#            the JSON object), the adapter of regrid2x's own failures,
+#            standard output                                  (base)
+#   output   the careful output writer, the ending signals    (base io)
+#   command  the one table-driven command-line parser         (base io report)
+#   drawing  canvas, scales, colour maps, fonts, shared panels, PNG
+#                                                             (base fields output)
+#   netcdf   libnetcdf loaded on first use, the copy's one schema, a
+#            netCDF-3 header's extent                         (base fields output)
+# and their three rooms, each a tool's own library and namespace:
+#   check    regrid2x-check: one result of a check and its renderings
+#            (table, JSON, picture, NetCDF copy)   (the tool's layers, every floor)
+#   restart  regrid2x-restart: a state written back from NetCDF
+#                                     (the tool's but regrid; report output command netcdf)
+#   diff     regrid2x-diff: two states compared, its table, JSON and picture
+#                                     (base fields io grid; report output command drawing)
 
 set(REGRID2X_LAYER_SOURCES_base fail.cpp fpmode.cpp posix.cpp stdstreams.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
@@ -36,7 +51,8 @@ set(REGRID2X_LAYER_SOURCES_netcdf classicextent.cpp library.cpp schema.cpp)
 set(REGRID2X_LAYER_SOURCES_check options.cpp
     result/check.cpp result/figures.cpp result/finestate.cpp result/fineverdicts.cpp result/fingerprint.cpp
     result/result.cpp
-    table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp copy/netcdfcopy.cpp)
+    table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp picture/fieldpanels.cpp
+    copy/netcdfcopy.cpp)
 set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp statetext.cpp)
 set(REGRID2X_LAYER_SOURCES_diff comparison.cpp difference.cpp diffpicture.cpp options.cpp report.cpp state.cpp)
 

@@ -1,3 +1,6 @@
+// Layer command: the companions' one command-line parser; uses base, io
+// (a number by the free-form rules) and report.
+//
 // The companions' command lines: one parser, driven by each tool's table of
 // its options, that answers --help and --version, counts the operands and
 // throws a usage error as a Failure (status 2).

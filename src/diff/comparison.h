@@ -1,3 +1,7 @@
+// Layer diff: regrid2x-diff, two states compared into one result and its
+// renderings (table, JSON, picture); on the tool's layers and the report,
+// output, command and drawing floors.
+//
 // Two states compared value by value: the result that the table, the JSON
 // object and the picture of regrid2x-diff render.
 #pragma once

@@ -1,3 +1,6 @@
+// Layer drawing: canvas, scales, colour maps, fonts, the shared panels and
+// PNG, with cairo, FreeType and libpng; uses base, fields and output.
+//
 // The image the picture is drawn on, with cairo: text, lines, blocks of
 // values and colour bars, each drawn the same way on every machine.
 #pragma once

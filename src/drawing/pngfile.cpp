@@ -20,7 +20,7 @@ void write_data(png_structp png, png_bytep data, png_size_t length) {
 void flush_data(png_structp) {}
 
 // libpng's own handlers would print its messages on standard error before
-// the check's one line: its failure jumps back to encode, its warnings are
+// the companion's one line: its failure jumps back to encode, its warnings are
 // dropped (the image is made by this program, in a form libpng takes).
 [[noreturn]] void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void on_warning(png_structp, png_const_charp) {}

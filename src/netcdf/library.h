@@ -1,7 +1,10 @@
+// Layer netcdf: libnetcdf loaded on first use, the copy's one schema and
+// a netCDF-3 header's extent; uses base, fields and output.
+//
 // libnetcdf, loaded when the first NetCDF copy is made rather than when
-// the check starts: with the many libraries it needs (HDF5, curl and the
+// a companion starts: with the many libraries it needs (HDF5, curl and the
 // rest), loading it at the start would make every check slower and larger,
-// for a copy that only --netcdf makes.
+// for a copy that only --netcdf makes (and restart, which reads one).
 #pragma once
 
 #include <netcdf.h>

@@ -1,5 +1,8 @@
-// The files that regrid2x-check writes (the picture, the NetCDF copy), never
-// left half-written where that can be helped.
+// Layer output: the companions' careful output writer, on base and io.
+//
+// The files that the companions write (the check's picture and NetCDF copy,
+// the diff's picture, restart's state), never left half-written where that
+// can be helped.
 //
 // A path that does not exist yet, or names a regular file with one link,
 // is written to a temporary ".NAME.XXXXXX" in the folder of that file,

@@ -1,3 +1,6 @@
+// Layer report: a companion's failures and their one report, the standard
+// output, the JSON object's common keys; uses base.
+//
 // How a companion's run fails: one type for every failure that it reports,
 // a usage error, an input that cannot be read, an output that cannot be
 // written, SHA-256 missing or failing, memory.  It travels up to main, which

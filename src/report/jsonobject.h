@@ -1,4 +1,4 @@
-// What every JSON object of the companion's programs shares: the keys it
+// What every JSON object of the companions shares: the keys it
 // starts with, its one line, and the object of a run that ended in a
 // failure.
 #pragma once

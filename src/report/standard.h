@@ -1,4 +1,4 @@
-// What the companion's programs print on standard output: a report, the
+// What the companions print on standard output: a report, the
 // help or the version, and with --json the one object of every outcome.
 #pragma once
 

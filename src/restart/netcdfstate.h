@@ -1,3 +1,7 @@
+// Layer restart: regrid2x-restart, the way back from a NetCDF file to the
+// files of a state; on the tool's layers and the report, output, command and
+// netcdf floors, and no drawing or hashing library.
+//
 // The state that a NetCDF file holds, read back into the arrays of a run:
 // the way back from the copy that regrid2x-check --netcdf writes, or from
 // one that xarray wrote after an edit.

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "check/picture/fieldpanels.h"
 #include "drawing/canvas.h"
 #include "drawing/fonts.h"
 #include "drawing/layout.h"

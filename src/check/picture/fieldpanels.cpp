@@ -1,0 +1,172 @@
+#include "check/picture/fieldpanels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "drawing/layout.h"
+#include "drawing/scale.h"
+
+namespace regrid2x::check {
+
+using namespace layout;
+
+namespace {
+
+// Indices of an axis whose coordinates lie in [a, b), in order.
+std::vector<int> indices_in(const StoredAxis& axis, double a, double b) {
+  std::vector<int> v;
+  for (int i = axis.first; i <= axis.last; ++i) {
+    if ((*axis.c)(i) >= a && (*axis.c)(i) < b) v.push_back(i);
+  }
+  return v;
+}
+
+// Windows of a close-up: the indices of its columns and rows on one grid,
+// and the column after which x = 4 meets x = 0 (0: none).
+struct Window {
+  std::vector<int> cols, rows;
+  int join = 0;
+};
+
+// The finite values of a field's coarse and fine panels.
+FiniteRange panels_range(const FieldView& v) {
+  FiniteRange r;
+  r.see(v.coarse, all_indices(v.cx), all_indices(v.cz));
+  r.see(v.fine, all_indices(v.fx), all_indices(v.fz));
+  return r;
+}
+
+// The round trip's scale: symmetric at the 99th percentile of its
+// magnitudes, so that the interior shows whatever the wall rows hold; the
+// few beyond are drawn in the end colours.  The report gives the exact
+// largest.
+Scale difference_scale(const FieldView& v) {
+  return quantile_scale(v.difference, all_indices(v.cx), all_indices(v.cz), 0.99);
+}
+
+// A field's scale from its finite range: a velocity's symmetric around 0.
+Scale field_scale(const FiniteRange& r, bool signed_values) {
+  return signed_values ? symmetric_scale(r) : Scale{r.lo(), r.hi(), false};
+}
+
+// A close-up of the values at the given indices, blocks of `block` pixels.
+void close_up(Canvas& c, int left, int top, const FieldArray& f, const std::vector<int>& cols,
+              const std::vector<int>& rows, int block, const Scale& scale, const std::string& caption,
+              const std::string& below, int join) {
+  c.blocks(left, top, f, cols, rows, block, block, scale);
+  c.text(left, top - 7, caption, font_label);
+  c.text(left + close_size / 2.0, top + close_size + 18, below, font_label, 0.5);
+  if (join > 0) {  // where x = 4 meets x = 0
+    const double px = left + join * block + 0.5;
+    c.line(px, top - 4, px, top);
+    c.line(px, top + close_size, px, top + close_size + 4);
+  }
+}
+
+// Close-ups, 16 coarse cells square: the seam (8 cells left of x = 4
+// beside 8 right of x = 0, around z = 1/2) and the corner at x = 0, z = 0,
+// coarse beside fine on a scale of their own, so that single cells show.
+// A coordinate window [a, b) shifted by an eighth of a coarse cell holds
+// the same cells whatever the staggering.
+constexpr double coarse_h = 1.0 / coarse_cells_z, shift = coarse_h / 8;
+
+// The window of the seam's or the corner's close-up on one grid.
+Window window_of(const FieldView& v, bool seam, bool fine) {
+  const StoredAxis& x = fine ? v.fx : v.cx;
+  const StoredAxis& z = fine ? v.fz : v.cz;
+  const double h = coarse_h, e = shift;
+  Window w;
+  if (seam) {
+    w.cols = indices_in(x, 4 - close_cells / 2.0 * h + e, 4 + e);
+    w.join = static_cast<int>(w.cols.size());
+    const std::vector<int> after = indices_in(x, e, close_cells / 2.0 * h + e);
+    w.cols.insert(w.cols.end(), after.begin(), after.end());
+    w.rows = indices_in(z, 0.5 - close_cells / 2.0 * h + e, 0.5 + close_cells / 2.0 * h + e);
+  } else {
+    w.cols = indices_in(x, -e, close_cells * h - e);
+    w.rows = indices_in(z, -e, close_cells * h - e);
+  }
+  return w;
+}
+
+// What a window covers, as the label below it says: for the seam, x below
+// the coarse one and z below the fine one.
+std::string covered_by(bool seam, bool fine) {
+  const double h = coarse_h, half = close_cells / 2.0 * h;
+  char covered[96];
+  if (seam && !fine) {
+    std::snprintf(covered, sizeof covered, "x %.3g .. 4 | 0 .. %.3g", 4 - half, half);
+  } else if (seam) {
+    std::snprintf(covered, sizeof covered, "z %.3g .. %.3g", 0.5 - half, 0.5 + half);
+  } else {
+    std::snprintf(covered, sizeof covered, "x, z 0 .. %.3g", close_cells * h);
+  }
+  return covered;
+}
+
+// The seam's and the corner's close-ups, coarse beside fine, beside the
+// round trip whose panel's top edge is at line_b.
+void close_ups(Canvas& c, const FieldView& v, int line_b) {
+  const int close_top = line_b + (panel_height - close_size) / 2;
+  int left = column2;
+  for (const bool seam : {true, false}) {
+    const Window windows[2] = {window_of(v, seam, false), window_of(v, seam, true)};
+    FiniteRange range;
+    range.see(v.coarse, windows[0].cols, windows[0].rows);
+    range.see(v.fine, windows[1].cols, windows[1].rows);
+    const Scale local = field_scale(range, v.signed_values);
+    for (const bool fine : {false, true}) {
+      const Window& w = windows[fine ? 1 : 0];
+      const int block = close_size / static_cast<int>(w.cols.size());
+      close_up(c, left, close_top, fine ? v.fine : v.coarse, w.cols, w.rows, block, local,
+               std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"), covered_by(seam, fine), w.join);
+      left += close_size + close_gap;
+    }
+    c.bar(left - close_gap + bar_gap, close_top, close_size, local);
+    left += bar_gap + bar_width + bar_labels - close_gap;
+  }
+}
+
+}  // namespace
+
+void draw_divergence(Canvas& c, const FieldArray& coarse, const FieldArray& fine, const StoredAxis& cx,
+                     const StoredAxis& cz, const StoredAxis& fx, const StoredAxis& fz, int top) {
+  FiniteRange coarse_range, fine_range;
+  coarse_range.see(coarse, all_indices(cx), all_indices(cz));
+  fine_range.see(fine, all_indices(fx), all_indices(fz));
+  char header[160];
+  std::snprintf(header, sizeof header, "D, the divergence of (U, W)    max |D| coarse %.5g    fine %.5g",
+                std::max(-coarse_range.lo(), coarse_range.hi()), std::max(-fine_range.lo(), fine_range.hi()));
+  c.text(margin, top + 21, header, font_header, 0, true);
+  const int line_a = top + header_height + caption_height;
+  draw_main_panel(c, column1, line_a, coarse, cx, cz, symmetric_scale(coarse_range),
+                  "D coarse, from the coarse U and W (a scale of its own)");
+  draw_main_panel(c, column2, line_a, fine, fx, fz, symmetric_scale(fine_range),
+                  "D fine, from the fine files: bilinear U and W, five digits (a scale of its own)");
+}
+
+void draw_field(Canvas& c, const FieldView& v, int top) {
+  const FiniteRange range = panels_range(v);
+  const Scale scale = field_scale(range, v.signed_values);
+  const Scale diff = difference_scale(v);
+  char header[160];
+  if (range.any()) {
+    std::snprintf(header, sizeof header, "%s    min %.5g    max %.5g", v.name, range.lo(), range.hi());
+  } else {
+    std::snprintf(header, sizeof header, "%s    no finite value", v.name);
+  }
+  c.text(margin, top + 21, header, font_header, 0, true);
+  const int line_a = top + header_height + caption_height;
+  const int line_b = line_a + line_height;
+  const std::string name = v.name;
+  draw_main_panel(c, column1, line_a, v.coarse, v.cx, v.cz, scale, name + " coarse, 512 x 128 (from the coarse files)");
+  draw_main_panel(c, column2, line_a, v.fine, v.fx, v.fz, scale, name + " fine, 1024 x 256 (from the fine files)");
+  draw_main_panel(c, column1, line_b, v.difference, v.cx, v.cz, diff,
+                  name + " round trip: fine averaged onto the coarse points, minus coarse (scale: 99 % of the points)");
+  close_ups(c, v, line_b);
+}
+
+}  // namespace regrid2x::check

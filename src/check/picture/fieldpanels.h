@@ -1,0 +1,31 @@
+// The check's panels of one field: the coarse field, the fine field and the
+// round trip, and the close-ups of the seam and of the lower-left corner;
+// and the divergence's row.
+#pragma once
+
+#include "drawing/canvas.h"
+#include "drawing/panels.h"
+#include "fields/fields.h"
+
+namespace regrid2x::check {
+
+// One field as drawn: its values, and the axes of its stored points on
+// either grid.
+struct FieldView {
+  const char* name;
+  const FieldArray& coarse;
+  const FieldArray& fine;
+  const FieldArray& difference;  // the round trip, on the coarse points
+  StoredAxis cx, cz, fx, fz;
+  bool signed_values;  // a velocity: drawn on a diverging map centred on 0
+};
+
+// The field's rows of the picture, their top edge at top.
+void draw_field(Canvas& c, const FieldView& v, int top);
+
+// The divergence's row: coarse beside fine, each on a diverging scale of
+// its own, its top edge at top; the cells' centres on the axes given.
+void draw_divergence(Canvas& c, const FieldArray& coarse, const FieldArray& fine, const StoredAxis& cx,
+                     const StoredAxis& cz, const StoredAxis& fx, const StoredAxis& fz, int top);
+
+}  // namespace regrid2x::check
