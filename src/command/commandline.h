@@ -68,6 +68,6 @@ std::array<std::int32_t, 3> take_digits(const std::string* operands);
 // A number given on the command line, read by the rules of the coarse
 // files' free-form reader (+1, .5, 1.0d-3, -Inf, NaN): one entry, no
 // repeat, nothing around it; false when text is none.
-bool take_number(std::string_view text, double& v);
+bool take_number(std::string_view text, double& value);
 
 }  // namespace regrid2x

@@ -91,6 +91,6 @@ DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDif
                           const Tolerances& tolerances, bool picture_asked);
 
 // "identical: ...", "within the tolerances: ...", "DIFFERENT: ...".
-std::string diff_verdict_line(const DiffResult& r);
+std::string diff_verdict_line(const DiffResult& result);
 
 }  // namespace regrid2x::diff

@@ -10,6 +10,6 @@
 
 namespace regrid2x::diff {
 
-Outcome draw_diff_picture(const std::string& path, const DiffResult& r);
+Outcome draw_diff_picture(const std::string& path, const DiffResult& result);
 
 }  // namespace regrid2x::diff

@@ -12,11 +12,11 @@ namespace regrid2x::diff {
 
 inline constexpr int diff_schema_version = 1;
 
-std::string diff_table(const DiffResult& r);
+std::string diff_table(const DiffResult& result);
 
 // One line: the comparison, the status and the diagnostic lines of an output
 // that could not be written (none: empty).
-std::string diff_json(const DiffResult& r, int status, const std::string& diagnostic);
+std::string diff_json(const DiffResult& result, int status, const std::string& diagnostic);
 
 // The object of a run that ended with no comparison.
 std::string diff_failure_json(int status, std::string_view diagnostic);

@@ -43,13 +43,13 @@ class Canvas {
 
   // Text with its left end (align 0), centre (0.5) or right end (1) at x and
   // its baseline at y.
-  void text(double x, double y, const std::string& s, double size, double align = 0, bool bold = false);
+  void text(double x, double y, const std::string& words, double size, double align = 0, bool bold = false);
   void line(double x0, double y0, double x1, double y1);
-  // The values f(cols[c], rows[r]) as blocks of bw x bh pixels, the first
+  // The values field(cols[c], rows[r]) as blocks of bw x bh pixels, the first
   // column's left edge at left and the last row's top edge at top (z
   // upwards): one pixel a value, scaled up with the nearest value, so every
   // block is one uniform colour.
-  void blocks(int left, int top, const FieldArray& f, const std::vector<int>& cols, const std::vector<int>& rows,
+  void blocks(int left, int top, const FieldArray& field, const std::vector<int>& cols, const std::vector<int>& rows,
               int bw, int bh, const Scale& scale);
   // A colour bar of the scale beside a panel, with five labelled ticks.
   void bar(int left, int top, int height, const Scale& scale);

@@ -26,13 +26,13 @@ std::vector<int> all_indices(const StoredAxis& axis);
 // pixels.
 int block_edge(double origin, double c, double pixels_a_unit, int size);
 
-// A main panel of the values of f at the points of x and z, the domain's
+// A main panel of the values of field at the points of x and z, the domain's
 // x = 0, z = 1 corner at (x0, y0), with its caption, axes and colour bar.
-void draw_main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const StoredAxis& x, const StoredAxis& z,
+void draw_main_panel(Canvas& canvas, int x0, int y0, const FieldArray& field, const StoredAxis& x, const StoredAxis& z,
                      const Scale& scale, const std::string& caption);
 
 // A cross around the point (x, z) of the domain in a main panel whose
 // x = 0, z = 1 corner is at (x0, y0).
-void mark_point(Canvas& c, int x0, int y0, double x, double z);
+void mark_point(Canvas& canvas, int x0, int y0, double x, double z);
 
 }  // namespace regrid2x

@@ -15,6 +15,6 @@ Outcome write_png(OutputFile& out, const unsigned char* data, int width, int hei
 class Canvas;
 // The canvas, drawn, into the file at path as PNG, through the output
 // writer.  Raises cairo's failure as the NotDone that the picture returns.
-Outcome write_canvas(Canvas& c, const std::string& path, int width, int height);
+Outcome write_canvas(Canvas& canvas, const std::string& path, int width, int height);
 
 }  // namespace regrid2x

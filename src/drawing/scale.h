@@ -54,12 +54,14 @@ class FiniteRange {
   double hi_ = -std::numeric_limits<double>::infinity();
 };
 
-// Symmetric around 0 at the q-quantile of the finite |v| of f at the given
-// indices, so that at most 1 - q of them lie beyond it; open when some do.
-Scale quantile_scale(const FieldArray& f, const std::vector<int>& cols, const std::vector<int>& rows, double q);
+// Symmetric around 0 at the quantile of the finite |v| of field at the given
+// indices, so that at most 1 - quantile of them lie beyond it; open when
+// some do.
+Scale quantile_scale(const FieldArray& field, const std::vector<int>& cols, const std::vector<int>& rows,
+                     double quantile);
 
 // Symmetric around 0 out to the largest finite |v| of the fields seen.
-Scale symmetric_scale(const FiniteRange& r);
+Scale symmetric_scale(const FiniteRange& range);
 
 // The round values (steps of 1, 2 or 5 times a power of ten) within
 // [lo, hi], three to seven of them where the scale has a width.

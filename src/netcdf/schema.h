@@ -12,8 +12,8 @@ namespace regrid2x {
 // The dimension, and coordinate variable, of a staggering's points along x
 // (X of the cell centres, X_U of the u-points) or z (Z, Z_W of the
 // w-points); on the fine grid with the suffix 2 (X2, Z_W2).
-std::string x_dimension(Staggering s, bool fine);
-std::string z_dimension(Staggering s, bool fine);
+std::string x_dimension(Staggering staggering, bool fine);
+std::string z_dimension(Staggering staggering, bool fine);
 
 // The variable of an axis's cell bounds (X_bnds), on the axis and the
 // dimension of two bounds, bnds.
@@ -21,7 +21,7 @@ std::string bounds_variable(const std::string& axis);
 inline constexpr const char* bounds_dimension = "bnds";
 
 // A field's variable: TEMP, or TEMP2 on the fine grid.
-std::string field_variable(StateField f, bool fine);
+std::string field_variable(StateField field, bool fine);
 // The coarse W file's value after W.
 inline constexpr const char* w_extra_variable = "W_EXTRA";
 

@@ -57,7 +57,7 @@ class OutputFile {
   const Outcome& opened() const { return opened_; }
   // n bytes more, after a successful open; once one write fails, every
   // later one fails alike.
-  Outcome write(const void* bytes, std::size_t n);
+  Outcome write(const void* bytes, std::size_t length);
   // Done unless a write failed.
   const Outcome& written() const { return written_; }
   // After the last byte: closes the file and moves a temporary into place
@@ -107,7 +107,7 @@ class OutputFile {
 };
 
 // Writes n bytes to path as above.
-Outcome write_output(const std::string& path, const void* bytes, std::size_t n);
+Outcome write_output(const std::string& path, const void* bytes, std::size_t length);
 
 // The last part of a path, as the folder lists it ("state.nc" of
 // "out/state.nc").

@@ -31,7 +31,7 @@ class ReaderFaultsThrown {
 // regrid2x's diagnostic: memory ("severe (41): insufficient virtual
 // memory"), standard output ("severe (38): error during write, unit 6, file
 // stdout").
-Failure regrid2x_failure(Error e);
-Failure regrid2x_failure(Error e, int unit, std::string_view file);
+Failure regrid2x_failure(Error error);
+Failure regrid2x_failure(Error error, int unit, std::string_view file);
 
 }  // namespace regrid2x

@@ -21,13 +21,13 @@ class Reporter {
 
   // The failure's lines on standard error: a failure the run goes on from
   // (an output that could not be made, whose lines the report then holds).
-  static void say(const Failure& f);
+  static void say(const Failure& failed);
 
   // The failure that ends the run: said, then its JSON object, unless
   // standard output itself failed.  Returns its status, or that of an
   // object that cannot be written (38), which regrid2x's own failures
   // never take.
-  int end_with(const Failure& f) const;
+  int end_with(const Failure& failed) const;
 
  private:
   FailureObject object_;

@@ -14,6 +14,6 @@ namespace regrid2x::check {
 // Writes the copy of r to path, netCDF-3 with 64-bit offsets (CF-1.10),
 // made whole in memory first; the same result gives the same bytes for the
 // same file name.
-Outcome write_netcdf_copy(const std::string& path, const CheckResult& r);
+Outcome write_netcdf_copy(const std::string& path, const CheckResult& result);
 
 }  // namespace regrid2x::check

@@ -18,7 +18,7 @@ inline constexpr int json_schema_version = 1;
 // figure from values not read whole left out; the files' SHA-256 under
 // "sha256" when they were taken; the check's status, and the diagnostic
 // lines of the outputs that could not be written (none: empty).
-std::string json_text(const CheckResult& r, int status, const std::string& diagnostic);
+std::string json_text(const CheckResult& result, int status, const std::string& diagnostic);
 
 // The object of a check that ended with no report (a usage error, a file
 // that cannot be read): its status and its diagnostic, as standard error

@@ -12,6 +12,6 @@ namespace regrid2x::check {
 
 // Draws the picture of r and writes it to path as PNG.  The same result
 // gives the same bytes.
-Outcome draw_picture(const std::string& path, const CheckResult& r);
+Outcome draw_picture(const std::string& path, const CheckResult& result);
 
 }  // namespace regrid2x::check

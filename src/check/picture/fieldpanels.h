@@ -21,11 +21,11 @@ struct FieldView {
 };
 
 // The field's rows of the picture, their top edge at top.
-void draw_field(Canvas& c, const FieldView& v, int top);
+void draw_field(Canvas& canvas, const FieldView& view, int top);
 
 // The divergence's row: coarse beside fine, each on a diverging scale of
 // its own, its top edge at top; the cells' centres on the axes given.
-void draw_divergence(Canvas& c, const FieldArray& coarse, const FieldArray& fine, const StoredAxis& cx,
+void draw_divergence(Canvas& canvas, const FieldArray& coarse, const FieldArray& fine, const StoredAxis& cx,
                      const StoredAxis& cz, const StoredAxis& fx, const StoredAxis& fz, int top);
 
 }  // namespace regrid2x::check

@@ -52,7 +52,7 @@ struct Divergence {
 
 struct Figures {
   std::array<FieldFigures, 6> fields;  // in the order of StateField
-  const FieldFigures& operator[](StateField f) const { return fields[static_cast<std::size_t>(f)]; }
+  const FieldFigures& operator[](StateField field) const { return fields[static_cast<std::size_t>(field)]; }
   Walls walls_coarse, walls_fine;
   Divergence divergence_coarse, divergence_fine;
 };

@@ -15,8 +15,8 @@ namespace regrid2x::check {
 // fine files do not hold (boundary columns and rows) stays +0.0.
 class FineState {
  public:
-  FieldArray& operator[](StateField f) { return fields_[static_cast<std::size_t>(f)]; }
-  const FieldArray& operator[](StateField f) const { return fields_[static_cast<std::size_t>(f)]; }
+  FieldArray& operator[](StateField field) { return fields_[static_cast<std::size_t>(field)]; }
+  const FieldArray& operator[](StateField field) const { return fields_[static_cast<std::size_t>(field)]; }
 
  private:
   std::array<FieldArray, state_fields.size()> fields_;

@@ -99,6 +99,6 @@ const char* verdict_word(FineFault f);
 
 // The verdict in one line: "identical: F U W are exactly what regrid2x
 // makes of ..." or "DIFFERENT: ... not what regrid2x makes of ...".
-std::string verdict_line(const CheckResult& r);
+std::string verdict_line(const CheckResult& result);
 
 }  // namespace regrid2x::check
