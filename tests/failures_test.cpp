@@ -1,6 +1,4 @@
 // Each companion's table of exit statuses is the one its manual page lists.
-#include "check/statuses.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "check/statuses.h"
 #include "diff/statuses.h"
+#include "report/readerfault.h"
 #include "restart/statuses.h"
 
 namespace {
@@ -44,6 +44,30 @@ TEST(ExitStatuses, EachToolsTableIsItsManualPages) {
   EXPECT_EQ(tabled(regrid2x::check::statuses), listed("regrid2x-check.1"));
   EXPECT_EQ(tabled(regrid2x::restart::statuses), listed("regrid2x-restart.1"));
   EXPECT_EQ(tabled(regrid2x::diff::statuses), listed("regrid2x-diff.1"));
+}
+
+// A reader's failure, while the adapter lives, is thrown with regrid2x's
+// own diagnostic and status and the errno it failed with; nested adapters
+// give the hook back as it was.
+TEST(ReaderFaults, AreThrownWithRegrid2xsDiagnosticUnchanged) {
+  using namespace regrid2x;
+  const ReaderFaultsThrown outer;
+  {
+    const ReaderFaultsThrown inner;
+    errno = EIO;
+    try {
+      fail(Error::ReadError, coarse_unit, "/data/u123");
+      FAIL() << "fail() returned";
+    } catch (const ReaderFault& f) {
+      EXPECT_EQ(f.status, 39);
+      EXPECT_EQ(f.error, Error::ReadError);
+      EXPECT_EQ(f.system_error, EIO);
+      EXPECT_TRUE(f.regrid2x_own);
+      EXPECT_EQ(f.diagnostic, diagnostic_of(Error::ReadError, coarse_unit, "/data/u123"));
+      EXPECT_EQ(f.diagnostic, "regrid2x: severe (39): error during read, unit 1, file /data/u123\n");
+    }
+  }
+  EXPECT_THROW(fail(Error::NoMemory), ReaderFault);
 }
 
 }  // namespace
