@@ -22,6 +22,8 @@
 #   command  the one table-driven command-line parser         (base io report)
 #   drawing  canvas, scales, colour maps, fonts, shared panels, PNG
 #                                                             (base fields output)
+#   digest   a file's SHA-256, taken as it is read, with libcrypto
+#                                                             (base io output report)
 #   netcdf   libnetcdf loaded on first use, the copy's one schema, a
 #            netCDF-3 header's extent                         (base fields output)
 # and their three rooms, each a tool's own library and namespace:
@@ -29,8 +31,8 @@
 #            (table, JSON, picture, NetCDF copy)   (the tool's layers, every floor)
 #   restart  regrid2x-restart: a state written back from NetCDF
 #                                     (the tool's but regrid; report output command netcdf)
-#   diff     regrid2x-diff: two states compared, its table, JSON and picture
-#                                     (base fields io grid; report output command drawing)
+#   diff     regrid2x-diff: two states compared, its table, JSON, picture
+#            and NetCDF file      (base fields io grid; report output command drawing digest netcdf)
 
 set(REGRID2X_LAYER_SOURCES_base fail.cpp fpmode.cpp posix.cpp stdstreams.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
@@ -47,14 +49,16 @@ set(REGRID2X_LAYER_SOURCES_report jsonobject.cpp readerfault.cpp reporter.cpp st
 set(REGRID2X_LAYER_SOURCES_output endingsignals.cpp outputfile.cpp)
 set(REGRID2X_LAYER_SOURCES_command commandline.cpp)
 set(REGRID2X_LAYER_SOURCES_drawing canvas.cpp fonts.cpp panels.cpp pngfile.cpp scale.cpp)
-set(REGRID2X_LAYER_SOURCES_netcdf classicextent.cpp library.cpp schema.cpp)
+set(REGRID2X_LAYER_SOURCES_digest fingerprint.cpp)
+set(REGRID2X_LAYER_SOURCES_netcdf classicextent.cpp gridfile.cpp library.cpp schema.cpp)
 set(REGRID2X_LAYER_SOURCES_check options.cpp
-    result/check.cpp result/figures.cpp result/finestate.cpp result/fineverdicts.cpp result/fingerprint.cpp
+    result/check.cpp result/figures.cpp result/finestate.cpp result/fineverdicts.cpp
     result/result.cpp
     table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp picture/fieldpanels.cpp
     copy/netcdfcopy.cpp)
 set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp statetext.cpp)
-set(REGRID2X_LAYER_SOURCES_diff comparison.cpp difference.cpp diffpicture.cpp options.cpp report.cpp state.cpp)
+set(REGRID2X_LAYER_SOURCES_diff comparison.cpp diffnetcdf.cpp difference.cpp diffpicture.cpp options.cpp report.cpp
+    state.cpp)
 
 set(REGRID2X_LAYER_USES_base "")
 set(REGRID2X_LAYER_USES_fields base)
@@ -67,15 +71,16 @@ set(REGRID2X_LAYER_USES_report base)
 set(REGRID2X_LAYER_USES_output base io)
 set(REGRID2X_LAYER_USES_command base io report)
 set(REGRID2X_LAYER_USES_drawing base fields output)
+set(REGRID2X_LAYER_USES_digest base io output report)
 set(REGRID2X_LAYER_USES_netcdf base fields output)
-set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver report output command drawing netcdf)
+set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver report output command drawing digest netcdf)
 set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output command netcdf)
-set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing)
+set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing digest netcdf)
 
 # The tool's layers, and the companion's, built on them with libraries of
 # its own (cmake/dependencies.cmake).
 set(REGRID2X_LAYERS base fields numbers io grid regrid driver)
-set(REGRID2X_COMPANION_LAYERS report output command drawing netcdf check restart diff)
+set(REGRID2X_COMPANION_LAYERS report output command drawing digest netcdf check restart diff)
 
 # regrid2x_expose(<folder>): src/<folder> as "<folder>/..." under the include
 # folder layers/<folder> of the build, and nothing else.

@@ -17,9 +17,9 @@
 #include "check/options.h"
 #include "check/picture/checkpicture.h"
 #include "check/result/check.h"
-#include "check/result/fingerprint.h"
 #include "check/statuses.h"
 #include "check/table/table.h"
+#include "digest/fingerprint.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
 #include "io/files/nameguard.h"
@@ -85,7 +85,7 @@ int run_check(int argc, char** argv, Reporter& reporter) {
   const auto write = [&](const char* what, const std::string& path, auto render) {
     if (path.empty() || !result.read_whole()) return;
     Outcome outcome = off_the_state(path, coarse, fine);
-    if (outcome.done()) outcome = render(path, result);
+    if (outcome.done()) outcome = render(path);
     if (outcome.done()) return;
     const Failure failed =
         failure(output_status, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
@@ -93,8 +93,9 @@ int run_check(int argc, char** argv, Reporter& reporter) {
     diagnostic += failed.diagnostic;
     status = std::max(status, output_status);
   };
-  write("picture", options.png, draw_picture);
-  write("NetCDF file", options.netcdf, write_netcdf_copy);
+  write("picture", options.png, [&](const std::string& path) { return draw_picture(path, result); });
+  write("NetCDF file", options.netcdf,
+        [&](const std::string& path) { return write_netcdf_copy(path, result, options.format); });
   // The JSON object last, so that it holds the outputs' outcome too.
   if (!diagnostic.empty()) diagnostic.pop_back();  // the last line feed
   if (options.json) print(json_text(result, status, diagnostic));

@@ -10,7 +10,8 @@ namespace regrid2x::check {
 namespace {
 
 constexpr const char* help_text =
-    "Usage: regrid2x-check [--json] [--png FILE] [--netcdf FILE] N1 N2 N3\n"
+    "Usage: regrid2x-check [--json] [--png FILE] [--netcdf FILE] [--netcdf-format 3|4]\n"
+    "                      N1 N2 N3\n"
     "Check a state that regrid2x carried onto the fine grid, in the current folder.\n"
     "\n"
     "Reads the coarse files fN1N2N3, uN1N2N3, wN1N2N3 and the fine files fN1N2N3hr,\n"
@@ -28,6 +29,8 @@ constexpr const char* help_text =
     "                   in FILE\n"
     "  --netcdf FILE    also write both states, their round trips and the files'\n"
     "                   SHA-256 into FILE, a NetCDF file (CF conventions)\n"
+    "  --netcdf-format 3|4  netCDF-3 (the default) or netCDF-4, deflated: about\n"
+    "                   half the size\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
@@ -55,7 +58,10 @@ bool one_file_of_another_kind(const std::string& a, const std::string& b) {
 CommandLine parse_command_line(int argc, char** argv) {
   Options o;
   const CommandRules rules{help_text,
-                           {switch_option("json", o.json), file_option("png", o.png), file_option("netcdf", o.netcdf)},
+                           {switch_option("json", o.json),
+                            file_option("png", o.png),
+                            file_option("netcdf", o.netcdf),
+                            {"netcdf-format", true, [&](const char* v) { return take_netcdf_format(v, o.format); }}},
                            3,
                            "missing digits: N1 N2 N3 name the state",
                            "too many operands: N1 N2 N3 name the state"};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command/commandline.h"
+#include "netcdf/gridfile.h"
 
 namespace regrid2x::check {
 
@@ -13,13 +14,14 @@ struct Options {
   bool json = false;
   std::string png;     // the picture's path, or none
   std::string netcdf;  // the NetCDF copy's path, or none
+  NetcdfFormat format = NetcdfFormat::Classic;
   std::array<std::int32_t, 3> digits{};
 };
 
 using CommandLine = Command<Options>;
 
-// regrid2x-check [--json] [--png FILE] [--netcdf FILE] N1 N2 N3, each N a
-// digit 0..9.  Prints nothing; throws a usage error.
+// regrid2x-check [--json] [--png FILE] [--netcdf FILE] [--netcdf-format 3|4]
+// N1 N2 N3, each N a digit 0..9.  Prints nothing; throws a usage error.
 CommandLine parse_command_line(int argc, char** argv);
 
 }  // namespace regrid2x::check

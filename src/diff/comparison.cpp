@@ -9,6 +9,7 @@
 
 #include "diff/difference.h"
 #include "grid/makegrids.h"
+#include "netcdf/schema.h"
 
 namespace regrid2x::diff {
 namespace {
@@ -24,6 +25,25 @@ void locate(const FileColumns& f, std::size_t point, DiffPoint& at, double value
   at.k = f.points.k_first() + static_cast<int>(point % nk);
   at.x = f.at(point, 0);
   at.z = f.at(point, 1);
+}
+
+// A point beyond the tolerances into the box.
+void take_into_box(const FileColumns& f, std::size_t point, DiffBox& box) {
+  DiffPoint at;
+  locate(f, point, at, 0);
+  if (box.points == 0) {
+    box = {at.i, at.i, at.k, at.k, at.x, at.x, at.z, at.z, 0};
+  } else {
+    box.i_min = std::min(box.i_min, at.i);
+    box.i_max = std::max(box.i_max, at.i);
+    box.k_min = std::min(box.k_min, at.k);
+    box.k_max = std::max(box.k_max, at.k);
+    box.x_min = std::min(box.x_min, at.x);
+    box.x_max = std::max(box.x_max, at.x);
+    box.z_min = std::min(box.z_min, at.z);
+    box.z_max = std::max(box.z_max, at.z);
+  }
+  ++box.points;
 }
 
 ColumnDiff compare_column(const FileColumns& a, const FileColumns& b, std::size_t column, const Tolerances& t) {
@@ -49,18 +69,22 @@ ColumnDiff compare_column(const FileColumns& a, const FileColumns& b, std::size_
     ++d.differing;
     if (std::isnan(x) || std::isnan(y)) {
       d.within = false;
+      take_into_box(a, p, d.box);
       continue;
     }
     double abs, rel;
+    bool beyond = true;  // beyond every finite tolerance, for an infinity
     if (std::isinf(x) || std::isinf(y)) {
-      // Beyond every finite tolerance.
       abs = std::numeric_limits<double>::infinity();
       rel = 1;
-      d.within = false;
     } else {
       abs = abs_difference(x, y);
       rel = rel_difference(x, y);
-      if (!within_abs(x, y, t.abs) && !within_rel(x, y, t.rel)) d.within = false;
+      beyond = !within_abs(x, y, t.abs) && !within_rel(x, y, t.rel);
+    }
+    if (beyond) {
+      d.within = false;
+      take_into_box(a, p, d.box);
     }
     if (!d.max_abs.any || abs > d.max_abs.value) locate(a, p, d.max_abs, abs);
     if (!d.max_rel.any || rel > d.max_rel.value) locate(a, p, d.max_rel, rel);
@@ -85,17 +109,26 @@ std::vector<int> span_of(int first, int last) {
   return v;
 }
 
-// The field's panels: A, B and A - B on the grid's arrays of it, and the
-// scales they are drawn on.
-FieldPanels panels_of(StateField field, const DiffState& a, const DiffState& b, const DiffResult& r) {
-  const StateFile& file = file_of(field);
+// The panels of a field (or, for none, of W_EXTRA): A, B and A - B on the
+// grid's arrays of it, and the scales they are drawn on.
+FieldPanels panels_of(std::optional<StateField> field, const DiffState& a, const DiffState& b, const DiffResult& r) {
+  const StateFile& file = file_of(field.value_or(StateField::W));
   const auto n = static_cast<std::size_t>(&file - state_files.data());
   std::size_t column = 2;
-  while (file.fields[column - 2] != field) ++column;
+  if (field) {
+    while (file.fields[column - 2] != *field) ++column;
+  } else {
+    column = 2 + static_cast<std::size_t>(file.nfields);  // the value after W
+  }
   const HeldPoints& p = a.files[n].points;
-  const FieldArray& shape = a.fine ? fine_field(*r.grid, field) : coarse_field(*r.grid, field);
-  FieldPanels panels{field, 0, field_of(a.files[n], column, shape.ni(), shape.nk()),
-                     field_of(b.files[n], column, shape.ni(), shape.nk()), FieldArray(shape.ni(), shape.nk())};
+  const FieldArray& shape = a.fine ? fine_field(*r.grid, file.fields[0]) : coarse_field(*r.grid, file.fields[0]);
+  FieldPanels panels{field,
+                     field ? field_variable(*field, a.fine) : std::string(w_extra_variable),
+                     p,
+                     0,
+                     field_of(a.files[n], column, shape.ni(), shape.nk()),
+                     field_of(b.files[n], column, shape.ni(), shape.nk()),
+                     FieldArray(shape.ni(), shape.nk())};
   const std::vector<int> cols = span_of(p.i_first(), p.i_last()), rows = span_of(p.k_first(), p.k_last());
   for (const int i : cols) {
     for (const int k : rows) panels.difference(i, k) = panels.a(i, k) - panels.b(i, k);
@@ -106,22 +139,24 @@ FieldPanels panels_of(StateField field, const DiffState& a, const DiffState& b, 
   differences.see(panels.difference, cols, rows);
   panels.values = Scale{both.lo(), both.hi(), false};
   panels.differences = Scale{0, std::max(-differences.lo(), differences.hi()), true};
-  // Its entry among the columns: every field of the state has one.
-  while (r.columns[panels.column].grid || r.columns[panels.column].file != n ||
-         r.columns[panels.column].column != column) {
-    ++panels.column;
-  }
+  // Its entry among the columns: every column of the state has one.
+  while (r.columns[panels.column].file != n || r.columns[panels.column].column != column) ++panels.column;
   return panels;
 }
 
 }  // namespace
 
 DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDiffering& texts,
-                          const TextComparisons& files, const std::string& a_path, const std::string& b_path,
-                          const Tolerances& tolerances, bool picture_asked) {
+                          const TextComparisons& files, const StatePaths& paths, const Tolerances& tolerances,
+                          bool fields_asked, const StateDigests* digests) {
   DiffResult r;
-  r.a = a_path;
-  r.b = b_path;
+  r.a = paths.a;
+  r.b = paths.b;
+  if (digests != nullptr) {
+    for (std::size_t n = 0; n < digests->size(); ++n) {
+      r.sha256.push_back({n < 3 ? paths.a_files[n] : paths.b_files[n - 3], (*digests)[n]});
+    }
+  }
   r.fine = a.fine;
   r.tolerances = tolerances;
   bool identical = true;
@@ -144,12 +179,13 @@ DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDif
   r.verdict = identical             ? DiffVerdict::Identical
               : r.different.empty() ? DiffVerdict::WithinTolerances
                                     : DiffVerdict::Different;
-  if (!picture_asked) return r;
+  if (!fields_asked) return r;
   auto grid = std::make_unique<Fields>();
   allocfields(*grid);
   makegrids(grid->X, grid->Z, grid->X_U, grid->Z_W, grid->X2, grid->Z2, grid->X_U2, grid->Z_W2);
   r.grid = std::move(grid);
   for (const StateField field : state_fields) r.panels.push_back(panels_of(field, a, b, r));
+  if (!a.fine) r.panels.push_back(panels_of(std::nullopt, a, b, r));
   return r;
 }
 

@@ -27,6 +27,15 @@ struct DiffPoint {
   double x = 0, z = 0;
 };
 
+// The smallest box holding a column's points beyond the tolerances (every
+// differing point when there are none): its (i, k), counted as the places
+// are, and A's x and z, and how many points it holds beyond them.
+struct DiffBox {
+  int i_min = 0, i_max = 0, k_min = 0, k_max = 0;
+  double x_min = 0, x_max = 0, z_min = 0, z_max = 0;
+  std::size_t points = 0;  // none: no box
+};
+
 // One column of one file (a field, x or z, W's extra value), A against B.
 // NaN against NaN is equal; NaN against a number differs and is left out
 // of the maxima and the RMS; an infinity against the same one is equal,
@@ -41,6 +50,7 @@ struct ColumnDiff {
   std::size_t differing = 0;                   // points whose values differ
   std::size_t not_identical = 0;               // points whose bits differ (the differing ones, and -0 against +0, NaNs)
   DiffPoint max_abs, max_rel;                  // the largest |A - B| and |A - B| / max(|A|, |B|)
+  DiffBox box;                                 // where the points beyond the tolerances lie
   double rms = 0;                              // over the points whose difference is finite
   std::optional<std::size_t> texts_differing;  // fine files laid out as regrid2x writes them
   bool within = true;                          // every point within the tolerances
@@ -59,14 +69,21 @@ struct FileTextDiff {
   TextComparison text;
 };
 
-// What the picture shows of one field: A, B and A - B at its points, and
-// their scales.
+// A field (or W_EXTRA) of both states as the picture and the NetCDF file
+// show it: A, B and A - B at its points, and their scales.
 struct FieldPanels {
-  StateField field;
+  std::optional<StateField> field;  // none for W_EXTRA, which is not drawn
+  std::string variable;             // its NetCDF variable: TEMP, TEMP2, W_EXTRA
+  HeldPoints points{Staggering::Centre, 0, 0};
   std::size_t column = 0;         // its ColumnDiff in columns
   FieldArray a, b, difference;    // on the field's arrays of the grid
   Scale values{0, 0, false};      // A and B together
   Scale differences{0, 0, true};  // A - B, diverging around 0
+};
+
+// A file that was read, by its path, and its SHA-256.
+struct FileDigest {
+  std::string path, sha256;
 };
 
 struct DiffResult {
@@ -77,18 +94,25 @@ struct DiffResult {
   std::array<FileTextDiff, 3> texts;  // F, U, W
   DiffVerdict verdict = DiffVerdict::Identical;
   std::vector<std::string> different;  // the names that are not within the tolerances
-  // For a picture: the grid's own coordinates of both grids, to draw the
-  // points on, and each field's panels.
+  std::vector<FileDigest> sha256;      // A's F U W then B's, when taken
+  // For a picture or a NetCDF file: the grid's own coordinates of both
+  // grids, to put the points on, and each field's panels (W_EXTRA's last,
+  // for a coarse state).
   std::unique_ptr<const Fields> grid;
   std::vector<FieldPanels> panels;
 };
 
 // The verdict goes by the values and the tolerances (the simulation reads
 // the values); the states are identical only when their texts are too.
-// With picture_asked, the result holds the picture's panels too.
+// With fields_asked (a picture, a NetCDF file), the result holds the
+// panels too; with digests, the files' SHA-256.
+struct StatePaths {
+  std::string a, b;                             // the F files, as given
+  std::array<std::string, 3> a_files, b_files;  // F, U, W
+};
 DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDiffering& texts,
-                          const TextComparisons& files, const std::string& a_path, const std::string& b_path,
-                          const Tolerances& tolerances, bool picture_asked);
+                          const TextComparisons& files, const StatePaths& paths, const Tolerances& tolerances,
+                          bool fields_asked, const StateDigests* digests);
 
 // "identical: ...", "within the tolerances: ...", "DIFFERENT: ...".
 std::string diff_verdict_line(const DiffResult& result);

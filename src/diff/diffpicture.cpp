@@ -26,11 +26,12 @@ Outcome draw_and_write(const std::string& path, const DiffResult& r, const Pictu
   c.text(margin, 42, "regrid2x-diff: " + diff_verdict_line(r), font_title, 0, true);
   int top = title_height;
   for (const FieldPanels& panels : r.panels) {
-    const StateFile& file = file_of(panels.field);
+    if (!panels.field) continue;  // W_EXTRA, for the NetCDF file alone
+    const StateFile& file = file_of(*panels.field);
     const HeldPoints p = r.fine ? file.fine_points() : file.coarse_points();
     const StoredAxis x{&x_coordinates(*r.grid, file.staggering, r.fine), p.i_first(), p.i_last()};
     const StoredAxis z{&z_coordinates(*r.grid, file.staggering, r.fine), p.k_first(), p.k_last()};
-    const std::string name = name_of(panels.field);
+    const std::string name = name_of(*panels.field);
     const ColumnDiff& d = r.columns[panels.column];
     char header[200];
     std::snprintf(header, sizeof header, "%s    %zu of %zu points differ    max |A - B| %.5g", name.c_str(),
@@ -51,7 +52,7 @@ Outcome draw_and_write(const std::string& path, const DiffResult& r, const Pictu
 }  // namespace
 
 Outcome draw_diff_picture(const std::string& path, const DiffResult& r) {
-  assert(r.grid != nullptr && r.panels.size() == state_fields.size());  // compared with picture_asked
+  assert(r.grid != nullptr && r.panels.size() >= state_fields.size());  // compared with the fields asked
   PictureFonts fonts;
   if (Outcome loaded = fonts.load(); !loaded.done()) return loaded;
   try {

@@ -9,11 +9,14 @@
 #include "base/posix.h"
 #include "base/stdstreams.h"
 #include "diff/comparison.h"
+#include "diff/diffnetcdf.h"
 #include "diff/diffpicture.h"
 #include "diff/options.h"
 #include "diff/report.h"
 #include "diff/state.h"
 #include "diff/statuses.h"
+#include "digest/fingerprint.h"
+#include "io/files/nameguard.h"
 #include "output/outcome.h"
 #include "report/readerfault.h"
 #include "report/reporter.h"
@@ -59,26 +62,42 @@ int run_diff(int argc, char** argv, Reporter& reporter) {
     throw usage_failure("'" + o.a + "' is a " + (a_fine ? "fine" : "coarse") + " state and '" + o.b + "' a " +
                         (b_fine ? "fine" : "coarse") + " one: compare two states of one grid");
   }
+  if (!o.png.empty() && !o.netcdf.empty() && writes_one_file(o.png, o.netcdf)) {
+    throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
+  }
+  // The six files' fingerprints, taken as they are read, when the JSON or
+  // the NetCDF file holds them; a libcrypto without SHA-256 is said before
+  // anything is read.
+  const bool fingerprints = o.json || !o.netcdf.empty();
+  if (fingerprints) {
+    if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(digest_status, sha256.reason());
+  }
   DiffState a, b;
   TextsDiffering texts;
   TextComparisons files;
-  read_diff_states(a_paths, b_paths, a_fine, a, b, texts, files);
-  const DiffResult result = compare_states(a, b, texts, files, o.a, o.b, {o.abs, o.rel}, !o.png.empty());
+  StateDigests digests;
+  read_diff_states(a_paths, b_paths, a_fine, a, b, texts, files, fingerprints ? &digests : nullptr);
+  const DiffResult result = compare_states(a, b, texts, files, {o.a, o.b, a_paths, b_paths}, {o.abs, o.rel},
+                                           !o.png.empty() || !o.netcdf.empty(), fingerprints ? &digests : nullptr);
 
   int status = result.verdict == DiffVerdict::Different ? different_status : alike_status;
   if (!o.json) print(diff_table(result));
+  // Each output after the report; one that fails says why on one line.
   std::string diagnostic;
-  if (!o.png.empty()) {
-    Outcome drawn = off_the_states(o.png, a_paths, b_paths);
-    if (drawn.done()) drawn = draw_diff_picture(o.png, result);
-    if (!drawn.done()) {
-      const Failure failed = failure(output_status, "cannot write the picture " + o.png + ": " + drawn.reason());
-      Reporter::say(failed);
-      diagnostic = failed.diagnostic;
-      diagnostic.pop_back();  // the last line feed
-      status = output_status;
-    }
-  }
+  const auto write = [&](const char* what, const std::string& path, auto render) {
+    if (path.empty()) return;
+    Outcome outcome = off_the_states(path, a_paths, b_paths);
+    if (outcome.done()) outcome = render(path);
+    if (outcome.done()) return;
+    const Failure failed =
+        failure(output_status, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
+    Reporter::say(failed);
+    diagnostic += failed.diagnostic;
+    status = output_status;
+  };
+  write("picture", o.png, [&](const std::string& path) { return draw_diff_picture(path, result); });
+  write("NetCDF file", o.netcdf, [&](const std::string& path) { return write_diff_netcdf(path, result, o.format); });
+  if (!diagnostic.empty()) diagnostic.pop_back();  // the last line feed
   if (o.json) print(diff_json(result, status, diagnostic));
   return status;
 }

@@ -6,7 +6,8 @@ namespace regrid2x::diff {
 namespace {
 
 constexpr const char* help_text =
-    "Usage: regrid2x-diff [--json] [--png FILE] [--abs TOL] [--rel TOL] A B\n"
+    "Usage: regrid2x-diff [--json] [--png FILE] [--netcdf FILE] [--netcdf-format 3|4]\n"
+    "                     [--abs TOL] [--rel TOL] A B\n"
     "Compare two states field by field.\n"
     "\n"
     "A and B each name the F file of a state, coarse or fine (run1/f123,\n"
@@ -17,17 +18,22 @@ constexpr const char* help_text =
     "points, the RMS difference, and for fine files how many texts differ.  NaN\n"
     "against NaN is equal, -0 against +0 equal in value but not identical.\n"
     "\n"
-    "  --json           print the comparison as one JSON object instead of the table\n"
+    "  --json           print the comparison as one JSON object instead of the table,\n"
+    "                   with the SHA-256 of the six files\n"
     "  --png FILE       also draw A, B and A - B for each field in FILE\n"
+    "  --netcdf FILE    also write A, B and A - B of every field into FILE, a NetCDF\n"
+    "                   file (CF conventions), with the files' SHA-256\n"
+    "  --netcdf-format 3|4  netCDF-3 (the default) or netCDF-4, deflated\n"
     "  --abs TOL        a point is within the tolerances when |A - B| <= TOL\n"
     "  --rel TOL        or when |A - B| / max(|A|, |B|) <= TOL (both 0 by default)\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
     "Exit status: 0 if the states are identical or within the tolerances, 1 if they\n"
-    "differ, 2 for a usage error, 3 if the picture cannot be written, 38 if the\n"
-    "report cannot be written; a file that cannot be read whole ends the run with\n"
-    "one line and the status of regrid2x's readers (24, 59, 64, 9, 30, 39).\n";
+    "differ, 2 for a usage error, 3 if the picture or the NetCDF file cannot be\n"
+    "written or SHA-256 is not available, 38 if the report cannot be written; a\n"
+    "file that cannot be read whole ends the run with one line and the status of\n"
+    "regrid2x's readers (24, 59, 64, 9, 30, 39).\n";
 
 // A tolerance: a finite number, 0 or more.
 std::string take_tolerance(const char* text, const char* option, double& v) {
@@ -42,6 +48,8 @@ DiffCommand parse_diff_command(int argc, char** argv) {
   const CommandRules rules{help_text,
                            {switch_option("json", o.json),
                             file_option("png", o.png),
+                            file_option("netcdf", o.netcdf),
+                            {"netcdf-format", true, [&](const char* v) { return take_netcdf_format(v, o.format); }},
                             {"abs", true, [&](const char* v) { return take_tolerance(v, "--abs", o.abs); }},
                             {"rel", true, [&](const char* v) { return take_tolerance(v, "--rel", o.rel); }}},
                            2,

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "command/commandline.h"
+#include "netcdf/gridfile.h"
 
 namespace regrid2x::diff {
 
 struct DiffOptions {
   bool json = false;
-  std::string png;   // the picture's path, or none
+  std::string png;     // the picture's path, or none
+  std::string netcdf;  // the NetCDF file's path, or none
+  NetcdfFormat format = NetcdfFormat::Classic;
   double abs = 0;    // a point is within the tolerances when |A - B| <= abs
   double rel = 0;    // or |A - B| / max(|A|, |B|) <= rel
   std::string a, b;  // the F files of the two states
@@ -17,7 +20,8 @@ struct DiffOptions {
 
 using DiffCommand = Command<DiffOptions>;
 
-// regrid2x-diff [--json] [--png FILE] [--abs TOL] [--rel TOL] A B.  Prints
+// regrid2x-diff [--json] [--png FILE] [--netcdf FILE] [--netcdf-format 3|4]
+// [--abs TOL] [--rel TOL] A B.  Prints
 // nothing; throws a usage error.
 DiffCommand parse_diff_command(int argc, char** argv);
 

@@ -43,6 +43,22 @@ std::string place(const DiffPoint& p) {
          ", z = " + figure(p.z);
 }
 
+// Where the points beyond the tolerances lie.
+std::string box_text(const DiffBox& b) {
+  return "(i, k) = (" + std::to_string(b.i_min) + ".." + std::to_string(b.i_max) + ", " + std::to_string(b.k_min) +
+         ".." + std::to_string(b.k_max) + "), x = " + figure(b.x_min) + ".." + figure(b.x_max) +
+         ", z = " + figure(b.z_min) + ".." + figure(b.z_max) + ", " + std::to_string(b.points) +
+         (b.points == 1 ? " point" : " points") + " beyond the tolerances";
+}
+
+// A tolerance as given: the shortest text that reads back as it.
+std::string tolerance_text(double v) {
+  for (int digits = 1; digits < 17; ++digits) {
+    if (std::strtod(figure(v, digits).c_str(), nullptr) == v) return figure(v, digits);
+  }
+  return figure(v, 17);
+}
+
 std::string column_lines(const ColumnDiff& c, const Tolerances& tolerances) {
   if (c.identical()) return label(c.name) + "identical\n";
   std::string t = label(c.name);
@@ -66,6 +82,7 @@ std::string column_lines(const ColumnDiff& c, const Tolerances& tolerances) {
     t += indent + "max relative " + figure_beside(c.max_rel.value, tolerances.rel) + " " + place(c.max_rel) + "\n";
   }
   if (c.differing > 0) t += indent + "rms          " + figure(c.rms) + "\n";
+  if (c.box.points > 0) t += indent + "box          " + box_text(c.box) + "\n";
   return t;
 }
 
@@ -99,6 +116,13 @@ json column_entry(const ColumnDiff& c) {
             {"rms", c.rms},
             {"within", c.within}};
   if (c.texts_differing) e["texts_differing"] = *c.texts_differing;
+  const DiffBox& b = c.box;
+  e["box"] = b.points == 0 ? json(nullptr)
+                           : json{{"i", {b.i_min, b.i_max}},
+                                  {"k", {b.k_min, b.k_max}},
+                                  {"x", {b.x_min, b.x_max}},
+                                  {"z", {b.z_min, b.z_max}},
+                                  {"points", b.points}};
   return e;
 }
 
@@ -119,7 +143,7 @@ const char* verdict_word(DiffVerdict v) {
 std::string diff_table(const DiffResult& r) {
   std::string t = "regrid2x-diff: " + r.a + " against " + r.b + ", " + (r.fine ? "fine" : "coarse") + " states";
   if (r.tolerances.abs > 0 || r.tolerances.rel > 0) {
-    t += ", tolerances --abs " + figure(r.tolerances.abs) + " --rel " + figure(r.tolerances.rel);
+    t += ", tolerances --abs " + tolerance_text(r.tolerances.abs) + " --rel " + tolerance_text(r.tolerances.rel);
   }
   t += "\n\n";
   bool grid_identical = true;
@@ -161,6 +185,20 @@ std::string diff_json(const DiffResult& r, int status, const std::string& diagno
                      {"after_records", {{"a", f.text.a_after}, {"b", f.text.b_after}, {"alike", f.text.after_alike}}}};
   }
   j["texts"] = texts;
+  // Each file in the check's words: identical, or differs (in its values or
+  // its text).
+  json files = json::object();
+  for (std::size_t n = 0; n < r.texts.size(); ++n) {
+    bool identical = r.texts[n].text.identical();
+    for (const ColumnDiff& c : r.columns) identical = identical && (c.file != n || c.identical());
+    files[r.texts[n].name] = {{"identical", identical}, {"verdict", identical ? "identical" : "differs"}};
+  }
+  j["files"] = files;
+  if (!r.sha256.empty()) {
+    json sha256 = json::object();
+    for (const FileDigest& f : r.sha256) sha256[f.path] = f.sha256;
+    j["sha256"] = sha256;
+  }
   j["verdict"] = verdict_word(r.verdict);
   j["different"] = r.different;
   j["status"] = status;

@@ -13,6 +13,7 @@
 
 #include "base/fail.h"
 #include "base/posix.h"
+#include "digest/fingerprint.h"
 #include "io/files/openfile.h"
 #include "io/reader/filesource.h"
 #include "io/reader/freeform.h"
@@ -204,8 +205,24 @@ class TextComparer final : public RecordsTap {
   throw failure(static_cast<int>(e), "cannot read " + path + ": " + std::strerror(err));
 }
 
-// The file's columns; its bytes shown to tap.
-FileColumns read_file_columns(const std::string& path, const StateFile& file, bool fine, RecordsTap& tap) {
+// Each byte shown to two taps: the records' tap and a fingerprint.
+class BothTaps final : public ByteTap {
+ public:
+  BothTaps(ByteTap& first, ByteTap& second) : first_(first), second_(second) {}
+  void take(const char* bytes, std::size_t n) override {
+    first_.take(bytes, n);
+    second_.take(bytes, n);
+  }
+
+ private:
+  ByteTap& first_;
+  ByteTap& second_;
+};
+
+// The file's columns; its bytes shown to tap, and with sha256 its digest
+// taken into it.
+FileColumns read_file_columns(const std::string& path, const StateFile& file, bool fine, RecordsTap& tap,
+                              std::string* sha256) {
   FileColumns c;
   c.path = path;
   c.file = &file;
@@ -218,7 +235,10 @@ FileColumns read_file_columns(const std::string& path, const StateFile& file, bo
   if (opened.error != 0) cannot_open(path, opened.error);
   OpenFile& f = opened.file;
   if (S_ISREG(opened.status.st_mode)) tap.expect(static_cast<std::size_t>(opened.status.st_size));
-  FileSource source(f, unit, &tap);
+  std::optional<Fingerprint> print;
+  if (sha256 != nullptr) print.emplace();
+  BothTaps both(tap, print ? static_cast<ByteTap&>(*print) : tap);
+  FileSource source(f, unit, print ? static_cast<ByteTap*>(&both) : &tap);
   FreeFormReader in(source, unit, f.file);
   if (fine) in.take_fine_writers_largest_text();
   std::size_t point = 0;
@@ -229,6 +249,7 @@ FileColumns read_file_columns(const std::string& path, const StateFile& file, bo
   tap.records_end(in.unread_after_line());
   source.read_to_end();
   (void)closefile(f);
+  if (print) *sha256 = print->hex();
   return c;
 }
 
@@ -256,7 +277,8 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
 }
 
 void read_diff_states(const std::array<std::string, 3>& a_paths, const std::array<std::string, 3>& b_paths, bool fine,
-                      DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files) {
+                      DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files, StateDigests* sha256) {
+  const auto digest = [&](std::size_t n) { return sha256 == nullptr ? nullptr : &(*sha256)[n]; };
   a.fine = b.fine = fine;
   const auto after = [&](std::size_t n, const RecordsTap& in_a, const RecordsTap& in_b) {
     files[n].a_after = in_a.after().count();
@@ -267,8 +289,8 @@ void read_diff_states(const std::array<std::string, 3>& a_paths, const std::arra
   if (!fine) {
     for (std::size_t n = 0; n < state_files.size(); ++n) {
       AfterOnly in_a, in_b;
-      a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, in_a);
-      b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, in_b);
+      a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, in_a, digest(n));
+      b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, in_b, digest(3 + n));
       after(n, in_a, in_b);
     }
     return;
@@ -277,7 +299,7 @@ void read_diff_states(const std::array<std::string, 3>& a_paths, const std::arra
   for (std::size_t n = 0; n < state_files.size(); ++n) {
     room.clear();
     KeptText kept(room);
-    a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, kept);
+    a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, kept, digest(n));
     const FileColumns& c = a.files[n];
     const std::string_view a_text = room.text();
     // A text laid out as regrid2x writes it: its values' texts are compared
@@ -286,7 +308,7 @@ void read_diff_states(const std::array<std::string, 3>& a_paths, const std::arra
     bool alike = a_text.size() == c.count() * line;
     for (std::size_t p = 0; alike && p < c.count(); ++p) alike = a_text[p * line + line - 1] == '\n';
     TextComparer compared(a_text, alike ? std::optional<std::size_t>(line) : std::nullopt, c.columns);
-    b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, compared);
+    b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, compared, digest(3 + n));
     if (alike) texts[n] = compared.differing();
     files[n].differs_from_line = compared.differs_from_line();
     after(n, kept, compared);

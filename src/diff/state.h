@@ -65,7 +65,11 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
 // file 24, never called an end of file).  The texts are compared as B's
 // files are read, with A's fine records' lines in memory and no other
 // file's.
+// With sha256, the SHA-256 of each file, A's F U W then B's, is taken as it
+// is read.
+using StateDigests = std::array<std::string, 6>;
 void read_diff_states(const std::array<std::string, 3>& a_paths, const std::array<std::string, 3>& b_paths, bool fine,
-                      DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files);
+                      DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files,
+                      StateDigests* sha256 = nullptr);
 
 }  // namespace regrid2x::diff

@@ -66,7 +66,9 @@ NetcdfLibrary load() {
   bind(library, nc.set_fill, "nc_set_fill");
   bind(library, nc.def_dim, "nc_def_dim");
   bind(library, nc.def_var, "nc_def_var");
+  bind(library, nc.def_var_deflate, "nc_def_var_deflate");
   bind(library, nc.put_att_text, "nc_put_att_text");
+  bind(library, nc.put_att_double, "nc_put_att_double");
   bind(library, nc.enddef, "nc_enddef");
   bind(library, nc.put_vara_double, "nc_put_vara_double");
   bind(library, nc.close_memio, "nc_close_memio");

@@ -21,7 +21,9 @@ struct NetcdfLibrary {
   decltype(&nc_set_fill) set_fill;
   decltype(&nc_def_dim) def_dim;
   decltype(&nc_def_var) def_var;
+  decltype(&nc_def_var_deflate) def_var_deflate;
   decltype(&nc_put_att_text) put_att_text;
+  decltype(&nc_put_att_double) put_att_double;
   decltype(&nc_enddef) enddef;
   decltype(&nc_put_vara_double) put_vara_double;
   decltype(&nc_close_memio) close_memio;

@@ -73,6 +73,7 @@ std::string json_text(const CheckResult& r, int status, const std::string& diagn
   report["walls"] = walls;
   report["divergence"] = divergence;
   report["identical"] = r.identical();
+  report["verdict"] = r.identical() ? "identical" : "different";  // the diff's word for it
   report["files"] = files;
   report["notes"] = r.notes;
   if (!r.files[0].sha256.empty()) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "check/result/fineverdicts.h"
-#include "check/result/fingerprint.h"
+#include "digest/fingerprint.h"
 #include "io/files/nameguard.h"
 
 namespace regrid2x::check {

@@ -1,6 +1,6 @@
 // Layer check: regrid2x-check, one result of a check and its renderings
 // (table, JSON, picture, NetCDF copy); on the tool's layers and every floor,
-// with libcrypto for the fingerprints.
+// with the digest floor for the fingerprints.
 //
 // The reading of a state and its check: the coarse files read, regridded
 // afresh, the fine files read and compared with that regrid, the figures

@@ -1,12 +1,11 @@
-#include "check/result/fingerprint.h"
+#include "digest/fingerprint.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
-#include "check/statuses.h"
 #include "report/failure.h"
 
-namespace regrid2x::check {
+namespace regrid2x {
 
 namespace {
 
@@ -19,7 +18,7 @@ std::string libcrypto_reason() {
   return reason;
 }
 
-[[noreturn]] void digest_failed() { throw failure(output_status, "SHA-256 failed: " + libcrypto_reason()); }
+[[noreturn]] void digest_failed() { throw failure(digest_status, "SHA-256 failed: " + libcrypto_reason()); }
 
 }  // namespace
 
@@ -55,4 +54,4 @@ std::string Fingerprint::hex() {
   return text;
 }
 
-}  // namespace regrid2x::check
+}  // namespace regrid2x

@@ -1,5 +1,6 @@
-// The fingerprint of a file: the SHA-256 of its bytes, from OpenSSL's
-// libcrypto, taken as the one reading of the file goes.
+// Layer digest: the fingerprint of a file, the SHA-256 of its bytes, from
+// OpenSSL's libcrypto, taken as the one reading of the file goes; uses io
+// (the byte tap), output and report.
 #pragma once
 
 #include <openssl/types.h>
@@ -11,14 +12,18 @@
 #include "io/reader/filesource.h"
 #include "output/outcome.h"
 
-namespace regrid2x::check {
+namespace regrid2x {
+
+// The status of a fingerprint that cannot be taken, in the check and the
+// diff alike.
+inline constexpr int digest_status = 3;
 
 // Whether libcrypto gives SHA-256 at all (a configuration may load no
 // provider that has it); the failure has the library's reason.
 Outcome sha256_available();
 
 // libcrypto failing while it hashes is a Failure with its reason ("SHA-256
-// failed: REASON", status 3), thrown from the fingerprint, through the
+// failed: REASON", digest_status), thrown from the fingerprint, through the
 // reading, to main.
 class Fingerprint final : public ByteTap {
  public:
@@ -36,4 +41,4 @@ class Fingerprint final : public ByteTap {
   std::unique_ptr<EVP_MD_CTX, Free> context_;
 };
 
-}  // namespace regrid2x::check
+}  // namespace regrid2x

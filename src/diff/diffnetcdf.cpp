@@ -1,0 +1,81 @@
+#include "diff/diffnetcdf.h"
+
+#include <cassert>
+#include <vector>
+
+#include "netcdf/library.h"
+
+namespace regrid2x::diff {
+namespace {
+
+void put_double(int nc, const char* name, double value) {
+  require_ok(netcdf_library().put_att_double(nc, NC_GLOBAL, name, NC_DOUBLE, 1, &value));
+}
+
+// The three files of a state and their digests, each list in the order F, U, W.
+std::string joined(const DiffResult& r, std::size_t first, bool digests) {
+  std::string s;
+  for (std::size_t n = first; n < first + 3; ++n) {
+    if (!s.empty()) s += ' ';
+    s += digests ? r.sha256[n].sha256 : r.sha256[n].path;
+  }
+  return s;
+}
+
+struct Variable {
+  int var;
+  const FieldArray* values;
+  const HeldPoints* points;
+};
+
+std::vector<Variable> define_file(int nc, const DiffResult& r, NetcdfFormat format, GridAxes& axes) {
+  const int bnds = define_bounds_dimension(nc);
+  axes = define_grid(nc, r.fine, bnds, format);
+  std::vector<Variable> variables;
+  for (const FieldPanels& p : r.panels) {
+    const std::string what =
+        p.field ? field_long_name(*p.field) : "the value after W on each line of the coarse W file";
+    const std::size_t file = r.columns[p.column].file;
+    variables.push_back({define_field(nc, p.variable + "_A", p.points, axes, format, what + ", A",
+                                      {{"source_file", r.sha256[file].path}}),
+                         &p.a, &p.points});
+    variables.push_back({define_field(nc, p.variable + "_B", p.points, axes, format, what + ", B",
+                                      {{"source_file", r.sha256[3 + file].path}}),
+                         &p.b, &p.points});
+    variables.push_back({define_field(nc, p.variable + "_A_minus_B", p.points, axes, format, what + ", A - B",
+                                      {{"comment",
+                                        "the double a - b at each point, as numpy computes it: +-inf "
+                                        "where it overflows, NaN where either value is NaN (or both "
+                                        "are the same infinity)"}}),
+                         &p.difference, &p.points});
+  }
+  put_text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
+  put_text(nc, NC_GLOBAL, "title",
+           "Two states of the slab-flow simulation and their difference, " +
+               std::string(r.fine ? "fine (1024 x 256)" : "coarse (512 x 128)"));
+  put_text(nc, NC_GLOBAL, "source", "regrid2x-diff (regrid2x) " REGRID2X_VERSION);
+  put_text(nc, NC_GLOBAL, "A_file", joined(r, 0, false));
+  put_text(nc, NC_GLOBAL, "A_sha256", joined(r, 0, true));
+  put_text(nc, NC_GLOBAL, "B_file", joined(r, 3, false));
+  put_text(nc, NC_GLOBAL, "B_sha256", joined(r, 3, true));
+  put_double(nc, "abs_tolerance", r.tolerances.abs);
+  put_double(nc, "rel_tolerance", r.tolerances.rel);
+  put_text(nc, NC_GLOBAL, "comparison", diff_verdict_line(r));
+  require_ok(netcdf_library().enddef(nc));
+  return variables;
+}
+
+}  // namespace
+
+Outcome write_diff_netcdf(const std::string& path, const DiffResult& r, NetcdfFormat format) {
+  assert(r.grid != nullptr && r.sha256.size() == 6);  // compared with the fields and digests asked
+  return write_netcdf_file(path, format, [&](int nc, bool with_values) {
+    GridAxes axes;
+    const std::vector<Variable> variables = define_file(nc, r, format, axes);
+    if (!with_values) return;
+    put_grid(nc, axes, *r.grid);
+    for (const Variable& v : variables) put_field(nc, v.var, *v.values, *v.points);
+  });
+}
+
+}  // namespace regrid2x::diff

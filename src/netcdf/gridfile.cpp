@@ -1,0 +1,282 @@
+#include "netcdf/gridfile.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "netcdf/library.h"
+#include "netcdf/schema.h"
+#include "output/outputfile.h"
+
+namespace regrid2x {
+namespace {
+
+// A file made in memory: abandoned unless closed.
+class Dataset {
+ public:
+  // In a block of `size` bytes to start with (0: grown as it is written);
+  // never filled with fill values, as every value is written.
+  Dataset(const std::string& name, NetcdfFormat format, std::size_t size) {
+    const int mode = format == NetcdfFormat::Netcdf4 ? NC_NETCDF4 : NC_64BIT_OFFSET;
+    require_ok(netcdf_library().create_mem(name.c_str(), mode, size, &id_));
+    open_ = true;
+    require_ok(netcdf_library().set_fill(id_, NC_NOFILL, nullptr));
+  }
+  ~Dataset() {
+    if (open_) netcdf_library().abort(id_);
+  }
+  Dataset(const Dataset&) = delete;
+  Dataset& operator=(const Dataset&) = delete;
+  int id() const { return id_; }
+
+  // The file's bytes, which the caller frees.
+  NC_memio close() {
+    NC_memio bytes{};
+    open_ = false;
+    require_ok(netcdf_library().close_memio(id_, &bytes));
+    return bytes;
+  }
+
+ private:
+  int id_ = -1;
+  bool open_ = false;
+};
+
+struct FreeBytes {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// One axis of the points the files hold: x or z of the cell centres, or of
+// the faces where U or W lie, in the order of GridAxes.
+struct GridAxis {
+  bool is_x;
+  Staggering staggering;
+};
+constexpr std::array<GridAxis, 4> grid_axes = {{
+    {true, Staggering::Centre},
+    {false, Staggering::Centre},
+    {true, Staggering::U},
+    {false, Staggering::W},
+}};
+
+std::string axis_name(const GridAxis& a, bool fine) {
+  return a.is_x ? x_dimension(a.staggering, fine) : z_dimension(a.staggering, fine);
+}
+
+// "x, cell centres", "z, fine w-points".
+std::string axis_long_name(const GridAxis& a, bool fine) {
+  std::string name = a.is_x ? "x, " : "z, ";
+  if (fine) name += "fine ";
+  if (a.staggering == Staggering::Centre) return name + "cell centres";
+  return name + (a.is_x ? "u-points" : "w-points");
+}
+
+// Where an axis's points lie, for a person and for the field's tools.
+std::string axis_comment(const GridAxis& a, bool fine) {
+  const std::string centres = a.is_x ? x_dimension(Staggering::Centre, fine) : z_dimension(Staggering::Centre, fine);
+  const std::string faces = a.is_x ? x_dimension(Staggering::U, fine) : z_dimension(Staggering::W, fine);
+  if (a.is_x && a.staggering == Staggering::Centre) {
+    return "x is periodic with period 4: x = 0 and x = 4 are one place; the cell centres, half a cell from the "
+           "faces " +
+           faces;
+  }
+  if (a.is_x) {
+    return "the u-points, on the cells' faces in x, half a cell before the centres " + centres +
+           " (c_grid_axis_shift -0.5); x = 0 and x = 4 are both held, one place of the periodic x";
+  }
+  if (a.staggering == Staggering::Centre) {
+    return "the cell centres between the walls z = 0 and z = 1, half a cell from the faces " + faces;
+  }
+  return "the w-points, on the cells' faces in z, half a cell below the centres " + centres +
+         " (c_grid_axis_shift -0.5), from the wall z = 0 to the wall z = 1";
+}
+
+// The indices of an axis's points on a grid, as the files hold them.
+struct Indices {
+  int first, last;
+  std::size_t count() const { return static_cast<std::size_t>(last - first) + 1; }
+};
+Indices held_indices(const GridAxis& axis, bool fine) {
+  const HeldPoints p = fine ? HeldPoints{axis.staggering, fine_cells_x, fine_cells_z}
+                            : HeldPoints{axis.staggering, coarse_cells_x, coarse_cells_z};
+  return axis.is_x ? Indices{p.i_first(), p.i_last()} : Indices{p.k_first(), p.k_last()};
+}
+
+// The axis of a file's points in x or z, by its place in GridAxes.
+std::size_t x_axis(Staggering s) { return s == Staggering::U ? 2 : 0; }
+std::size_t z_axis(Staggering s) { return s == Staggering::W ? 3 : 1; }
+
+// The bounds of the cells around an axis's points, CF's way: a centre
+// between the faces around it, a face between the neighbouring centres,
+// clipped to the domain (0..4 in x, 0..1 in z), so that the points on the
+// walls and the periodic boundary get half cells.  Two values a point.
+std::vector<double> bounds_of(const Fields& grid, const GridAxis& axis, bool fine) {
+  const bool centre = axis.staggering == Staggering::Centre;
+  const Staggering other = centre ? (axis.is_x ? Staggering::U : Staggering::W) : Staggering::Centre;
+  const CoordArray& c = axis.is_x ? x_coordinates(grid, other, fine) : z_coordinates(grid, other, fine);
+  const double top = axis.is_x ? 4.0 : 1.0;
+  const Indices held = held_indices(axis, fine);
+  std::vector<double> b;
+  for (int n = held.first; n <= held.last; ++n) {
+    if (centre) {
+      b.push_back(c(n - 1));
+      b.push_back(c(n));
+    } else {
+      b.push_back(std::max(0.0, c(n)));
+      b.push_back(std::min(top, c(n + 1)));
+    }
+  }
+  return b;
+}
+
+// A netCDF-4 variable deflated (at the fastest level) after its bytes are
+// shuffled, which halves a file of doubles.
+void compress(int ncid, int varid, NetcdfFormat format) {
+  if (format == NetcdfFormat::Netcdf4) require_ok(netcdf_library().def_var_deflate(ncid, varid, 1, 1, 1));
+}
+
+}  // namespace
+
+std::string take_netcdf_format(const char* text, NetcdfFormat& format) {
+  const std::string value = text;
+  if (value == "3" || value == "4") {
+    format = value == "3" ? NetcdfFormat::Classic : NetcdfFormat::Netcdf4;
+    return {};
+  }
+  return "invalid format '" + value + "' for '--netcdf-format': 3 (netCDF-3, the default) or 4 (netCDF-4)";
+}
+
+void require_ok(int status) {
+  if (status != NC_NOERR) throw NotDone{netcdf_library().strerror(status)};
+}
+
+void put_text(int ncid, int varid, const char* name, const std::string& value) {
+  require_ok(netcdf_library().put_att_text(ncid, varid, name, value.size(), value.data()));
+}
+
+int define_bounds_dimension(int ncid) {
+  int bnds;
+  require_ok(netcdf_library().def_dim(ncid, bounds_dimension, 2, &bnds));
+  return bnds;
+}
+
+GridAxes define_grid(int ncid, bool fine, int bounds_dimension, NetcdfFormat format) {
+  GridAxes g;
+  g.fine = fine;
+  for (std::size_t n = 0; n < grid_axes.size(); ++n) {
+    const GridAxis& axis = grid_axes[n];
+    const std::string name = axis_name(axis, fine);
+    require_ok(netcdf_library().def_dim(ncid, name.c_str(), held_indices(axis, fine).count(), &g.dimensions[n]));
+    int var;
+    require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 1, &g.dimensions[n], &var));
+    put_text(ncid, var, "axis", axis.is_x ? "X" : "Z");
+    put_text(ncid, var, "long_name", axis_long_name(axis, fine));
+    put_text(ncid, var, "units", "1");  // the domain is dimensionless
+    if (!axis.is_x) put_text(ncid, var, "positive", "up");
+    put_text(ncid, var, "bounds", bounds_variable(name));
+    put_text(ncid, var, "comment", axis_comment(axis, fine));
+    if (axis.staggering != Staggering::Centre) {
+      const double shift = -0.5;  // xgcm's place of a staggered point: on the face before the centre
+      require_ok(netcdf_library().put_att_double(ncid, var, "c_grid_axis_shift", NC_DOUBLE, 1, &shift));
+    }
+    g.coordinates[n] = var;
+    const int on[2] = {g.dimensions[n], bounds_dimension};
+    require_ok(netcdf_library().def_var(ncid, bounds_variable(name).c_str(), NC_DOUBLE, 2, on, &g.bounds[n]));
+    compress(ncid, g.bounds[n], format);
+  }
+  return g;
+}
+
+void put_grid(int ncid, const GridAxes& axes, const Fields& grid) {
+  for (std::size_t n = 0; n < grid_axes.size(); ++n) {
+    const GridAxis& axis = grid_axes[n];
+    const CoordArray& c =
+        axis.is_x ? x_coordinates(grid, axis.staggering, axes.fine) : z_coordinates(grid, axis.staggering, axes.fine);
+    const Indices held = held_indices(axis, axes.fine);
+    const std::size_t start[1] = {0}, count[1] = {held.count()};
+    require_ok(netcdf_library().put_vara_double(ncid, axes.coordinates[n], start, count, c.data() + (held.first - 1)));
+    const std::vector<double> bounds = bounds_of(grid, axis, axes.fine);
+    const std::size_t bounds_start[2] = {0, 0}, bounds_count[2] = {bounds.size() / 2, 2};
+    require_ok(netcdf_library().put_vara_double(ncid, axes.bounds[n], bounds_start, bounds_count, bounds.data()));
+  }
+}
+
+int define_field(int ncid, const std::string& name, const HeldPoints& p, const GridAxes& axes, NetcdfFormat format,
+                 const std::string& long_name, const Attributes& attributes) {
+  const int on[2] = {axes.dimensions[z_axis(p.staggering)], axes.dimensions[x_axis(p.staggering)]};
+  int var;
+  require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 2, on, &var));
+  compress(ncid, var, format);
+  put_text(ncid, var, "long_name", long_name);
+  put_text(ncid, var, "units", "1");
+  for (const auto& [attribute, value] : attributes) put_text(ncid, var, attribute, value);
+  return var;
+}
+
+void put_field(int ncid, int varid, const FieldArray& values, const HeldPoints& p) {
+  const std::size_t count[2] = {1, static_cast<std::size_t>(p.i_last() - p.i_first() + 1)};
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    const std::size_t start[2] = {static_cast<std::size_t>(k - p.k_first()), 0};
+    require_ok(netcdf_library().put_vara_double(ncid, varid, start, count, values.level(k) + (p.i_first() - 1)));
+  }
+}
+
+const char* field_long_name(StateField field) {
+  switch (field) {
+    case StateField::TEMP:
+      return "temperature";
+    case StateField::ALPHA:
+      return "ALPHA";
+    case StateField::PRESS:
+      return "pressure";
+    case StateField::MU:
+      return "MU";
+    case StateField::U:
+      return "horizontal velocity";
+    case StateField::W:
+      return "vertical velocity";
+  }
+  return "";
+}
+
+Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content) {
+  // The output opened first, so that a path that cannot be written is
+  // refused in the system's words, as the picture's is.
+  OutputFile out(path);
+  if (!out.opened().done()) return out.opened();
+  std::unique_ptr<void, FreeBytes> bytes;
+  std::size_t size = 0;
+  try {
+    // A netCDF-3 file's size, from its definitions alone: the library pads
+    // a file whose values were never written to its whole length when it
+    // closes it.  Made in a block of that size from the start, the file is
+    // never grown; grown, it takes a reallocation for every few kilobytes
+    // written past its end, each a copy of the whole file wherever the heap
+    // cannot extend the block in place.  A netCDF-4 file's size is known
+    // only once it is written.
+    if (format == NetcdfFormat::Classic) {
+      Dataset dry(file_name_of(path), format, 0);
+      content(dry.id(), false);
+      const NC_memio sized = dry.close();
+      std::free(sized.memory);
+      size = sized.size;
+    }
+    Dataset d(file_name_of(path), format, size);
+    content(d.id(), true);
+    const NC_memio memory = d.close();
+    bytes.reset(memory.memory);
+    if (format == NetcdfFormat::Classic && memory.size != size) {
+      return Outcome::failed("the NetCDF library made a file of another length than it defined");
+    }
+    size = memory.size;
+  } catch (const std::bad_alloc&) {
+    return Outcome::failed("out of memory");
+  } catch (const NotDone& f) {
+    return f;
+  }
+  if (Outcome written = out.write(bytes.get(), size); !written.done()) return written;
+  return out.finish();
+}
+
+}  // namespace regrid2x

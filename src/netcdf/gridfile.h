@@ -1,0 +1,70 @@
+// A NetCDF file on a state's grid, as the check's copy and the diff's file
+// both write it: the copy's schema of dimensions, coordinates and cell
+// bounds, its field variables, and the whole file made in memory and
+// written through the careful output writer.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fields/fields.h"
+#include "fields/statefiles.h"
+#include "output/outcome.h"
+
+namespace regrid2x {
+
+// netCDF-3 with 64-bit offsets, or netCDF-4 (HDF5) with every variable
+// deflated and shuffled.
+enum class NetcdfFormat { Classic, Netcdf4 };
+
+// The value of --netcdf-format, 3 or 4: what is wrong with it, or nothing
+// when it is taken.
+std::string take_netcdf_format(const char* text, NetcdfFormat& format);
+
+// A failed call of the library raises its own message as a NotDone.
+void require_ok(int status);
+
+// A text attribute of a variable (or of the file: NC_GLOBAL).
+void put_text(int ncid, int varid, const char* name, const std::string& value);
+
+// The four axes of a grid's points (x and z of the cell centres, x of the
+// u-points, z of the w-points), each a dimension with its coordinate
+// variable and the bounds of its cells.
+struct GridAxes {
+  bool fine = false;
+  std::array<int, 4> dimensions{}, coordinates{}, bounds{};
+};
+
+// The dimension of two bounds, bnds, once a file.
+int define_bounds_dimension(int ncid);
+
+// The axes of a grid, coarse or fine, with their attributes.
+GridAxes define_grid(int ncid, bool fine, int bounds_dimension, NetcdfFormat format);
+
+// Their coordinates and bounds, from the grid's own coordinates (makegrids)
+// in grid.
+void put_grid(int ncid, const GridAxes& axes, const Fields& grid);
+
+// A field variable on the points p of a file, z before x, with its long
+// name, units "1" and further text attributes, in order.
+using Attributes = std::vector<std::pair<const char*, std::string>>;
+int define_field(int ncid, const std::string& name, const HeldPoints& p, const GridAxes& axes, NetcdfFormat format,
+                 const std::string& long_name, const Attributes& attributes = {});
+
+// The values of a field at the points p, a level at a time.
+void put_field(int ncid, int varid, const FieldArray& values, const HeldPoints& p);
+
+// "temperature", "horizontal velocity".
+const char* field_long_name(StateField field);
+
+// The file at path, made by content: called on a file in memory, it
+// defines every dimension, variable and attribute, ends the definitions
+// and, when asked for the values, writes them.  The same content gives the
+// same bytes for the same file name.
+using FileContent = std::function<void(int ncid, bool with_values)>;
+Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content);
+
+}  // namespace regrid2x
