@@ -319,4 +319,73 @@ TEST_F(Diff, GridAndPicture) {
   EXPECT_NE(over.err.find("it is the state's file"), std::string::npos) << over.err;
 }
 
+// TEMP of a known rectangle of the fine state, i = 100..103 and k = 50..52
+// (line (i - 2) * 256 + k - 1 of f123hr), changed: the box holds exactly
+// those points, and the NetCDF file holds A, B and A - B as numpy makes it.
+TEST_F(Diff, TheBoxAndTheDifferenceAsFields) {
+  for (int i = 100; i <= 103; ++i) {
+    for (int k = 50; k <= 52; ++k)
+      replace("run2/f123hr", 72, static_cast<std::size_t>((i - 2) * 256 + k - 1), 2, " 9.9999E+00");
+  }
+  const json j = diff_json({"--netcdf", "d3.nc", "run1/f123hr", "run2/f123hr"}, 1);
+  const json& box = j["fields"]["TEMP"]["box"];
+  EXPECT_EQ(box["i"], json::array({100, 103}));
+  EXPECT_EQ(box["k"], json::array({50, 52}));
+  EXPECT_EQ(box["points"], 12);
+  EXPECT_NEAR(box["x"][0].get<double>(), 98.5 / 256, 1e-4);
+  EXPECT_NEAR(box["x"][1].get<double>(), 101.5 / 256, 1e-4);
+  EXPECT_NEAR(box["z"][0].get<double>(), 48.5 / 256, 1e-4);
+  EXPECT_NEAR(box["z"][1].get<double>(), 50.5 / 256, 1e-4);
+  EXPECT_TRUE(j["fields"]["ALPHA"]["box"].is_null());
+  EXPECT_EQ(j["files"]["f123hr"]["verdict"], "differs");
+  EXPECT_EQ(j["files"]["u123hr"]["verdict"], "identical");
+  EXPECT_EQ(j["sha256"].size(), 6u);
+  EXPECT_TRUE(valid_json(dir, "regrid2x-diff.schema.json", objects));
+  const Outcome table = diff(dir.path(), {"run1/f123hr", "run2/f123hr"});
+  EXPECT_NE(table.out.find("box          (i, k) = (100..103, 50..52), x = 0.38477..0.39648, z = 0.18945..0.19727, 12 "
+                           "points beyond the tolerances\n"),
+            std::string::npos)
+      << table.out;
+
+  ASSERT_EQ(diff(dir.path(), {"--netcdf", "d4.nc", "--netcdf-format", "4", "run1/f123hr", "run2/f123hr"}).status, 1);
+  const Outcome read = run_in(dir.path(),
+                              {REGRID2X_PYTHON, "-W", "error", "-c",
+                               "import numpy as np, xarray as xr\n"
+                               "for name in ('d3.nc', 'd4.nc'):\n"
+                               "    ds = xr.open_dataset(name)\n"
+                               "    for v in ('TEMP2', 'ALPHA2', 'PRESS2', 'MU2', 'U2', 'W2'):\n"
+                               "        a, b, d = (ds[v + s].values for s in ('_A', '_B', '_A_minus_B'))\n"
+                               "        assert (np.subtract(a, b).view(np.uint64) == d.view(np.uint64)).all(), v\n"
+                               "    d = ds['TEMP2_A_minus_B']\n"
+                               "    where = np.argwhere(d.values != 0)\n"
+                               "    assert len(where) == 12 and where.min(0).tolist() == [48, 98], where\n"
+                               "    print(ds.attrs['A_file'], ds.attrs['abs_tolerance'], ds.attrs['B_sha256'][:6])\n"},
+                              std::nullopt);
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_NE(read.out.find("run1/f123hr run1/u123hr run1/w123hr 0.0 "), std::string::npos) << read.out;
+  EXPECT_LT(fs::file_size(dir / "d4.nc"), fs::file_size(dir / "d3.nc"));
+  const Outcome header = run_in(dir.path(), {REGRID2X_NCDUMP, "-h", "d3.nc"}, std::nullopt);
+  for (const char* attribute : {":A_file = ", ":A_sha256 = ", ":B_file = ", ":B_sha256 = ", ":abs_tolerance = ",
+                                ":rel_tolerance = ", "TEMP2_A_minus_B:comment = "}) {
+    EXPECT_NE(header.out.find(attribute), std::string::npos) << attribute;
+  }
+}
+
+// The three questions a script asks, each one jq line, the same for both
+// tools: identical?  which files differ?  their SHA-256?
+TEST_F(Diff, OneVocabularyWithTheCheck) {
+  replace("run2/u123hr", 36, 5, 2, " 9.9999E-01");
+  const Outcome checked = check(dir / "run2", {"--json", "1", "2", "3"});
+  const Outcome diffed = diff(dir.path(), {"--json", "run1/f123hr", "run2/f123hr"});
+  const auto ask = [&](const std::string& object, const std::string& question) {
+    write_file(dir / "object.json", object);
+    return run_in(dir.path(), {REGRID2X_JQ, "-c", question, "object.json"}, std::nullopt).out;
+  };
+  for (const std::string& object : {checked.out, diffed.out}) {
+    EXPECT_EQ(ask(object, ".verdict"), "\"different\"\n");
+    EXPECT_EQ(ask(object, "[.files | to_entries[] | select(.value.verdict == \"differs\") | .key]"), "[\"u123hr\"]\n");
+    EXPECT_EQ(ask(object, "[.sha256[] | test(\"^[0-9a-f]{64}$\")] | length"), "6\n");
+  }
+}
+
 }  // namespace

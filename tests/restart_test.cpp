@@ -97,18 +97,25 @@ TEST_P(RoundTrip, BitForBit) {
     ASSERT_EQ(run_in(dir.path(), {SPELLINGSTATE_EXE, "1", "2", "3"}, std::nullopt).status, 0);
   }
   regrid(dir.path());
-  ASSERT_EQ(check(dir.path(), {"--netcdf", "state.nc", "1", "2", "3"}).status, 0);
-  fs::create_directories(dir / "coarse");
-  fs::create_directories(dir / "fine");
-  const Outcome coarse = restart(dir / "coarse", {"../state.nc", "1", "2", "3"});
-  ASSERT_EQ(coarse.status, 0) << coarse.err;
-  EXPECT_EQ(coarse.out + coarse.err, "");
-  expect_same_coarse_state(dir.path(), dir / "coarse");
-  regrid(dir / "coarse");
-  expect_same_fine_files(dir.path(), dir / "coarse");
-  const Outcome fine = restart(dir / "fine", {"--fine", "../state.nc", "1", "2", "3"});
-  ASSERT_EQ(fine.status, 0) << fine.err;
-  expect_same_fine_files(dir.path(), dir / "fine");
+  // netCDF-3, and netCDF-4 deflated, which is smaller.
+  for (const std::string format : {"3", "4"}) {
+    SCOPED_TRACE("netCDF-" + format);
+    const std::string copy = "state" + format + ".nc";
+    ASSERT_EQ(check(dir.path(), {"--netcdf-format", format, "--netcdf", copy, "1", "2", "3"}).status, 0);
+    const fs::path coarse_dir = dir / ("coarse" + format), fine_dir = dir / ("fine" + format);
+    fs::create_directories(coarse_dir);
+    fs::create_directories(fine_dir);
+    const Outcome coarse = restart(coarse_dir, {"../" + copy, "1", "2", "3"});
+    ASSERT_EQ(coarse.status, 0) << coarse.err;
+    EXPECT_EQ(coarse.out + coarse.err, "");
+    expect_same_coarse_state(dir.path(), coarse_dir);
+    regrid(coarse_dir);
+    expect_same_fine_files(dir.path(), coarse_dir);
+    const Outcome fine = restart(fine_dir, {"--fine", "../" + copy, "1", "2", "3"});
+    ASSERT_EQ(fine.status, 0) << fine.err;
+    expect_same_fine_files(dir.path(), fine_dir);
+  }
+  EXPECT_LT(fs::file_size(dir / "state4.nc") * 10, fs::file_size(dir / "state3.nc") * 6) << "at most 60 %";
 }
 
 INSTANTIATE_TEST_SUITE_P(States, RoundTrip, testing::Values("sample", "every_spelling"),

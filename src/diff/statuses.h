@@ -17,7 +17,7 @@ inline constexpr ExitStatus statuses[] = {
     {alike_status, "identical, or within the tolerances"},
     {different_status, "different"},
     {usage_status, "a usage error"},
-    {output_status, "the picture could not be written"},
+    {output_status, "the picture or the NetCDF file could not be written, or SHA-256 is not available"},
     {report_status, "the report could not be written"},
     {memory_status, "memory that cannot be had"},
 };
