@@ -288,4 +288,49 @@ TEST(Picture, SampleStateAtAGlance) {
   EXPECT_NE(png.at(column2 + 10, divergence_panel + 10), (Rgb{255, 255, 255}));
 }
 
+// The title band's ink: how far right its text reaches, and whether there
+// is any.
+int title_ink_right_edge(const Png& png) {
+  int right = -1;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < png.width(); ++x) {
+      const Rgb c = png.at(x, y);
+      if (c.r < 128 && c.g < 128 && c.b < 128) right = std::max(right, x);
+    }
+  }
+  return right;
+}
+
+// A title that would run past the edge at its size (three "differs from
+// line N" verdicts, the diff's long paths) is drawn smaller or over two
+// lines, inside the margin.
+TEST(Picture, TitlesFitWhateverTheVerdictAndThePaths) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  regrid(dir.path());
+  for (const char* f : {"f123hr", "u123hr", "w123hr"}) {
+    std::string s = read_file(dir / f);
+    s[4 * 36 + 16] = s[4 * 36 + 16] == '1' ? '2' : '1';  // a digit of line 5
+    write_file(dir / f, s);
+  }
+  const Outcome o = check(dir.path(), {"--png", "three.png", "1", "2", "3"});
+  ASSERT_EQ(o.status, 1) << o.err;
+  const Png three(dir / "three.png");
+  ASSERT_TRUE(three.ok());
+  const int edge = title_ink_right_edge(three);
+  EXPECT_GT(edge, 100) << "a title";
+  EXPECT_LT(edge, three.width() - 24) << "inside the margin";
+
+  const std::string deep = "a-folder-of-a-campaign-on-a-cluster-whose-name-is-long/run-0001-of-the-ensemble";
+  fs::create_directories(dir / deep);
+  copy_sample_state(dir / deep);
+  regrid(dir / deep);
+  const Outcome d =
+      run_in(dir.path(), {REGRID2X_DIFF_EXE, "--png", "diff.png", deep + "/f123hr", "f123hr"}, std::nullopt);
+  ASSERT_EQ(d.status, 1) << d.err;
+  const Png diff(dir / "diff.png");
+  ASSERT_TRUE(diff.ok());
+  EXPECT_LT(title_ink_right_edge(diff), diff.width() - 24) << "inside the margin";
+}
+
 }  // namespace

@@ -137,7 +137,9 @@ FieldPanels panels_of(std::optional<StateField> field, const DiffState& a, const
   both.see(panels.a, cols, rows);
   both.see(panels.b, cols, rows);
   differences.see(panels.difference, cols, rows);
-  panels.values = Scale{both.lo(), both.hi(), false};
+  // A velocity on the diverging map centred on 0, as the check draws it.
+  const bool velocity = field == StateField::U || field == StateField::W;
+  panels.values = velocity ? symmetric_scale(both) : Scale{both.lo(), both.hi(), false};
   panels.differences = Scale{0, std::max(-differences.lo(), differences.hi()), true};
   // Its entry among the columns: every column of the state has one.
   while (r.columns[panels.column].file != n || r.columns[panels.column].column != column) ++panels.column;

@@ -77,7 +77,7 @@ struct FieldPanels {
   HeldPoints points{Staggering::Centre, 0, 0};
   std::size_t column = 0;         // its ColumnDiff in columns
   FieldArray a, b, difference;    // on the field's arrays of the grid
-  Scale values{0, 0, false};      // A and B together
+  Scale values{0, 0, false};      // A and B together (a velocity's diverging around 0)
   Scale differences{0, 0, true};  // A - B, diverging around 0
 };
 

@@ -22,8 +22,10 @@ namespace {
 using namespace layout;
 
 Outcome draw_and_write(const std::string& path, const DiffResult& r, const PictureFonts& fonts) {
-  Canvas c(fonts, image_width, image_height);
-  c.text(margin, 42, "regrid2x-diff: " + diff_verdict_line(r), font_title, 0, true);
+  // The check's layout without its divergence row: no empty band below.
+  const int height = title_height + static_cast<int>(state_fields.size()) * field_height + margin;
+  Canvas c(fonts, image_width, height);
+  draw_title(c, "regrid2x-diff: " + diff_verdict_line(r), image_width);
   int top = title_height;
   for (const FieldPanels& panels : r.panels) {
     if (!panels.field) continue;  // W_EXTRA, for the NetCDF file alone
@@ -46,7 +48,7 @@ Outcome draw_and_write(const std::string& path, const DiffResult& r, const Pictu
     if (d.max_abs.any) mark_point(c, column1, line_b, d.max_abs.x, d.max_abs.z);
     top += field_height;
   }
-  return write_canvas(c, path, image_width, image_height);
+  return write_canvas(c, path, image_width, height);
 }
 
 }  // namespace

@@ -54,10 +54,19 @@ void Canvas::text(double x, double y, const std::string& s, double size, double 
   cairo_show_text(cr, s.c_str());
 }
 
-void Canvas::line(double x0, double y0, double x1, double y1) {
+double Canvas::text_width(const std::string& s, double size, bool bold) {
   cairo_t* const cr = context();
-  cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
-  cairo_set_line_width(cr, 1);
+  cairo_set_font_face(cr, bold ? fonts_.bold() : fonts_.regular());
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s.c_str(), &e);
+  return e.x_advance;
+}
+
+void Canvas::line(double x0, double y0, double x1, double y1, double grey, double width) {
+  cairo_t* const cr = context();
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_set_line_width(cr, width);
   cairo_move_to(cr, x0, y0);
   cairo_line_to(cr, x1, y1);
   cairo_stroke(cr);

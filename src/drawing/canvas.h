@@ -44,7 +44,10 @@ class Canvas {
   // Text with its left end (align 0), centre (0.5) or right end (1) at x and
   // its baseline at y.
   void text(double x, double y, const std::string& words, double size, double align = 0, bool bold = false);
-  void line(double x0, double y0, double x1, double y1);
+  // How wide a text is drawn.
+  double text_width(const std::string& words, double size, bool bold = false);
+  // A line of the given grey (0 black, 1 white) and width.
+  void line(double x0, double y0, double x1, double y1, double grey = 0.25, double width = 1);
   // The values field(cols[c], rows[r]) as blocks of bw x bh pixels, the first
   // column's left edge at left and the last row's top edge at top (z
   // upwards): one pixel a value, scaled up with the nearest value, so every

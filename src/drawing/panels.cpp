@@ -44,12 +44,40 @@ void draw_main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const Store
 
 void mark_point(Canvas& c, int x0, int y0, double x, double z) {
   const double px = x0 + x * unit, py = y0 + (1 - z) * unit;
-  for (const double r : {7.0, 8.0}) {
-    c.line(px - r, py, px - 3, py);
-    c.line(px + 3, py, px + r, py);
-    c.line(px, py - r, px, py - 3);
-    c.line(px, py + 3, px, py + r);
+  // The light rim under the dark arms: white, 4 pixels wide, then two dark
+  // lines of one pixel.
+  const auto arms = [&](double grey, double width, const std::vector<double>& reach) {
+    for (const double r : reach) {
+      c.line(px - r, py, px - 3, py, grey, width);
+      c.line(px + 3, py, px + r, py, grey, width);
+      c.line(px, py - r, px, py - 3, grey, width);
+      c.line(px, py + 3, px, py + r, grey, width);
+    }
+  };
+  arms(1.0, 4, {7.5});
+  arms(0.1, 1, {7.0, 8.0});
+}
+
+void draw_title(Canvas& c, const std::string& title, int width) {
+  const double room = width - 2.0 * margin;
+  for (double size = font_title; size >= font_header; size -= 1) {
+    if (c.text_width(title, size, true) <= room) {
+      c.text(margin, 42, title, size, 0, true);
+      return;
+    }
   }
+  // Two lines at the smallest size, broken at the last blank that fits.
+  const double size = font_header;
+  std::size_t cut = title.size();
+  while (cut > 0 && (c.text_width(title.substr(0, cut), size, true) > room || title[cut] != ' ')) {
+    cut = title.rfind(' ', cut - 1);
+    if (cut == std::string::npos) cut = 0;
+  }
+  if (cut == 0) cut = title.size() / 2;  // no blank: a cut where it falls
+  std::string rest = title.substr(title[cut] == ' ' ? cut + 1 : cut);
+  while (!rest.empty() && c.text_width(rest, size, true) > room) rest = rest.substr(0, rest.size() - 4) + "...";
+  c.text(margin, 28, title.substr(0, cut), size, 0, true);
+  c.text(margin, 52, rest, size, 0, true);
 }
 
 }  // namespace regrid2x

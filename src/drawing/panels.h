@@ -32,7 +32,13 @@ void draw_main_panel(Canvas& canvas, int x0, int y0, const FieldArray& field, co
                      const Scale& scale, const std::string& caption);
 
 // A cross around the point (x, z) of the domain in a main panel whose
-// x = 0, z = 1 corner is at (x0, y0).
+// x = 0, z = 1 corner is at (x0, y0): dark on a light rim, so that it shows
+// on every colour of the maps.
 void mark_point(Canvas& canvas, int x0, int y0, double x, double z);
+
+// A picture's title across its top, in bold: at the title's size when it
+// fits the width, else smaller, and at the smallest size over two lines
+// (the second cut with "..." if it still does not fit).
+void draw_title(Canvas& canvas, const std::string& title, int width);
 
 }  // namespace regrid2x

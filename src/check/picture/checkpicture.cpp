@@ -44,7 +44,7 @@ std::string title_of(const CheckResult& r) { return "regrid2x-check: state \"" +
 Outcome draw_and_write(const std::string& path, const CheckResult& r, const PictureFonts& fonts) {
   using namespace layout;
   Canvas c(fonts, image_width, image_height);
-  c.text(margin, 42, title_of(r), font_title, 0, true);
+  draw_title(c, title_of(r), image_width);
   int top = title_height;
   for (const FieldView& v : field_views(r)) {
     draw_field(c, v, top);
