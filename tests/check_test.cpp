@@ -312,7 +312,11 @@ TEST(Check, CommandLine) {
     const char* out_has;
     const char* err_has;
   } cases[] = {
-      {{"--help"}, 0, "Usage: regrid2x-check [--json] [--png FILE] [--netcdf FILE] [--netcdf-format 3|4]\n                      N1 N2 N3", ""},
+      {{"--help"},
+       0,
+       "Usage: regrid2x-check [--json] [--png FILE] [--netcdf FILE] [--netcdf-format 3|4]\n                      N1 N2 "
+       "N3",
+       ""},
       {{"1", "2", "3", "--netcdf"}, 2, "", "requires an argument"},
       {{"--netcdf=", "1", "2", "3"}, 2, "", "option '--netcdf' needs a file name"},
       {{"--version"}, 0, "regrid2x-check (regrid2x) ", ""},

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/checkrun.h"
 #include "support/runner.h"
@@ -331,6 +333,113 @@ TEST(Picture, TitlesFitWhateverTheVerdictAndThePaths) {
   const Png diff(dir / "diff.png");
   ASSERT_TRUE(diff.ok());
   EXPECT_LT(title_ink_right_edge(diff), diff.width() - 24) << "inside the margin";
+}
+
+}  // namespace
+
+namespace {
+
+// The dark arms of a cross or of a mark on a colour bar: no colour map is
+// this dark.
+bool dark(const Rgb& c) { return c.r <= 40 && c.g <= 40 && c.b <= 40; }
+
+int dark_pixels(const Png& png, int left, int top, int w, int h) {
+  int n = 0;
+  for (int y = top; y < top + h; ++y) {
+    for (int x = left; x < left + w; ++x) n += dark(png.at(x, y)) ? 1 : 0;
+  }
+  return n;
+}
+
+// The value n (from 0: x, z, then the fields) of a line of a fine file whose
+// lines are width bytes long, replaced by text.
+void replace_value(const fs::path& path, std::size_t width, std::size_t line, std::size_t n, const std::string& text) {
+  std::string f = read_file(path);
+  f.replace((line - 1) * width + 12 * n, text.size(), text);
+  write_file(path, f);
+}
+
+// The point of a fine file's line, where the picture puts it on a main
+// panel whose x = 0, z = 1 corner is at (left, top): its x and z as the
+// line writes them.
+std::array<int, 2> pixel_of(const fs::path& path, std::size_t width, std::size_t line, int left, int top) {
+  const std::string text = read_file(path).substr((line - 1) * width, width);
+  const double x = std::stod(text.substr(0, 11)), z = std::stod(text.substr(12, 11));
+  return {left + static_cast<int>(x * 256), top + static_cast<int>((1 - z) * 256)};
+}
+
+// The sample state with MU changed on one line of the fine F file and U on
+// one of the fine U file.  Each fine panel marks its own file's first
+// difference, and only where its field's text differs; the round trip's bar
+// marks where five digits round; W's seam close-up, all of one sign, shows
+// on a scale of its own; the fine divergence is drawn a coarse cell at a
+// time, each cell one colour.
+TEST(Picture, MarksScalesOfTheirOwnAndTheDivergenceByCell) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  regrid(dir.path());
+  constexpr std::size_t f_line = 76644, u_line = 30000;
+  replace_value(dir / "f123hr", 72, f_line, 5, " 5.0000E-04");
+  replace_value(dir / "u123hr", 36, u_line, 2, " 1.0000E+00");
+  ASSERT_EQ(check(dir.path(), {"--png", "m.png", "1", "2", "3"}).status, 1);
+  const Png png(dir / "m.png");
+  ASSERT_TRUE(png.ok());
+  constexpr int temp = 0, mu = 3, u = 4, w = 5;
+  const auto near = [&](const std::array<int, 2>& p) { return dark_pixels(png, p[0] - 10, p[1] - 10, 21, 21); };
+  EXPECT_GT(near(pixel_of(dir / "f123hr", 72, f_line, column2, line_a(mu))), 5) << "MU's first difference";
+  EXPECT_EQ(near(pixel_of(dir / "f123hr", 72, f_line, column2, line_a(temp))), 0) << "TEMP's text is the same";
+  EXPECT_GT(near(pixel_of(dir / "u123hr", 36, u_line, column2, line_a(u))), 5) << "U's first difference";
+  EXPECT_EQ(dark_pixels(png, column2, line_a(w), 1024, 256), 0) << "W's file is identical";
+
+  const int bar_middle = column1 + 1024 + 12 + 8;
+  EXPECT_GE(dark_pixels(png, bar_middle, line_b(temp), 1, 256), 2) << "the marks of the rounding of TEMP";
+
+  const int close_top = line_b(w) + 32;
+  std::vector<std::uint32_t> colours;
+  for (int y = close_top; y < close_top + 192; y += 4) {
+    for (int x = column2; x < column2 + 192; x += 4) {
+      const Rgb c = png.at(x, y);
+      colours.push_back(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
+    }
+  }
+  std::sort(colours.begin(), colours.end());
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 8) << "W's seam close-up";
+
+  const int divergence_panel = 64 + 6 * 652 + 52;
+  for (int y = 2; y < 254; y += 6) {
+    for (int x = 0; x < 1024; x += 10) {
+      const Rgb c = png.at(column2 + x, divergence_panel + y);
+      ASSERT_EQ(png.at(column2 + x + 1, divergence_panel + y), c) << x << ", " << y;
+      ASSERT_EQ(png.at(column2 + x, divergence_panel + y + 1), c) << x << ", " << y;
+    }
+  }
+}
+
+// The diff's picture: beside a field's A - B, its close-ups around the
+// largest difference, or a line where there is none.
+TEST(Picture, TheDiffClosesInOnTheLargestDifference) {
+  Scratch dir;
+  for (const char* run : {"a", "b"}) {
+    fs::create_directories(dir / run);
+    copy_sample_state(dir / run);
+    regrid(dir / run);
+  }
+  replace_value(dir / "b/u123hr", 36, 30000, 2, " 1.0000E+00");
+  const Outcome o = run_in(dir.path(), {REGRID2X_DIFF_EXE, "--png", "d.png", "a/f123hr", "b/f123hr"}, std::nullopt);
+  ASSERT_EQ(o.status, 1) << o.err;
+  const Png png(dir / "d.png");
+  ASSERT_TRUE(png.ok());
+  constexpr int temp = 0, u = 4;
+  const auto ink = [&](int field) {
+    int n = 0;
+    for (int y = line_b(field) + 32; y < line_b(field) + 224; y += 2) {
+      for (int x = column2; x < column2 + 192; x += 2) n += png.at(x, y) != Rgb{255, 255, 255} ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_EQ(ink(u), 96 * 96) << "U's close-up of A";
+  EXPECT_LT(ink(temp), 96 * 96 / 10) << "TEMP's line alone";
+  EXPECT_GT(ink(temp), 0) << "TEMP's line";
 }
 
 }  // namespace

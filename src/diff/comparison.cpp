@@ -139,7 +139,7 @@ FieldPanels panels_of(std::optional<StateField> field, const DiffState& a, const
   differences.see(panels.difference, cols, rows);
   // A velocity on the diverging map centred on 0, as the check draws it.
   const bool velocity = field == StateField::U || field == StateField::W;
-  panels.values = velocity ? symmetric_scale(both) : Scale{both.lo(), both.hi(), false};
+  panels.values = field_scale(both, velocity);
   panels.differences = Scale{0, std::max(-differences.lo(), differences.hi()), true};
   // Its entry among the columns: every column of the state has one.
   while (r.columns[panels.column].file != n || r.columns[panels.column].column != column) ++panels.column;

@@ -2,10 +2,13 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "drawing/canvas.h"
 #include "drawing/fonts.h"
@@ -20,6 +23,60 @@ namespace regrid2x::diff {
 namespace {
 
 using namespace layout;
+
+// Sixteen indices of first..last around n, fewer where the axis is shorter.
+std::vector<int> around(int n, int first, int last) {
+  const int start = std::max(first, std::min(n - close_cells / 2, last - close_cells + 1));
+  std::vector<int> v;
+  for (int m = start; m <= std::min(last, start + close_cells - 1); ++m) v.push_back(m);
+  return v;
+}
+
+// Close-ups of A, B and A - B, 16 x 16 points around the largest |A - B|
+// (its point outlined), A and B on a scale of their own, A - B on its own,
+// beside the A - B panel whose top edge is at line_b.
+void close_ups(Canvas& c, const FieldPanels& panels, const ColumnDiff& d, const StoredAxis& x, const StoredAxis& z,
+               bool velocity, int line_b) {
+  const int top = line_b + (panel_height - close_size) / 2;
+  if (!d.max_abs.any) {
+    c.text(column2, top,
+           d.differing == 0 ? "A and B hold the same values: nothing to close in on"
+                            : "the points that differ hold a NaN: no largest |A - B| to close in on",
+           font_label);
+    return;
+  }
+  const std::vector<int> cols = around(d.max_abs.i, x.first, x.last), rows = around(d.max_abs.k, z.first, z.last);
+  const int block = close_size / close_cells;
+  char i_range[64], x_range[64], z_range[64];
+  std::snprintf(i_range, sizeof i_range, "i %d .. %d, k %d .. %d", cols.front(), cols.back(), rows.front(),
+                rows.back());
+  std::snprintf(x_range, sizeof x_range, "x %.4g .. %.4g", (*x.c)(cols.front()), (*x.c)(cols.back()));
+  std::snprintf(z_range, sizeof z_range, "z %.4g .. %.4g", (*z.c)(rows.front()), (*z.c)(rows.back()));
+  const std::vector<std::string> below{i_range, x_range, z_range};
+  FiniteRange values, differences;
+  values.see(panels.a, cols, rows);
+  values.see(panels.b, cols, rows);
+  differences.see(panels.difference, cols, rows);
+  const Scale local = close_up_scale(values, velocity);
+  int left = column2;
+  draw_close_up(c, left, top, panels.a, cols, rows, block, local, "A near the cross", below, 0);
+  left += close_size + close_gap;
+  draw_close_up(c, left, top, panels.b, cols, rows, block, local, "B near the cross", below, 0);
+  left += close_size + bar_gap;
+  c.bar(left, top, close_size, local);
+  left += bar_width + bar_labels;
+  const Scale local_differences = symmetric_scale(differences);
+  draw_close_up(c, left, top, panels.difference, cols, rows, block, local_differences, "A - B near the cross", below,
+                0);
+  // The largest difference's point, outlined.
+  const auto column = std::find(cols.begin(), cols.end(), d.max_abs.i) - cols.begin();
+  const auto row = rows.end() - 1 - std::find(rows.begin(), rows.end(), d.max_abs.k);
+  c.rectangle(left + static_cast<double>(column) * block - 1, top + static_cast<double>(row) * block - 1, block + 2,
+              block + 2, 1.0, 3);
+  c.rectangle(left + static_cast<double>(column) * block - 1, top + static_cast<double>(row) * block - 1, block + 2,
+              block + 2, 0.1, 1);
+  c.bar(left + close_size + bar_gap, top, close_size, local_differences);
+}
 
 Outcome draw_and_write(const std::string& path, const DiffResult& r, const PictureFonts& fonts) {
   // The check's layout without its divergence row: no empty band below.
@@ -44,8 +101,16 @@ Outcome draw_and_write(const std::string& path, const DiffResult& r, const Pictu
     draw_main_panel(c, column1, line_a, panels.a, x, z, panels.values, name + " of A, " + r.a);
     draw_main_panel(c, column2, line_a, panels.b, x, z, panels.values, name + " of B, " + r.b);
     draw_main_panel(c, column1, line_b, panels.difference, x, z, panels.differences,
-                    name + ", A - B (the cross: the largest |A - B|)");
+                    name + ", A - B (the cross: the largest |A - B|; the box: every point beyond the tolerances)");
+    if (d.box.points > 0) {
+      // Out to the edges of the box's outer cells.
+      const double half_x = ((*x.c)(x.first + 1) - (*x.c)(x.first)) / 2,
+                   half_z = ((*z.c)(z.first + 1) - (*z.c)(z.first)) / 2;
+      outline_box(c, column1, line_b, d.box.x_min - half_x, d.box.x_max + half_x, d.box.z_min - half_z,
+                  d.box.z_max + half_z, 9);
+    }
     if (d.max_abs.any) mark_point(c, column1, line_b, d.max_abs.x, d.max_abs.z);
+    close_ups(c, panels, d, x, z, *panels.field == StateField::U || *panels.field == StateField::W, line_b);
     top += field_height;
   }
   return write_canvas(c, path, image_width, height);

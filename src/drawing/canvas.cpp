@@ -86,6 +86,20 @@ void Canvas::blocks(int left, int top, const FieldArray& f, const std::vector<in
   paint_scaled(img.get(), left, top, bw, bh);
 }
 
+void Canvas::rectangle(double x, double y, double w, double h, double grey, double width) {
+  cairo_t* const cr = context();
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_set_line_width(cr, width);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_stroke(cr);
+}
+
+double bar_height_of(int top, int height, const Scale& scale, double v) {
+  const double lo = scale.diverging ? -scale.hi : scale.lo;
+  const double frac = scale.hi == lo ? 0.0 : (v - lo) / (scale.hi - lo);
+  return std::round(top + height - frac * (height - 1)) + 0.5;
+}
+
 void Canvas::bar(int left, int top, int height, const Scale& scale) {
   Surface img = new_image(1, height);
   unsigned char* data = cairo_image_surface_get_data(img.get());
@@ -112,12 +126,11 @@ void Canvas::bar(int left, int top, int height, const Scale& scale) {
   }
   // Ticks at round values within the scale.
   for (const double v : round_ticks(lo, scale.hi)) {
-    const double frac = scale.hi == lo ? 0.0 : (v - lo) / (scale.hi - lo);
-    const double y = top + height - frac * (height - 1);
-    line(left + layout::bar_width, std::round(y) + 0.5, left + layout::bar_width + 5, std::round(y) + 0.5);
+    const double y = bar_height_of(top, height, scale, v);
+    line(left + layout::bar_width, y, left + layout::bar_width + 5, y);
     char label[32];
     std::snprintf(label, sizeof label, "%.4g", v);
-    text(left + layout::bar_width + 8, std::round(y) + 5, label, layout::font_label);
+    text(left + layout::bar_width + 8, y + 4.5, label, layout::font_label);
   }
 }
 

@@ -29,6 +29,10 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 // its status as the NotDone that the picture returns.
 void require_success(cairo_status_t status);
 
+// The height at which a colour bar of the given top and height shows the
+// value v of its scale.
+double bar_height_of(int top, int height, const Scale& scale, double v);
+
 class Canvas {
  public:
   // A white image of width x height pixels; fonts are loaded and outlive
@@ -54,6 +58,8 @@ class Canvas {
   // block is one uniform colour.
   void blocks(int left, int top, const FieldArray& field, const std::vector<int>& cols, const std::vector<int>& rows,
               int bw, int bh, const Scale& scale);
+  // The outline of a rectangle, in the given grey and width.
+  void rectangle(double x, double y, double w, double h, double grey, double width);
   // A colour bar of the scale beside a panel, with five labelled ticks.
   void bar(int left, int top, int height, const Scale& scale);
 

@@ -1,5 +1,6 @@
 #include "drawing/panels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,6 +43,24 @@ void draw_main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const Store
   c.bar(x0 + panel_width + bar_gap, y0, panel_height, scale);
 }
 
+void draw_close_up(Canvas& c, int left, int top, const FieldArray& f, const std::vector<int>& cols,
+                   const std::vector<int>& rows, int block, const Scale& scale, const std::string& caption,
+                   const std::vector<std::string>& below, int join) {
+  c.blocks(left, top, f, cols, rows, block, block, scale);
+  c.text(left, top - 7, caption, font_label);
+  const double middle = left + static_cast<double>(cols.size()) * block / 2.0;
+  for (std::size_t n = 0; n < below.size(); ++n) {
+    c.text(middle, top + static_cast<double>(rows.size()) * block + 18 + 16 * static_cast<double>(n), below[n],
+           font_label, 0.5);
+  }
+  if (join > 0) {  // where x = 4 meets x = 0
+    const double px = left + join * block + 0.5;
+    const double bottom = top + static_cast<double>(rows.size()) * block;
+    c.line(px, top - 4, px, top);
+    c.line(px, bottom, px, bottom + 4);
+  }
+}
+
 void mark_point(Canvas& c, int x0, int y0, double x, double z) {
   const double px = x0 + x * unit, py = y0 + (1 - z) * unit;
   // The light rim under the dark arms: white, 4 pixels wide, then two dark
@@ -58,9 +77,26 @@ void mark_point(Canvas& c, int x0, int y0, double x, double z) {
   arms(0.1, 1, {7.0, 8.0});
 }
 
+void mark_on_bar(Canvas& c, int x0, int y0, const Scale& scale, double v) {
+  const double lo = scale.diverging ? -scale.hi : scale.lo;
+  if (!(v >= lo && v <= scale.hi)) return;
+  const double left = x0 + panel_width + bar_gap, y = bar_height_of(y0, panel_height, scale, v);
+  c.line(left - 4, y, left + bar_width + 1, y, 1.0, 3);
+  c.line(left - 4, y, left + bar_width + 1, y, 0.1, 1);
+}
+
+void outline_box(Canvas& c, int x0, int y0, double x_min, double x_max, double z_min, double z_max, double least) {
+  const double cx = x0 + (x_min + x_max) / 2 * unit, cy = y0 + (1 - (z_min + z_max) / 2) * unit;
+  const double w = std::max(least, (x_max - x_min) * unit), h = std::max(least, (z_max - z_min) * unit);
+  c.rectangle(cx - w / 2, cy - h / 2, w, h, 1.0, 3);
+  c.rectangle(cx - w / 2, cy - h / 2, w, h, 0.1, 1);
+}
+
 void draw_title(Canvas& c, const std::string& title, int width) {
   const double room = width - 2.0 * margin;
-  for (double size = font_title; size >= font_header; size -= 1) {
+  // Sizes in whole points, from the title's down to a header's.
+  for (int smaller = 0; font_title - smaller >= font_header; ++smaller) {
+    const double size = font_title - smaller;
     if (c.text_width(title, size, true) <= room) {
       c.text(margin, 42, title, size, 0, true);
       return;

@@ -31,10 +31,29 @@ int block_edge(double origin, double c, double pixels_a_unit, int size);
 void draw_main_panel(Canvas& canvas, int x0, int y0, const FieldArray& field, const StoredAxis& x, const StoredAxis& z,
                      const Scale& scale, const std::string& caption);
 
+// A close-up of the values of field at the given indices, blocks of
+// `block` pixels, its top left corner at (left, top), with its caption
+// above and the lines below it; a tick above and below marks the column
+// after which x = 4 meets x = 0 (join; 0: none).
+void draw_close_up(Canvas& canvas, int left, int top, const FieldArray& field, const std::vector<int>& cols,
+                   const std::vector<int>& rows, int block, const Scale& scale, const std::string& caption,
+                   const std::vector<std::string>& below, int join);
+
 // A cross around the point (x, z) of the domain in a main panel whose
 // x = 0, z = 1 corner is at (x0, y0): dark on a light rim, so that it shows
 // on every colour of the maps.
 void mark_point(Canvas& canvas, int x0, int y0, double x, double z);
+
+// A mark across the colour bar of a main panel whose x = 0, z = 1 corner is
+// at (x0, y0), at the value v of its scale: dark on a light rim, as the
+// cross.  Nothing is drawn for a value beyond the scale.
+void mark_on_bar(Canvas& canvas, int x0, int y0, const Scale& scale, double v);
+
+// The outline of the box [x_min, x_max] x [z_min, z_max] of the domain in a
+// main panel whose x = 0, z = 1 corner is at (x0, y0), at least `least`
+// pixels wide and high, so that a box of one point shows: dark on a light
+// rim, as the cross.
+void outline_box(Canvas& canvas, int x0, int y0, double x_min, double x_max, double z_min, double z_max, double least);
 
 // A picture's title across its top, in bold: at the title's size when it
 // fits the width, else smaller, and at the smallest size over two lines

@@ -26,6 +26,14 @@ Scale quantile_scale(const FieldArray& f, const std::vector<int>& cols, const st
 
 Scale symmetric_scale(const FiniteRange& r) { return {0, std::max(-r.lo(), r.hi()), true}; }
 
+Scale field_scale(const FiniteRange& r, bool signed_values) {
+  return signed_values ? symmetric_scale(r) : Scale{r.lo(), r.hi(), false};
+}
+
+Scale close_up_scale(const FiniteRange& r, bool signed_values) {
+  return field_scale(r, signed_values && r.lo() < 0 && r.hi() > 0);
+}
+
 std::vector<double> round_ticks(double lo, double hi) {
   if (!(hi > lo)) return {lo};
   const auto ticks_at = [&](double step) {

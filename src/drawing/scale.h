@@ -63,6 +63,15 @@ Scale quantile_scale(const FieldArray& field, const std::vector<int>& cols, cons
 // Symmetric around 0 out to the largest finite |v| of the fields seen.
 Scale symmetric_scale(const FiniteRange& range);
 
+// A field's scale from its finite range: a velocity's (signed_values)
+// symmetric around 0, any other's from its least to its greatest.
+Scale field_scale(const FiniteRange& range, bool signed_values);
+
+// A close-up's scale, from the values it shows alone: a velocity's
+// symmetric around 0 when they hold both signs, else from their least to
+// their greatest, so that a window of one sign is not one flat colour.
+Scale close_up_scale(const FiniteRange& range, bool signed_values);
+
 // The round values (steps of 1, 2 or 5 times a power of ten) within
 // [lo, hi], three to seven of them where the scale has a width.
 std::vector<double> round_ticks(double lo, double hi);

@@ -2,9 +2,14 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "check/picture/fieldpanels.h"
@@ -17,6 +22,40 @@
 
 namespace regrid2x::check {
 namespace {
+
+// The n-th of the blank-separated words of a line; empty past its end.
+std::string word_of(const std::string& line, std::size_t n) {
+  std::istringstream words(line);
+  std::string word;
+  for (std::size_t m = 0; m <= n; ++m) {
+    if (!(words >> word)) return {};
+  }
+  return word;
+}
+
+// The point of a fine file's first line that differs from a fresh regrid,
+// when that line is one of the file's points and its x, z or text of the
+// field differs there (or cannot be told apart): lines run over k within i.
+std::optional<std::array<double, 2>> first_difference(const CheckResult& r, StateField field) {
+  const StateFile& file = file_of(field);
+  const FineVerdict& verdict = r.record(file, true).verdict;
+  const HeldPoints p = file.fine_points();
+  const auto nk = static_cast<std::size_t>(p.k_last() - p.k_first()) + 1;
+  const auto points = nk * static_cast<std::size_t>(p.i_last() - p.i_first() + 1);
+  if (!verdict.difference || verdict.difference->line == 0 || verdict.difference->line > points) return std::nullopt;
+  const std::size_t column =
+      2 + static_cast<std::size_t>(std::find(file.fields.begin(), file.fields.end(), field) - file.fields.begin());
+  // Only another field's text differs on the line: not this field's point.
+  const auto same = [&](std::size_t n) {
+    const std::string expected = word_of(verdict.difference->expected, n);
+    return !expected.empty() && expected == word_of(verdict.difference->found, n);
+  };
+  if (same(0) && same(1) && same(column)) return std::nullopt;
+  const std::size_t at = verdict.difference->line - 1;
+  const int i = p.i_first() + static_cast<int>(at / nk), k = p.k_first() + static_cast<int>(at % nk);
+  return std::array<double, 2>{x_coordinates(r.coarse, file.staggering, true)(i),
+                               z_coordinates(r.coarse, file.staggering, true)(k)};
+}
 
 std::vector<FieldView> field_views(const CheckResult& r) {
   std::vector<FieldView> views;
@@ -32,7 +71,8 @@ std::vector<FieldView> field_views(const CheckResult& r) {
                      {&z_coordinates(r.coarse, at, false), cp.k_first(), cp.k_last()},
                      {&x_coordinates(r.coarse, at, true), fp.i_first(), fp.i_last()},
                      {&z_coordinates(r.coarse, at, true), fp.k_first(), fp.k_last()},
-                     f == StateField::U || f == StateField::W});
+                     f == StateField::U || f == StateField::W,
+                     first_difference(r, f)});
   }
   return views;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,25 +50,6 @@ Scale difference_scale(const FieldView& v) {
   return quantile_scale(v.difference, all_indices(v.cx), all_indices(v.cz), 0.99);
 }
 
-// A field's scale from its finite range: a velocity's symmetric around 0.
-Scale field_scale(const FiniteRange& r, bool signed_values) {
-  return signed_values ? symmetric_scale(r) : Scale{r.lo(), r.hi(), false};
-}
-
-// A close-up of the values at the given indices, blocks of `block` pixels.
-void close_up(Canvas& c, int left, int top, const FieldArray& f, const std::vector<int>& cols,
-              const std::vector<int>& rows, int block, const Scale& scale, const std::string& caption,
-              const std::string& below, int join) {
-  c.blocks(left, top, f, cols, rows, block, block, scale);
-  c.text(left, top - 7, caption, font_label);
-  c.text(left + close_size / 2.0, top + close_size + 18, below, font_label, 0.5);
-  if (join > 0) {  // where x = 4 meets x = 0
-    const double px = left + join * block + 0.5;
-    c.line(px, top - 4, px, top);
-    c.line(px, top + close_size, px, top + close_size + 4);
-  }
-}
-
 // Close-ups, 16 coarse cells square: the seam (8 cells left of x = 4
 // beside 8 right of x = 0, around z = 1/2) and the corner at x = 0, z = 0,
 // coarse beside fine on a scale of their own, so that single cells show.
@@ -92,19 +76,18 @@ Window window_of(const FieldView& v, bool seam, bool fine) {
   return w;
 }
 
-// What a window covers, as the label below it says: for the seam, x below
-// the coarse one and z below the fine one.
-std::string covered_by(bool seam, bool fine) {
+// What a window covers, as the lines below it say: the seam's x on either
+// side of x = 4 = 0 and its z, the corner's x and z.
+std::vector<std::string> covered_by(bool seam) {
   const double h = coarse_h, half = close_cells / 2.0 * h;
-  char covered[96];
-  if (seam && !fine) {
-    std::snprintf(covered, sizeof covered, "x %.3g .. 4 | 0 .. %.3g", 4 - half, half);
-  } else if (seam) {
-    std::snprintf(covered, sizeof covered, "z %.3g .. %.3g", 0.5 - half, 0.5 + half);
-  } else {
-    std::snprintf(covered, sizeof covered, "x, z 0 .. %.3g", close_cells * h);
+  char x[64], z[64];
+  if (!seam) {
+    std::snprintf(x, sizeof x, "x, z 0 .. %.3g", close_cells * h);
+    return {x};
   }
-  return covered;
+  std::snprintf(x, sizeof x, "x %.3g .. 4 | 0 .. %.3g", 4 - half, half);
+  std::snprintf(z, sizeof z, "z %.3g .. %.3g", 0.5 - half, 0.5 + half);
+  return {x, z};
 }
 
 // The seam's and the corner's close-ups, coarse beside fine, beside the
@@ -117,17 +100,67 @@ void close_ups(Canvas& c, const FieldView& v, int line_b) {
     FiniteRange range;
     range.see(v.coarse, windows[0].cols, windows[0].rows);
     range.see(v.fine, windows[1].cols, windows[1].rows);
-    const Scale local = field_scale(range, v.signed_values);
+    const Scale local = close_up_scale(range, v.signed_values);
     for (const bool fine : {false, true}) {
       const Window& w = windows[fine ? 1 : 0];
       const int block = close_size / static_cast<int>(w.cols.size());
-      close_up(c, left, close_top, fine ? v.fine : v.coarse, w.cols, w.rows, block, local,
-               std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"), covered_by(seam, fine), w.join);
+      draw_close_up(c, left, close_top, fine ? v.fine : v.coarse, w.cols, w.rows, block, local,
+                    std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"), covered_by(seam), w.join);
       left += close_size + close_gap;
     }
     c.bar(left - close_gap + bar_gap, close_top, close_size, local);
     left += bar_gap + bar_width + bar_labels - close_gap;
   }
+}
+
+// Where five significant digits, as the fine files hold them, round the
+// field's largest finite magnitude: half a unit in its fifth digit.  A round
+// trip within it is the text's rounding alone.  None (0) when the field has
+// no finite value but 0.
+struct Rounding {
+  double level = 0;
+  std::string text;  // 5e-06
+};
+
+Rounding rounding_of(const FieldView& v) {
+  FiniteRange r;
+  r.see(v.fine, all_indices(v.fx), all_indices(v.fz));
+  const double largest = std::max(-r.lo(), r.hi());
+  if (!(largest > 0)) return {};
+  // The exponent as the text writes it, so that 9.99996 counts as 1.0000E+01.
+  char written[32];
+  std::snprintf(written, sizeof written, "%.4E", largest);
+  const int exponent = std::atoi(std::strchr(written, 'E') + 1);
+  char level[32];
+  std::snprintf(level, sizeof level, "5e%+03d", exponent - 5);
+  return {std::strtod(level, nullptr), level};
+}
+
+// The fine divergence cell by coarse cell: in each coarse cell of the axes
+// cx and cz, the value of the largest |D| of the fine cells it holds (2i - 2
+// and 2i - 1 across, 2k - 2 and 2k - 1 up, within fx and fz), NaN if one
+// of them is.
+FieldArray largest_in_coarse_cells(const FieldArray& fine, const StoredAxis& cx, const StoredAxis& cz,
+                                   const StoredAxis& fx, const StoredAxis& fz, int ni, int nk) {
+  FieldArray cells(ni, nk);
+  for (const int k : all_indices(cz)) {
+    for (const int i : all_indices(cx)) {
+      double largest = 0;
+      for (const int fk : {2 * k - 2, 2 * k - 1}) {
+        for (const int fi : {2 * i - 2, 2 * i - 1}) {
+          if (fi < fx.first || fi > fx.last || fk < fz.first || fk > fz.last) continue;
+          const double d = fine(fi, fk);
+          if (std::isnan(d) || std::isnan(largest)) {
+            largest = std::numeric_limits<double>::quiet_NaN();
+          } else if (std::fabs(d) > std::fabs(largest)) {
+            largest = d;
+          }
+        }
+      }
+      cells(i, k) = largest;
+    }
+  }
+  return cells;
 }
 
 }  // namespace
@@ -144,8 +177,10 @@ void draw_divergence(Canvas& c, const FieldArray& coarse, const FieldArray& fine
   const int line_a = top + header_height + caption_height;
   draw_main_panel(c, column1, line_a, coarse, cx, cz, symmetric_scale(coarse_range),
                   "D coarse, from the coarse U and W (a scale of its own)");
-  draw_main_panel(c, column2, line_a, fine, fx, fz, symmetric_scale(fine_range),
-                  "D fine, from the fine files: bilinear U and W, five digits (a scale of its own)");
+  draw_main_panel(c, column2, line_a, largest_in_coarse_cells(fine, cx, cz, fx, fz, coarse.ni(), coarse.nk()), cx, cz,
+                  symmetric_scale(fine_range),
+                  "D fine, from the fine files (bilinear U and W, five digits): each coarse cell shows the largest "
+                  "|D| of its four fine cells, with its sign");
 }
 
 void draw_field(Canvas& c, const FieldView& v, int top) {
@@ -163,9 +198,22 @@ void draw_field(Canvas& c, const FieldView& v, int top) {
   const int line_b = line_a + line_height;
   const std::string name = v.name;
   draw_main_panel(c, column1, line_a, v.coarse, v.cx, v.cz, scale, name + " coarse, 512 x 128 (from the coarse files)");
-  draw_main_panel(c, column2, line_a, v.fine, v.fx, v.fz, scale, name + " fine, 1024 x 256 (from the fine files)");
-  draw_main_panel(c, column1, line_b, v.difference, v.cx, v.cz, diff,
-                  name + " round trip: fine averaged onto the coarse points, minus coarse (scale: 99 % of the points)");
+  draw_main_panel(c, column2, line_a, v.fine, v.fx, v.fz, scale,
+                  name + " fine, 1024 x 256 (from the fine files" +
+                      (v.first_difference ? "; the cross: the first line that differs from a fresh regrid)" : ")"));
+  if (v.first_difference) mark_point(c, column2, line_a, (*v.first_difference)[0], (*v.first_difference)[1]);
+  const Rounding rounding = rounding_of(v);
+  std::string caption =
+      name + " round trip: fine averaged onto the coarse points, minus coarse (scale: 99 % of the points";
+  if (rounding.level > 0) {
+    const bool shown = rounding.level <= diff.hi;
+    caption += shown ? "; marks: \u00b1" + rounding.text + ", where five digits round)"
+                     : "; five digits round at \u00b1" + rounding.text + ", beyond the bar)";
+  } else {
+    caption += ")";
+  }
+  draw_main_panel(c, column1, line_b, v.difference, v.cx, v.cz, diff, caption);
+  for (const double sign : {-1.0, 1.0}) mark_on_bar(c, column1, line_b, diff, sign * rounding.level);
   close_ups(c, v, line_b);
 }
 
