@@ -5,8 +5,10 @@
 # into three files in 1 MiB writes, each existing file cut right after its
 # first block) and computes nothing.  All run pinned to the same one core,
 # after a warm-up: regrid2x and the floor interleaved; then regrid2x-check
-# interleaved with regrid2x (plain, with --png and with --netcdf); then, for
-# comparison, the older floor of cat and head.
+# interleaved with regrid2x (plain, with --png, with --netcdf and with
+# --netcdf --netcdf-format 4), and regrid2x-diff of the fine state against a
+# copy of it, plain and with --netcdf; then, for comparison, the older floor
+# of cat and head.
 # Prints the median wall times, their ratios and the peak resident memory.
 # The ratio to the floor is the median of the ratios of the runs taken side
 # by side, so that a drift of the machine's speed between pairs leaves it be.
@@ -19,8 +21,9 @@ runs=${2:-15}
 core=${3:-1}
 tool=$build/regrid2x
 check=$build/regrid2x-check
+diff=$build/regrid2x-diff
 movebytes=$build/bench/movebytes
-for exe in "$tool" "$check" "$build/makestate" "$movebytes"; do
+for exe in "$tool" "$check" "$diff" "$build/makestate" "$movebytes"; do
   [ -x "$exe" ] || { echo "build $build first (missing $exe)" >&2; exit 2; }
 done
 taskset -c "$core" true 2>/dev/null || { echo "cannot pin to core $core" >&2; exit 2; }
@@ -49,6 +52,10 @@ run_cat_head() {
 run_check() { taskset -c "$core" "$check" 1 2 3 > /dev/null; }
 run_picture() { taskset -c "$core" "$check" --png state.png 1 2 3 > /dev/null; }
 run_netcdf() { taskset -c "$core" "$check" --netcdf state.nc 1 2 3 > /dev/null; }
+run_netcdf4() { taskset -c "$core" "$check" --netcdf state4.nc --netcdf-format 4 1 2 3 > /dev/null; }
+# Two fine states: the regrid's, and a copy of it in copy/.
+run_diff() { taskset -c "$core" "$diff" f123hr copy/f123hr > /dev/null; }
+run_diff_netcdf() { taskset -c "$core" "$diff" --netcdf diff.nc f123hr copy/f123hr > /dev/null; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 median_ms() { printf '%s\n' "$@" | median | awk '{ printf "%.1f", $1 / 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -74,13 +81,23 @@ for ((r = 0; r < runs; ++r)); do  # interleaved, so that drift hits both alike
   floor_us+=("$(elapsed_us run_floor)")
 done
 # regrid2x-check beside regrid2x, interleaved in the same way.
-run_check; run_picture; run_netcdf
-again_us=(); check_us=(); picture_us=(); netcdf_us=()
+mkdir copy && cp f123hr u123hr w123hr copy/
+run_check; run_picture; run_netcdf; run_netcdf4; run_diff; run_diff_netcdf
+again_us=(); check_us=(); picture_us=(); netcdf_us=(); netcdf4_us=(); diff_us=(); diff_netcdf_us=()
 for ((r = 0; r < runs; ++r)); do
   again_us+=("$(elapsed_us run_tool)")
   check_us+=("$(elapsed_us run_check)")
   picture_us+=("$(elapsed_us run_picture)")
   netcdf_us+=("$(elapsed_us run_netcdf)")
+  netcdf4_us+=("$(elapsed_us run_netcdf4)")
+done
+# The diff and the diff with --netcdf side by side, after the round's files
+# are written back, so that their write-back does not slow the file's sync.
+sync
+diff_us=(); diff_netcdf_us=()
+for ((r = 0; r < runs; ++r)); do
+  diff_us+=("$(elapsed_us run_diff)")
+  diff_netcdf_us+=("$(elapsed_us run_diff_netcdf)")
 done
 # The older floor last, for comparison.
 run_cat_head
@@ -99,6 +116,11 @@ check_ratio=$(ratio "$check_ms" "$again_ms")
 netcdf_ms=$(median_ms "${netcdf_us[@]}")
 # The NetCDF copy's cost beside the plain check of the same round.
 netcdf_s=$(for ((r = 0; r < runs; ++r)); do echo $(( netcdf_us[r] - check_us[r] )); done | median | awk '{ printf "%.3f", $1 / 1e6 }')
+# netCDF-4's copy beside netCDF-3's, each as it adds to the plain check of
+# its round; and what the diff's NetCDF file adds to the plain diff.
+netcdf4_ratio=$(for ((r = 0; r < runs; ++r)); do ratio $(( netcdf4_us[r] - check_us[r] )) $(( netcdf_us[r] - check_us[r] )); echo; done | median | awk '{ printf "%.2f", $1 }')
+diff_ms=$(median_ms "${diff_us[@]}")
+diff_netcdf_s=$(for ((r = 0; r < runs; ++r)); do echo $(( diff_netcdf_us[r] - diff_us[r] )); done | median | awk '{ printf "%.3f", $1 / 1e6 }')
 drawing_s=$(awk -v a="$picture_ms" -v b="$check_ms" 'BEGIN { printf "%.2f", (a - b) / 1000 }')
 peak_mib() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null < answers | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'; }
 rss_mib=$(peak_mib taskset -c "$core" "$tool")
@@ -122,3 +144,7 @@ printf 'check --netcdf            %8.1f ms\n' "$netcdf_ms"
 printf 'the NetCDF copy adds      %8.3f s   (median of the rounds; target <= 0.20 s)  %s\n' "$netcdf_s" "$(verdict "$netcdf_s" 0.20)"
 printf 'and peak memory           %8.1f MiB (%.1f MiB in all; target <= 40 MiB more)  %s\n' "$netcdf_added_mib" "$netcdf_mib" "$(verdict "$netcdf_added_mib" 40)"
 printf 'NetCDF copy               %8.1f MB\n' "$(awk -v b="$(stat -c %s state.nc)" 'BEGIN { printf "%.1f", b / 1e6 }')"
+printf 'netCDF-4 copy / netCDF-3  %8.2f x   (what each adds, median of the rounds; target <= 2.00 x)  %s\n' "$netcdf4_ratio" "$(verdict "$netcdf4_ratio" 2.00)"
+printf 'netCDF-4 copy             %8.1f MB\n' "$(awk -v b="$(stat -c %s state4.nc)" 'BEGIN { printf "%.1f", b / 1e6 }')"
+printf 'regrid2x-diff, fine       %8.1f ms\n' "$diff_ms"
+printf 'diff --netcdf adds        %8.3f s   (median of the rounds; target <= 0.30 s)  %s\n' "$diff_netcdf_s" "$(verdict "$diff_netcdf_s" 0.30)"
