@@ -1,7 +1,8 @@
 #!/bin/sh
 # The installed tools, run as a user runs them after the README's install
 # step: installed into a scratch prefix, regrid2x, regrid2x-check,
-# regrid2x-restart and regrid2x-diff on the sample state from that prefix's
+# regrid2x-restart, regrid2x-diff and regrid2x-export on the sample state
+# from that prefix's
 # bin/ on the PATH,
 # and every installed manual page read by man without a warning.
 #   tests/install_test.sh BUILD MAKESTATE SCRATCH
@@ -20,6 +21,9 @@ regrid2x-check --netcdf state.nc 1 2 3 >/dev/null
 mkdir back
 (cd back && regrid2x-restart ../state.nc 1 2 3 && printf '1\n2\n3\n' | regrid2x >/dev/null && regrid2x-check 1 2 3 >/dev/null)
 regrid2x-diff f123hr back/f123hr >/dev/null
+regrid2x-export saved.nc 1 2 3
+(cd back && regrid2x-restart --force ../saved.nc 1 2 3)
+regrid2x-diff f123 back/f123 >/dev/null
 pages=$(find "$scratch/prefix/share/man" -name '*.1')
 [ -n "$pages" ]
 for page in $pages; do
@@ -29,6 +33,6 @@ for page in $pages; do
     exit 1
   fi
 done
-for tool in regrid2x regrid2x-check regrid2x-restart regrid2x-diff; do
+for tool in regrid2x regrid2x-check regrid2x-restart regrid2x-diff regrid2x-export; do
   [ -f "$scratch/prefix/share/man/man1/$tool.1" ] || { echo "no manual page for $tool" >&2; exit 1; }
 done

@@ -89,14 +89,19 @@ void expect_same_fine_files(const fs::path& original, const fs::path& rebuilt) {
 // files themselves.
 class RoundTrip : public ::testing::TestWithParam<const char*> {};
 
+// The sample state, or the state of every spelling, regridded in dir.
+void make_state(const fs::path& dir, const std::string& which) {
+  if (which == "sample") {
+    copy_sample_state(dir);
+  } else {
+    ASSERT_EQ(run_in(dir, {SPELLINGSTATE_EXE, "1", "2", "3"}, std::nullopt).status, 0);
+  }
+  regrid(dir);
+}
+
 TEST_P(RoundTrip, BitForBit) {
   Scratch dir;
-  if (std::string(GetParam()) == "sample") {
-    copy_sample_state(dir.path());
-  } else {
-    ASSERT_EQ(run_in(dir.path(), {SPELLINGSTATE_EXE, "1", "2", "3"}, std::nullopt).status, 0);
-  }
-  regrid(dir.path());
+  make_state(dir.path(), GetParam());
   // netCDF-3, and netCDF-4 deflated, which is smaller.
   for (const std::string format : {"3", "4"}) {
     SCOPED_TRACE("netCDF-" + format);
@@ -120,6 +125,91 @@ TEST_P(RoundTrip, BitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(States, RoundTrip, testing::Values("sample", "every_spelling"),
                          [](const auto& info) { return std::string(info.param); });
+
+Outcome export_state(const fs::path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), REGRID2X_EXPORT_EXE);
+  return run_in(dir, args, std::nullopt);
+}
+
+// A saved state exported as it stands, coarse and fine, netCDF-3 and 4,
+// and written back: the same doubles, the same fine files.  A coarse
+// export holds exactly the copy's coarse variables and attributes, and
+// xarray opens it without a warning.
+TEST_P(RoundTrip, ExportedAndWrittenBack) {
+  Scratch dir;
+  make_state(dir.path(), GetParam());
+  for (const std::string format : {"3", "4"}) {
+    SCOPED_TRACE("netCDF-" + format);
+    const std::string coarse_file = "coarse" + format + ".nc", fine_file = "fine" + format + ".nc";
+    const Outcome coarse = export_state(dir.path(), {"--netcdf-format", format, coarse_file, "1", "2", "3"});
+    ASSERT_EQ(coarse.status, 0) << coarse.err;
+    EXPECT_EQ(coarse.out + coarse.err, "");
+    ASSERT_EQ(export_state(dir.path(), {"--fine", "--netcdf-format", format, fine_file, "1", "2", "3"}).status, 0);
+    const fs::path coarse_dir = dir / ("coarse" + format), fine_dir = dir / ("fine" + format);
+    fs::create_directories(coarse_dir);
+    fs::create_directories(fine_dir);
+    ASSERT_EQ(restart(coarse_dir, {"../" + coarse_file, "1", "2", "3"}).status, 0);
+    expect_same_coarse_state(dir.path(), coarse_dir);
+    const Outcome fine = restart(fine_dir, {"--fine", "../" + fine_file, "1", "2", "3"});
+    ASSERT_EQ(fine.status, 0) << fine.err;
+    expect_same_fine_files(dir.path(), fine_dir);
+  }
+  ASSERT_EQ(check(dir.path(), {"--netcdf", "copy.nc", "1", "2", "3"}).status, 0);
+  const Outcome py = python(dir.path(),
+                            // netCDF4 imported first: numpy's warning of its
+                            // build is the machine's, not the file's.
+                            "import netCDF4, warnings\n"
+                            "warnings.simplefilter('error')\n"
+                            "e, c = xr.open_dataset('coarse3.nc'), xr.open_dataset('copy.nc')\n"
+                            "f = xr.open_dataset('fine3.nc')\n"
+                            "for v in e.variables:\n"
+                            "    assert np.array_equal(e[v].values.view('u8'), c[v].values.view('u8')), v\n"
+                            "    assert e[v].dims == c[v].dims and e[v].attrs == c[v].attrs, v\n"
+                            "assert 'TEMP2' not in e and 'W_EXTRA' in e and 'TEMP2' in f and 'TEMP' not in f\n"
+                            "assert e.attrs['coarse_f_sha256'] == c.attrs['coarse_f_sha256']\n"
+                            "assert f.attrs['fine_w_sha256'] == c.attrs['fine_w_sha256']\n");
+  EXPECT_EQ(py.status, 0) << py.err;
+}
+
+// What the export refuses, writing nothing: a usage error, an output that
+// is one of the state's files, and a state file that cannot be read, with
+// regrid2x's own diagnostic and status.
+TEST(Export, RefusedWithNothingWritten) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* err_has;
+  } cases[] = {
+      {{}, 2, "missing operands: OUT.nc N1 N2 N3"},
+      {{"out.nc", "1", "2"}, 2, "missing operands"},
+      {{"out.nc", "1", "2", "x"}, 2, "regrid2x-export: "},
+      {{"--netcdf-format", "5", "out.nc", "1", "2", "3"}, 2, "--netcdf-format"},
+      {{"", "1", "2", "3"}, 2, "the NetCDF file needs a name"},
+      {{"f123", "1", "2", "3"}, 3, "cannot write the NetCDF file f123: it is the state's file f123"},
+      {{"--fine", "out.nc", "1", "2", "3"}, 24, "severe (24): end-of-file during read, unit 10, file "},
+      {{"out.nc", "1", "2", "4"}, 24, "severe (24): end-of-file during read, unit 1, file "},
+  };
+  const std::string f123 = read_file(dir / "f123");
+  for (const auto& c : cases) {
+    const Outcome o = export_state(dir.path(), c.args);
+    SCOPED_TRACE(o.err);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_NE(o.err.find(c.err_has), std::string::npos);
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(fs::exists(dir / "out.nc"));
+  }
+  EXPECT_TRUE(read_file(dir / "f123") == f123);
+  // Cut short: regrid2x's diagnostic, word for word, and its status.
+  std::string u = read_file(dir / "u123");
+  write_file(dir / "u123", u.substr(0, u.size() / 2));
+  const Outcome cut = export_state(dir.path(), {"out.nc", "1", "2", "3"});
+  EXPECT_EQ(cut.status, 24);
+  EXPECT_EQ(cut.err,
+            "regrid2x-export: severe (24): end-of-file during read, unit 1, file " + (dir / "u123").string() + "\n");
+  EXPECT_FALSE(fs::exists(dir / "out.nc"));
+}
 
 class Restart : public ::testing::Test {
  protected:

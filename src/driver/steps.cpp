@@ -4,10 +4,17 @@
 #include "grid/fillbounds.h"
 #include "grid/makegrids.h"
 #include "io/reader/readcoarse.h"
+#include "io/reader/readfine.h"
 #include "io/writer/writefine.h"
 #include "regrid/interpfields.h"
 
 namespace regrid2x {
+
+std::string state_characters(const NameField& name) {
+  std::string s(name.field().substr(1, 3));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
 
 StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::string_view suffix) {
   StateNames names;
@@ -20,6 +27,10 @@ StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::st
 void read_coarse_state(const StateNames& coarse, Fields& a, OpenFor purpose, const std::array<ByteTap*, 3>& taps,
                        FieldArray* W_EXTRA) {
   readcoarse(coarse.F, coarse.U, coarse.W, a.TEMP, a.ALPHA, a.PRESS, a.MU, a.U, a.W, purpose, taps, W_EXTRA);
+}
+
+void read_fine_state(const StateNames& fine, Fields& a, OpenFor purpose, const std::array<ByteTap*, 3>& taps) {
+  readfine(fine.F, fine.U, fine.W, a, purpose, taps);
 }
 
 void regrid_state(Fields& a) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/namefield.h"
@@ -20,6 +21,10 @@ struct StateNames {
   NameField F, U, W;
 };
 
+// The three characters that a state's digits give its names ("123",
+// "1 3"), trailing blanks dropped, from one of its names.
+std::string state_characters(const NameField& name);
+
 // makename for f, u and w in that order (each warning as it is formed).
 StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::string_view suffix);
 
@@ -29,6 +34,10 @@ StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::st
 // W_EXTRA, the W file's value after W on each line is kept there.
 void read_coarse_state(const StateNames& coarse, Fields& a, OpenFor purpose = OpenFor::Input,
                        const std::array<ByteTap*, 3>& taps = {}, FieldArray* W_EXTRA = nullptr);
+
+// The fine files into the interiors of the fine fields, as they stand,
+// opened as the coarse ones are; taps as for the coarse files.
+void read_fine_state(const StateNames& fine, Fields& a, OpenFor purpose, const std::array<ByteTap*, 3>& taps = {});
 
 // The fine fields from the coarse ones: the coordinates of both grids, the
 // boundary layer of the coarse fields, then each fine field by the plan.

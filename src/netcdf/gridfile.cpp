@@ -240,6 +240,28 @@ const char* field_long_name(StateField field) {
   return "";
 }
 
+std::string history_of(const std::string& command, const std::string& path, const std::array<std::int32_t, 3>& digits) {
+  std::string h = command + " " + file_name_of(path);
+  for (const std::int32_t d : digits) {
+    h += ' ';
+    h += static_cast<char>('0' + d);
+  }
+  return h;
+}
+
+int define_state_field(int ncid, StateField field, bool fine, const GridAxes& axes, NetcdfFormat format,
+                       const std::string& source_file) {
+  const StateFile& file = file_of(field);
+  return define_field(ncid, field_variable(field, fine), fine ? file.fine_points() : file.coarse_points(), axes, format,
+                      std::string(field_long_name(field)) + (fine ? ", fine grid" : ", coarse grid"),
+                      {{"source_file", source_file}});
+}
+
+int define_w_extra(int ncid, const GridAxes& axes, NetcdfFormat format, const std::string& source_file) {
+  return define_field(ncid, w_extra_variable, file_of(StateField::W).coarse_points(), axes, format,
+                      "the value after W on each line of the coarse W file", {{"source_file", source_file}});
+}
+
 Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content) {
   // The output opened first, so that a path that cannot be written is
   // refused in the system's words, as the picture's is.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -57,8 +58,23 @@ int define_field(int ncid, const std::string& name, const HeldPoints& p, const G
 // The values of a field at the points p, a level at a time.
 void put_field(int ncid, int varid, const FieldArray& values, const HeldPoints& p);
 
+// The command that made a file, as its history attribute gives it: the
+// command and its options ("regrid2x-check --netcdf"), the file's bare name
+// and the digits, and no date, so that the file is the same on every run.
+std::string history_of(const std::string& command, const std::string& path, const std::array<std::int32_t, 3>& digits);
+
 // "temperature", "horizontal velocity".
 const char* field_long_name(StateField field);
+
+// A field of a saved state on one grid, as every file on the schema holds
+// it: TEMP (or TEMP2 on the fine grid), its long name ("temperature, coarse
+// grid") and the file it was read from.
+int define_state_field(int ncid, StateField field, bool fine, const GridAxes& axes, NetcdfFormat format,
+                       const std::string& source_file);
+
+// The value after W on each line of the coarse W file, W_EXTRA, on the
+// coarse axes.
+int define_w_extra(int ncid, const GridAxes& axes, NetcdfFormat format, const std::string& source_file);
 
 // The file at path, made by content: called on a file in memory, it
 // defines every dimension, variable and attribute, ends the definitions

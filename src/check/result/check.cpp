@@ -9,13 +9,6 @@
 namespace regrid2x::check {
 namespace {
 
-// The digit characters of a name, trailing blanks dropped.
-std::string state_of(const NameField& name) {
-  std::string s(name.field().substr(1, 3));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 // The fine writer's texts beyond the largest double, one note for each
 // fine file that holds them; and the outputs asked of a state that was not
 // read whole, whose fields hold only what was read.
@@ -51,7 +44,8 @@ CheckResult check_state(const std::array<std::int32_t, 3>& digits, const StateNa
       read_and_compare_fine_state(fine, a, fine_state, {tap(3), tap(4), tap(5)});
 
   const std::array<bool, 3> read_whole = {verdicts[0].read_whole(), verdicts[1].read_whole(), verdicts[2].read_whole()};
-  CheckResult r{digits, state_of(coarse.F), {}, a, fine_state, w_extra, compute_figures(a, fine_state, read_whole), {}};
+  CheckResult r{
+      digits, state_characters(coarse.F), {}, a, fine_state, w_extra, compute_figures(a, fine_state, read_whole), {}};
   for (std::size_t n = 0; n < r.files.size(); ++n) {
     const bool of_fine = n >= state_files.size();
     const std::size_t file = n % state_files.size();

@@ -1,4 +1,4 @@
-// Layer io: files (the free-form reader, the coarse readers, the fine text
+// Layer io: files (the free-form reader, the coarse and fine readers, the fine text
 // and writers, file handles); uses base, fields and numbers.
 //
 // The coarse readers: the F, U and W files of a saved state into the

@@ -1,0 +1,99 @@
+// regrid2x-export: a saved state, coarse or fine, as it stands in its
+// folder, into one NetCDF file on the copy's schema, so that xarray, ncview
+// and CDO open a state that was never regridded.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/fail.h"
+#include "base/fpmode.h"
+#include "base/stdstreams.h"
+#include "digest/fingerprint.h"
+#include "driver/steps.h"
+#include "export/exportfile.h"
+#include "export/options.h"
+#include "export/statuses.h"
+#include "fields/fields.h"
+#include "grid/makegrids.h"
+#include "io/files/nameguard.h"
+#include "output/outcome.h"
+#include "report/readerfault.h"
+#include "report/reporter.h"
+#include "report/standard.h"
+
+namespace {
+
+using namespace regrid2x;
+using namespace regrid2x::exporter;
+
+constexpr const char* program = "regrid2x-export";
+
+Failure not_written(const std::string& path, const std::string& reason) {
+  return failure(output_status, "cannot write the NetCDF file " + path + ": " + reason);
+}
+
+int run_export(int argc, char** argv) {
+  // A file beyond a file-size limit is a failed write, reported, not a
+  // silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const ExportCommand command = parse_export_command(argc, argv);
+  if (command.text) {
+    print(*command.text);
+    return 0;
+  }
+  const ExportOptions& o = command.options;
+  set_flush_to_zero();  // the values as regrid2x reads them
+  open_closed_standard_descriptors();
+
+  const auto [N1, N2, N3] = o.digits;
+  const StateNames names = name_state(N1, N2, N3, o.fine ? "hr" : "");
+  // The output must never cost an input.
+  if (const NameField* taken = same_file_among(o.file, {&names.F, &names.U, &names.W})) {
+    throw not_written(o.file, "it is the state's file " + taken->filename());
+  }
+  if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
+
+  Fields a;
+  allocfields(a);
+  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
+  FieldArray w_extra;
+  std::vector<Fingerprint> prints(3);
+  const std::array<ByteTap*, 3> taps = {&prints[0], &prints[1], &prints[2]};
+  if (o.fine) {
+    read_fine_state(names, a, OpenFor::Inspection, taps);
+  } else {
+    w_extra = FieldArray(a.W.ni(), a.W.nk());
+    read_coarse_state(names, a, OpenFor::Inspection, taps, &w_extra);
+  }
+  const SavedState state{o.digits,
+                         state_characters(names.F),
+                         o.fine,
+                         {names.F.filename(), names.U.filename(), names.W.filename()},
+                         {prints[0].hex(), prints[1].hex(), prints[2].hex()},
+                         a,
+                         w_extra};
+  if (const Outcome written = write_export(o.file, o.format, state); !written.done()) {
+    throw not_written(o.file, written.reason());
+  }
+  return written_status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  set_program_name(program);
+  const Reporter reporter;
+  const ReaderFaultsThrown faults;
+  try {
+    return run_export(argc, argv);
+  } catch (const Failure& failed) {
+    return reporter.end_with(failed);
+  } catch (const std::bad_alloc&) {
+    return reporter.end_with(
+        failure(resources_status, std::string("cannot have the memory for the state: ") + std::strerror(ENOMEM)));
+  }
+}

@@ -1,0 +1,52 @@
+#include "export/options.h"
+
+#include <string>
+
+namespace regrid2x::exporter {
+namespace {
+
+constexpr const char* help_text =
+    "Usage: regrid2x-export [--fine] [--netcdf-format 3|4] OUT.nc N1 N2 N3\n"
+    "Write a saved state, as it stands in the current folder, into a NetCDF file.\n"
+    "\n"
+    "Reads the coarse files fN1N2N3, uN1N2N3, wN1N2N3 (or with --fine the fine\n"
+    "files fN1N2N3hr, uN1N2N3hr, wN1N2N3hr) as regrid2x reads them and writes\n"
+    "their values, exactly as read, into OUT.nc: a CF NetCDF file with the\n"
+    "dimensions, coordinates, bounds and variable names of the copy that\n"
+    "regrid2x-check --netcdf writes (TEMP ... W and W_EXTRA, or TEMP2 ... W2),\n"
+    "and the files' names and SHA-256.  regrid2x-restart reads it back, bit for\n"
+    "bit.  Each digit is 0..9; 0 is a blank in the names, as in regrid2x.\n"
+    "\n"
+    "  --fine           read the fine files instead of the coarse ones\n"
+    "  --netcdf-format 3|4  netCDF-3 (the default) or netCDF-4, deflated: about\n"
+    "                   half the size\n"
+    "  --help           display this help and exit\n"
+    "  --version        output version information and exit\n"
+    "\n"
+    "OUT.nc is written to a temporary beside it and put in place whole; it is\n"
+    "never one of the state's files.\n"
+    "\n"
+    "Exit status: 0 written, 2 a usage error, 3 the NetCDF file cannot be\n"
+    "written or the fingerprints cannot be taken, 41 memory or libnetcdf that\n"
+    "cannot be had; a state file that cannot be read ends the export with\n"
+    "regrid2x's diagnostic and status (24, 59, 64, 9, 30, 39), nothing written.\n";
+
+}  // namespace
+
+ExportCommand parse_export_command(int argc, char** argv) {
+  ExportOptions o;
+  const CommandRules rules{help_text,
+                           {switch_option("fine", o.fine),
+                            {"netcdf-format", true, [&](const char* v) { return take_netcdf_format(v, o.format); }}},
+                           4,
+                           "missing operands: OUT.nc N1 N2 N3 name the NetCDF file and the state",
+                           "too many operands: OUT.nc N1 N2 N3 name the NetCDF file and the state"};
+  Asked asked = parse_command(rules, argc, argv);
+  if (asked.text) return {o, std::move(asked.text)};
+  o.file = asked.operands[0];
+  if (o.file.empty()) throw usage_failure("the NetCDF file needs a name");
+  o.digits = take_digits(asked.operands.data() + 1);
+  return {o, std::nullopt};
+}
+
+}  // namespace regrid2x::exporter

@@ -1,0 +1,21 @@
+// The exit statuses of regrid2x-export, the table that its man page lists.
+#pragma once
+
+#include "report/failure.h"
+
+namespace regrid2x::exporter {
+
+inline constexpr int written_status = 0;
+inline constexpr int output_status = 3;  // the NetCDF file, or a fingerprint
+inline constexpr int resources_status = 41;
+
+// A state file that cannot be read ends the export with regrid2x's own
+// diagnostic and status (24, 59, 64, 9, 30, 39).
+inline constexpr ExitStatus statuses[] = {
+    {written_status, "the NetCDF file is written"},
+    {usage_status, "a usage error"},
+    {output_status, "the NetCDF file cannot be written, or the fingerprints cannot be taken"},
+    {resources_status, "memory, or libnetcdf, that cannot be had"},
+};
+
+}  // namespace regrid2x::exporter
