@@ -6,7 +6,8 @@
 # first block) and computes nothing.  All run pinned to the same one core,
 # after a warm-up: regrid2x and the floor interleaved; then regrid2x-check
 # interleaved with regrid2x (plain, with --png, with --netcdf and with
-# --netcdf --netcdf-format 4), regrid2x-export of the coarse state, and
+# --netcdf --netcdf-format 4), regrid2x-export of the coarse state and of
+# ten states into one file, and
 # regrid2x-diff of the fine state against a
 # copy of it, plain and with --netcdf; then, for comparison, the older floor
 # of cat and head.
@@ -55,6 +56,9 @@ run_check() { taskset -c "$core" "$check" 1 2 3 > /dev/null; }
 run_picture() { taskset -c "$core" "$check" --png state.png 1 2 3 > /dev/null; }
 run_netcdf() { taskset -c "$core" "$check" --netcdf state.nc 1 2 3 > /dev/null; }
 run_export() { taskset -c "$core" "$export_tool" saved.nc 1 2 3; }
+# Ten saves of a run, 1 0 0 ... 1 0 9, made once, exported into one file.
+ten_states=()
+run_export_ten() { taskset -c "$core" "$export_tool" ten.nc "${ten_states[@]}"; }
 run_netcdf4() { taskset -c "$core" "$check" --netcdf state4.nc --netcdf-format 4 1 2 3 > /dev/null; }
 # Two fine states: the regrid's, and a copy of it in copy/.
 run_diff() { taskset -c "$core" "$diff" f123hr copy/f123hr > /dev/null; }
@@ -85,8 +89,9 @@ for ((r = 0; r < runs; ++r)); do  # interleaved, so that drift hits both alike
 done
 # regrid2x-check beside regrid2x, interleaved in the same way.
 mkdir copy && cp f123hr u123hr w123hr copy/
-run_check; run_picture; run_netcdf; run_netcdf4; run_export; run_diff; run_diff_netcdf
-again_us=(); check_us=(); picture_us=(); netcdf_us=(); netcdf4_us=(); export_us=()
+for d in 0 1 2 3 4 5 6 7 8 9; do "$build/makestate" 1 0 "$d"; ten_states+=(1 0 "$d"); done
+run_check; run_picture; run_netcdf; run_netcdf4; run_export; run_export_ten; run_diff; run_diff_netcdf
+again_us=(); check_us=(); picture_us=(); netcdf_us=(); netcdf4_us=(); export_us=(); export_ten_us=()
 for ((r = 0; r < runs; ++r)); do
   again_us+=("$(elapsed_us run_tool)")
   check_us+=("$(elapsed_us run_check)")
@@ -94,6 +99,7 @@ for ((r = 0; r < runs; ++r)); do
   netcdf_us+=("$(elapsed_us run_netcdf)")
   netcdf4_us+=("$(elapsed_us run_netcdf4)")
   export_us+=("$(elapsed_us run_export)")
+  export_ten_us+=("$(elapsed_us run_export_ten)")
 done
 # The diff and the diff with --netcdf side by side, after the round's files
 # are written back, so that their write-back does not slow the file's sync.
@@ -126,6 +132,8 @@ netcdf4_ratio=$(for ((r = 0; r < runs; ++r)); do ratio $(( netcdf4_us[r] - check
 # The whole export of the coarse state beside what the copy adds to the
 # check of its round.
 export_ratio=$(for ((r = 0; r < runs; ++r)); do ratio "${export_us[r]}" $(( netcdf_us[r] - check_us[r] )); echo; done | median | awk '{ printf "%.2f", $1 }')
+# Ten states in one file beside ten times one, round by round.
+export_ten_ratio=$(for ((r = 0; r < runs; ++r)); do ratio "${export_ten_us[r]}" $(( 10 * export_us[r] )); echo; done | median | awk '{ printf "%.2f", $1 }')
 diff_ms=$(median_ms "${diff_us[@]}")
 diff_netcdf_s=$(for ((r = 0; r < runs; ++r)); do echo $(( diff_netcdf_us[r] - diff_us[r] )); done | median | awk '{ printf "%.3f", $1 / 1e6 }')
 drawing_s=$(awk -v a="$picture_ms" -v b="$check_ms" 'BEGIN { printf "%.2f", (a - b) / 1000 }')
@@ -155,5 +163,6 @@ printf 'netCDF-4 copy / netCDF-3  %8.2f x   (what each adds, median of the round
 printf 'netCDF-4 copy             %8.1f MB\n' "$(awk -v b="$(stat -c %s state4.nc)" 'BEGIN { printf "%.1f", b / 1e6 }')"
 printf 'regrid2x-export, coarse   %8.1f ms\n' "$(median_ms "${export_us[@]}")"
 printf 'export / what the copy adds %5.2f x   (median of the rounds; target <= 1.00 x)  %s\n' "$export_ratio" "$(verdict "$export_ratio" 1.00)"
+printf 'export of ten states      %8.2f x   ten times one (median of the rounds; target <= 1.00 x)  %s\n' "$export_ten_ratio" "$(verdict "$export_ten_ratio" 1.00)"
 printf 'regrid2x-diff, fine       %8.1f ms\n' "$diff_ms"
 printf 'diff --netcdf adds        %8.3f s   (median of the rounds; target <= 0.30 s)  %s\n' "$diff_netcdf_s" "$(verdict "$diff_netcdf_s" 0.30)"

@@ -60,7 +60,7 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp
     table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp picture/fieldpanels.cpp
     copy/netcdfcopy.cpp)
 set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp statetext.cpp)
-set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp)
+set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp savedstate.cpp)
 set(REGRID2X_LAYER_SOURCES_diff comparison.cpp diffnetcdf.cpp difference.cpp diffpicture.cpp options.cpp report.cpp
     state.cpp)
 

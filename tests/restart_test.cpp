@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <map>
@@ -42,12 +43,12 @@ struct Coarse {
   Fields a;
   FieldArray w_extra;
 };
-std::unique_ptr<Coarse> read_coarse(const fs::path& dir) {
+std::unique_ptr<Coarse> read_coarse(const fs::path& dir, const std::string& state = "123") {
   auto c = std::make_unique<Coarse>();
   allocfields(c->a);
   c->w_extra = FieldArray(c->a.W.ni(), c->a.W.nk());
   for (const StateFile& file : state_files) {
-    const std::string name = std::string(1, file.letter) + "123";
+    const std::string name = std::string(1, file.letter) + state;
     const int fd = ::open((dir / name).c_str(), O_RDONLY);
     EXPECT_GE(fd, 0) << name;
     FreeFormReader in(fd, 1, name);
@@ -69,8 +70,8 @@ std::size_t differing_bits(const FieldArray& x, const FieldArray& y, const HeldP
   return n;
 }
 
-void expect_same_coarse_state(const fs::path& original, const fs::path& rebuilt) {
-  const auto a = read_coarse(original), b = read_coarse(rebuilt);
+void expect_same_coarse_state(const fs::path& original, const fs::path& rebuilt, const std::string& state = "123") {
+  const auto a = read_coarse(original, state), b = read_coarse(rebuilt, state);
   for (const StateField f : state_fields) {
     EXPECT_EQ(differing_bits(coarse_field(a->a, f), coarse_field(b->a, f), file_of(f).coarse_points()), 0u)
         << name_of(f);
@@ -169,6 +170,97 @@ TEST_P(RoundTrip, ExportedAndWrittenBack) {
                             "assert e.attrs['coarse_f_sha256'] == c.attrs['coarse_f_sha256']\n"
                             "assert f.attrs['fine_w_sha256'] == c.attrs['fine_w_sha256']\n");
   EXPECT_EQ(py.status, 0) << py.err;
+}
+
+// Three saves of a run in one file, along the dimension state, in the order
+// given: xarray selects each by its digits and names it by its characters;
+// restart writes each back bit for bit, asked by its digits or by its
+// names' characters, and refuses a file of several without --state.  Two
+// fine states likewise.
+TEST(Export, SeveralStatesAlongTheirDimension) {
+  Scratch dir;
+  const std::vector<std::array<std::string, 3>> states = {{"1", "2", "3"}, {"0", "0", "1"}, {"1", "0", "3"}};
+  for (const auto& [a, b, c] : states) {
+    ASSERT_EQ(run_in(dir.path(), {MAKESTATE_EXE, a, b, c}, std::nullopt).status, 0);
+    ASSERT_EQ(run_in(dir.path(), {REGRID2X_EXE}, a + "\n" + b + "\n" + c + "\n").status, 0);
+  }
+  const std::vector<std::string> all = {"1", "2", "3", "0", "0", "1", "1", "0", "3"};
+  std::vector<std::string> args = {"three.nc"};
+  args.insert(args.end(), all.begin(), all.end());
+  const Outcome o = export_state(dir.path(), args);
+  ASSERT_EQ(o.status, 0) << o.err;
+  args = {"--fine", "--netcdf-format", "4", "fine.nc", "0", "0", "1", "1", "0", "3"};
+  ASSERT_EQ(export_state(dir.path(), args).status, 0);
+  const Outcome py = python(dir.path(),
+                            "import netCDF4, warnings\n"
+                            "warnings.simplefilter('error')\n"
+                            "ds = xr.open_dataset('three.nc')\n"
+                            "assert list(ds.state.values) == [123, 1, 103], ds.state.values\n"
+                            "assert list(ds.state_name.values) == ['123', '  1', '1 3'], ds.state_name.values\n"
+                            "assert ds.TEMP.dims == ('state', 'Z', 'X') and ds.W_EXTRA.dims == ('state', 'Z_W', 'X')\n"
+                            "assert str(ds.coarse_u_file.sel(state=1).values) == 'u  1'\n"
+                            "assert len(str(ds.coarse_w_sha256.sel(state=103).values)) == 64\n"
+                            "f = xr.open_dataset('fine.nc')\n"
+                            "assert list(f.state.values) == [1, 103] and f.TEMP2.dims == ('state', 'Z2', 'X2')\n");
+  EXPECT_EQ(py.status, 0) << py.err;
+  const struct {
+    const char* asked;
+    const char* names;
+    std::vector<std::string> digits;
+  } written[] = {{"123", "123", {"1", "2", "3"}}, {"  1", "  1", {"0", "0", "1"}}, {"103", "1 3", {"1", "0", "3"}}};
+  for (const auto& w : written) {
+    SCOPED_TRACE(w.asked);
+    const fs::path back = dir / ("back" + std::string(w.names));
+    fs::create_directories(back);
+    std::vector<std::string> restart_args = {"--state", w.asked, "../three.nc"};
+    restart_args.insert(restart_args.end(), w.digits.begin(), w.digits.end());
+    const Outcome r = restart(back, restart_args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_same_coarse_state(dir.path(), back, w.names);
+  }
+  const fs::path fine_back = dir / "fine_back";
+  fs::create_directories(fine_back);
+  ASSERT_EQ(restart(fine_back, {"--fine", "--state", "1 3", "../fine.nc", "1", "0", "3"}).status, 0);
+  for (const char* name : {"f1 3hr", "u1 3hr", "w1 3hr"}) {
+    EXPECT_TRUE(read_file(dir / name) == read_file(fine_back / name)) << name;
+  }
+
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  const struct {
+    std::vector<std::string> args;
+    const char* err_has;
+  } refused[] = {
+      {{"../three.nc", "1", "2", "3"},
+       "three.nc holds several states: give --state with one of 123 ('123'), 1 ('  1'), 103 ('1 3')"},
+      {{"--state", "9", "../three.nc", "1", "2", "3"}, "holds no state 900 ('9  '): its states are 123"},
+      {{"--state", "1x", "../three.nc", "1", "2", "3"}, "invalid state '1x' for '--state'"},
+      {{"--state", "123", "../back123/f123", "1", "2", "3"}, ""},
+  };
+  for (const auto& r : refused) {
+    const Outcome refusal = restart(out, r.args);
+    SCOPED_TRACE(refusal.err);
+    EXPECT_NE(refusal.status, 0);
+    EXPECT_NE(refusal.err.find(r.err_has), std::string::npos);
+  }
+  EXPECT_EQ(restart(out, {"--state", "1", "../three.nc", "1", "2", "3"}).status, 2) << "1 is 1 0 0";
+  ASSERT_EQ(export_state(dir.path(), {"one.nc", "1", "2", "3"}).status, 0);
+  const Outcome one = restart(out, {"--state", "123", "../one.nc", "1", "2", "3"});
+  EXPECT_EQ(one.status, 2);
+  EXPECT_NE(one.err.find("--state is for a file of several states"), std::string::npos) << one.err;
+  EXPECT_TRUE(fs::is_empty(out));
+
+  // The export's own refusals of several states: one given twice, three
+  // digits cut short, and a state file cut short (nothing written).
+  EXPECT_EQ(export_state(dir.path(), {"x.nc", "1", "2", "3", "1", "2", "3"}).status, 2);
+  EXPECT_EQ(export_state(dir.path(), {"x.nc", "1", "2", "3", "1", "0"}).status, 2);
+  const std::string u = read_file(dir / "u  1");
+  write_file(dir / "u  1", u.substr(0, u.size() / 3));
+  const Outcome cut = export_state(dir.path(), {"x.nc", "1", "2", "3", "0", "0", "1"});
+  EXPECT_EQ(cut.status, 24);
+  EXPECT_NE(cut.err.find("end-of-file during read, unit 1, file " + (dir / "u  1").string()), std::string::npos)
+      << cut.err;
+  EXPECT_FALSE(fs::exists(dir / "x.nc"));
 }
 
 // What the export refuses, writing nothing: a usage error, an output that
@@ -478,7 +570,7 @@ TEST_F(Restart, ExistingFilesAndNames) {
   }
   const Outcome help = restart(dir / "out", {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: regrid2x-restart [--fine] [--force] [--w-extra VALUE] FILE N1 N2 N3\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: regrid2x-restart [--fine] [--force] [--w-extra VALUE] [--state STATE]\n", 0), 0u);
 }
 
 // restart with faults preloaded (tests/support/interpose.cpp): each

@@ -44,7 +44,9 @@ Asked parse_command(const CommandRules& rules, int argc, char** argv) {
     if (!wrong.empty()) throw usage_failure(wrong);
   }
   const int operands = argc - optind;
-  if (operands != rules.operands) throw usage_failure(operands < rules.operands ? rules.too_few : rules.too_many);
+  if (operands < rules.operands) throw usage_failure(rules.too_few);
+  if (rules.repeated == 0 && operands > rules.operands) throw usage_failure(rules.too_many);
+  if (rules.repeated > 0 && (operands - rules.operands) % rules.repeated != 0) throw usage_failure(rules.too_few);
   return {std::nullopt, std::vector<std::string>(argv + optind, argv + argc)};
 }
 

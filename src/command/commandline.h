@@ -29,13 +29,15 @@ struct OptionRule {
 
 // A tool's command line: its options besides --help and --version, and
 // how many operands follow them, with the usage errors of too few and of
-// too many.
+// too many; with repeated, any number of further groups of that many
+// operands may follow (an incomplete group is too few).
 struct CommandRules {
   const char* help;
   std::vector<OptionRule> options;
   int operands;
   const char* too_few;
   const char* too_many;
+  int repeated = 0;
 };
 
 // The operands of a run, or the text that --help or --version asks for.

@@ -1,9 +1,12 @@
 #include "export/exportfile.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "fields/statefiles.h"
+#include "grid/makegrids.h"
 #include "netcdf/library.h"
 #include "netcdf/schema.h"
 #include "output/outputfile.h"
@@ -13,52 +16,164 @@ namespace {
 
 struct FieldVariable {
   int var;
-  const FieldArray* values;
-  HeldPoints points;
+  StateField field;  // or W for W_EXTRA
+  bool w_extra;
 };
 
-std::vector<FieldVariable> define_export(int nc, const std::string& path, const SavedState& s, NetcdfFormat format,
-                                         GridAxes& axes) {
+// The values of a variable: the field's, or W's value after W.
+const FieldArray& values_of(const FieldVariable& v, bool fine, const Fields& a, const FieldArray& w_extra) {
+  if (v.w_extra) return w_extra;
+  return fine ? fine_field(a, v.field) : coarse_field(a, v.field);
+}
+
+HeldPoints points_of(const FieldVariable& v, bool fine) {
+  const StateFile& file = file_of(v.field);
+  return fine && !v.w_extra ? file.fine_points() : file.coarse_points();
+}
+
+// The field variables of the grid and, for a coarse state, W_EXTRA; each
+// with the attributes of its file n (F, U, W).
+template <class AttributesOf>
+std::vector<FieldVariable> define_fields(int nc, bool fine, const GridAxes& axes, NetcdfFormat format,
+                                         AttributesOf attributes_of) {
   std::vector<FieldVariable> fields;
-  const int bnds = define_bounds_dimension(nc);
-  axes = define_grid(nc, s.fine, bnds, format);
   for (const StateField f : state_fields) {
-    const StateFile& file = file_of(f);
-    const auto n = static_cast<std::size_t>(&file - state_files.data());
-    fields.push_back({define_state_field(nc, f, s.fine, axes, format, s.names[n]),
-                      s.fine ? &fine_field(s.a, f) : &coarse_field(s.a, f),
-                      s.fine ? file.fine_points() : file.coarse_points()});
+    const auto n = static_cast<std::size_t>(&file_of(f) - state_files.data());
+    fields.push_back({define_state_field(nc, f, fine, axes, format, attributes_of(n)), f, false});
   }
-  if (!s.fine) {
-    fields.push_back(
-        {define_w_extra(nc, axes, format, s.names[2]), &s.w_extra, file_of(StateField::W).coarse_points()});
-  }
-  put_text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
-  put_text(nc, NC_GLOBAL, "title",
-           "State \"" + s.state + "\" of the slab-flow simulation, " +
-               (s.fine ? "fine (1024 x 256)" : "coarse (512 x 128)") + ", as saved");
-  put_text(nc, NC_GLOBAL, "source", "regrid2x-export (regrid2x) " REGRID2X_VERSION);
-  put_text(nc, NC_GLOBAL, "history", history_of(s.fine ? "regrid2x-export --fine" : "regrid2x-export", path, s.digits));
-  for (std::size_t n = 0; n < s.names.size(); ++n) {
-    // coarse_f, fine_w: the file's role, as the copy names it.
-    const std::string role = std::string(s.fine ? "fine_" : "coarse_") + state_files[n].letter;
-    put_text(nc, NC_GLOBAL, (role + "_file").c_str(), s.names[n]);
-    put_text(nc, NC_GLOBAL, (role + "_sha256").c_str(), s.sha256[n]);
-  }
-  require_ok(netcdf_library().enddef(nc));
+  if (!fine) fields.push_back({define_w_extra(nc, axes, format, attributes_of(2)), StateField::W, true});
   return fields;
+}
+
+// coarse_f, fine_w: a file's role, as the copy names it.
+std::string role_of(bool fine, std::size_t n) {
+  return std::string(fine ? "fine_" : "coarse_") + state_files[n].letter;
+}
+
+void put_globals(int nc, const std::string& path, const std::string& title, bool fine,
+                 const std::vector<NamedState>& states) {
+  std::vector<std::array<std::int32_t, 3>> digits(states.size());
+  std::transform(states.begin(), states.end(), digits.begin(), [](const NamedState& s) { return s.digits; });
+  put_text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
+  put_text(
+      nc, NC_GLOBAL, "title",
+      title + " of the slab-flow simulation, " + (fine ? "fine (1024 x 256)" : "coarse (512 x 128)") + ", as saved");
+  put_text(nc, NC_GLOBAL, "source", "regrid2x-export (regrid2x) " REGRID2X_VERSION);
+  put_text(nc, NC_GLOBAL, "history", history_of(fine ? "regrid2x-export --fine" : "regrid2x-export", path, digits));
+}
+
+// One state, as the copy holds it: read first, for its files' SHA-256 are
+// attributes.
+Outcome write_one(const std::string& path, NetcdfFormat format, bool fine, const NamedState& state, Fields& a) {
+  FieldArray w_extra;
+  const std::array<std::string, 3> sha256 = read_saved_state(state, fine, a, w_extra);
+  const std::array<std::string, 3> files = state.files();
+  return write_netcdf_file(path, format, [&](int nc, bool with_values) {
+    const int bnds = define_bounds_dimension(nc);
+    const GridAxes axes = define_grid(nc, fine, bnds, format);
+    const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, format, [&](std::size_t n) {
+      return Attributes{{"source_file", files[n]}};
+    });
+    put_globals(nc, path, "State \"" + state_characters(state.names.F) + "\"", fine, {state});
+    for (std::size_t n = 0; n < files.size(); ++n) {
+      put_text(nc, NC_GLOBAL, (role_of(fine, n) + "_file").c_str(), files[n]);
+      put_text(nc, NC_GLOBAL, (role_of(fine, n) + "_sha256").c_str(), sha256[n]);
+    }
+    require_ok(netcdf_library().enddef(nc));
+    if (!with_values) return;
+    put_grid(nc, axes, a);
+    for (const FieldVariable& v : fields) put_field(nc, v.var, values_of(v, fine, a, w_extra), points_of(v, fine));
+  });
+}
+
+// A text variable along the states, each row a text of at most as many
+// characters as the dimension `length` holds (padded with NULs, as netCDF's
+// readers take them).
+int define_texts(int nc, const std::string& name, int states, int length, const std::string& long_name) {
+  int var;
+  const int on[2] = {states, length};
+  require_ok(netcdf_library().def_var(nc, name.c_str(), NC_CHAR, 2, on, &var));
+  put_text(nc, var, "long_name", long_name);
+  put_text(nc, var, "_Encoding", "utf-8");  // text, as xarray reads it
+  return var;
+}
+
+int define_length(int nc, const char* name, std::size_t length) {
+  int dimension;
+  require_ok(netcdf_library().def_dim(nc, name, length, &dimension));
+  return dimension;
+}
+
+void put_text_row(int nc, int var, std::size_t row, std::size_t length, const std::string& text) {
+  std::string padded = text;
+  padded.resize(length, '\0');
+  const std::size_t start[2] = {row, 0}, count[2] = {1, length};
+  require_ok(netcdf_library().put_vara_text(nc, var, start, count, padded.data()));
+}
+
+// Several states along the dimension `state`, each read as it is written.
+Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, const std::vector<NamedState>& states,
+                      Fields& a) {
+  const std::size_t file_length = fine ? 6 : 4;  // f123hr, f123
+  std::string listed;
+  for (const NamedState& s : states)
+    listed += std::string(listed.empty() ? "" : ", ") + "\"" + state_characters(s.names.F) + "\"";
+  return write_netcdf_file(path, format, [&](int nc, bool with_values) {
+    int along;
+    require_ok(netcdf_library().def_dim(nc, states_dimension, states.size(), &along));
+    const int bnds = define_bounds_dimension(nc);
+    GridAxes axes = define_grid(nc, fine, bnds, format);
+    axes.states = along;
+    int digits;
+    require_ok(netcdf_library().def_var(nc, states_dimension, NC_INT, 1, &along, &digits));
+    put_text(nc, digits, "long_name", "the state's digits N1 N2 N3 as one number (1 0 3: 103)");
+    const int name_length = define_length(nc, "name_strlen", 3),
+              file_name_length = define_length(nc, "file_strlen", file_length),
+              digest_length = define_length(nc, "sha256_strlen", 64);
+    const int names = define_texts(nc, state_names_variable, along, name_length,
+                                   "the three characters that the digits give the state's file names (0: a blank), "
+                                   "trailing blanks dropped");
+    std::array<int, 3> file_names{}, digests{};
+    for (std::size_t n = 0; n < file_names.size(); ++n) {
+      file_names[n] =
+          define_texts(nc, role_of(fine, n) + "_file", along, file_name_length, "the state's file it was read from");
+      digests[n] = define_texts(nc, role_of(fine, n) + "_sha256", along, digest_length, "the SHA-256 of that file");
+    }
+    const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, format, [&](std::size_t) {
+      return Attributes{{"coordinates", state_names_variable}};
+    });
+    put_globals(nc, path, "States " + listed, fine, states);
+    require_ok(netcdf_library().enddef(nc));
+    if (!with_values) return;
+    put_grid(nc, axes, a);
+    FieldArray w_extra;
+    for (std::size_t row = 0; row < states.size(); ++row) {
+      const NamedState& s = states[row];
+      const int number = s.digits[0] * 100 + s.digits[1] * 10 + s.digits[2];
+      const std::size_t at[1] = {row}, one[1] = {1};
+      require_ok(netcdf_library().put_vara_int(nc, digits, at, one, &number));
+      put_text_row(nc, names, row, 3, state_characters(s.names.F));
+      const std::array<std::string, 3> sha256 = read_saved_state(s, fine, a, w_extra);
+      const std::array<std::string, 3> files = s.files();
+      for (std::size_t n = 0; n < files.size(); ++n) {
+        put_text_row(nc, file_names[n], row, file_length, files[n]);
+        put_text_row(nc, digests[n], row, 64, sha256[n]);
+      }
+      for (const FieldVariable& v : fields) {
+        put_field(nc, v.var, values_of(v, fine, a, w_extra), points_of(v, fine), row);
+      }
+    }
+  });
 }
 
 }  // namespace
 
-Outcome write_export(const std::string& path, NetcdfFormat format, const SavedState& s) {
-  return write_netcdf_file(path, format, [&](int nc, bool with_values) {
-    GridAxes axes;
-    const std::vector<FieldVariable> fields = define_export(nc, path, s, format, axes);
-    if (!with_values) return;
-    put_grid(nc, axes, s.a);
-    for (const FieldVariable& v : fields) put_field(nc, v.var, *v.values, v.points);
-  });
+Outcome write_export(const std::string& path, NetcdfFormat format, bool fine, const std::vector<NamedState>& states) {
+  Fields a;
+  allocfields(a);
+  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
+  return states.size() == 1 ? write_one(path, format, fine, states.front(), a)
+                            : write_several(path, format, fine, states, a);
 }
 
 }  // namespace regrid2x::exporter

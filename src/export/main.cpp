@@ -1,6 +1,6 @@
-// regrid2x-export: a saved state, coarse or fine, as it stands in its
+// regrid2x-export: saved states, coarse or fine, as they stand in their
 // folder, into one NetCDF file on the copy's schema, so that xarray, ncview
-// and CDO open a state that was never regridded.
+// and CDO open states that were never regridded, side by side.
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,9 +15,8 @@
 #include "driver/steps.h"
 #include "export/exportfile.h"
 #include "export/options.h"
+#include "export/savedstate.h"
 #include "export/statuses.h"
-#include "fields/fields.h"
-#include "grid/makegrids.h"
 #include "io/files/nameguard.h"
 #include "output/outcome.h"
 #include "report/readerfault.h"
@@ -49,34 +48,17 @@ int run_export(int argc, char** argv) {
   set_flush_to_zero();  // the values as regrid2x reads them
   open_closed_standard_descriptors();
 
-  const auto [N1, N2, N3] = o.digits;
-  const StateNames names = name_state(N1, N2, N3, o.fine ? "hr" : "");
-  // The output must never cost an input.
-  if (const NameField* taken = same_file_among(o.file, {&names.F, &names.U, &names.W})) {
-    throw not_written(o.file, "it is the state's file " + taken->filename());
+  std::vector<NamedState> states;
+  for (const auto& [N1, N2, N3] : o.states) {
+    states.push_back({{N1, N2, N3}, name_state(N1, N2, N3, o.fine ? "hr" : "")});
+    // The output must never cost an input.
+    const StateNames& names = states.back().names;
+    if (const NameField* taken = same_file_among(o.file, {&names.F, &names.U, &names.W})) {
+      throw not_written(o.file, "it is the state's file " + taken->filename());
+    }
   }
   if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
-
-  Fields a;
-  allocfields(a);
-  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
-  FieldArray w_extra;
-  std::vector<Fingerprint> prints(3);
-  const std::array<ByteTap*, 3> taps = {&prints[0], &prints[1], &prints[2]};
-  if (o.fine) {
-    read_fine_state(names, a, OpenFor::Inspection, taps);
-  } else {
-    w_extra = FieldArray(a.W.ni(), a.W.nk());
-    read_coarse_state(names, a, OpenFor::Inspection, taps, &w_extra);
-  }
-  const SavedState state{o.digits,
-                         state_characters(names.F),
-                         o.fine,
-                         {names.F.filename(), names.U.filename(), names.W.filename()},
-                         {prints[0].hex(), prints[1].hex(), prints[2].hex()},
-                         a,
-                         w_extra};
-  if (const Outcome written = write_export(o.file, o.format, state); !written.done()) {
+  if (const Outcome written = write_export(o.file, o.format, o.fine, states); !written.done()) {
     throw not_written(o.file, written.reason());
   }
   return written_status;

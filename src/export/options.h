@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "command/commandline.h"
 #include "netcdf/gridfile.h"
@@ -17,14 +18,15 @@ namespace regrid2x::exporter {
 struct ExportOptions {
   bool fine = false;  // the fine files ...hr, else the coarse ones
   NetcdfFormat format = NetcdfFormat::Classic;
-  std::string file;  // the NetCDF file written
-  std::array<std::int32_t, 3> digits{};
+  std::string file;                                 // the NetCDF file written
+  std::vector<std::array<std::int32_t, 3>> states;  // the digits of each, in the order given
 };
 
 using ExportCommand = Command<ExportOptions>;
 
-// regrid2x-export [--fine] [--netcdf-format 3|4] OUT.nc N1 N2 N3, each N a
-// digit 0..9.  Prints nothing; throws a usage error.
+// regrid2x-export [--fine] [--netcdf-format 3|4] OUT.nc N1 N2 N3
+// [N1 N2 N3 ...], each N a digit 0..9, no state twice.  Prints nothing;
+// throws a usage error.
 ExportCommand parse_export_command(int argc, char** argv);
 
 }  // namespace regrid2x::exporter

@@ -204,9 +204,14 @@ void put_grid(int ncid, const GridAxes& axes, const Fields& grid) {
 
 int define_field(int ncid, const std::string& name, const HeldPoints& p, const GridAxes& axes, NetcdfFormat format,
                  const std::string& long_name, const Attributes& attributes) {
-  const int on[2] = {axes.dimensions[z_axis(p.staggering)], axes.dimensions[x_axis(p.staggering)]};
+  const int z = axes.dimensions[z_axis(p.staggering)], x = axes.dimensions[x_axis(p.staggering)];
+  const int planes[2] = {z, x}, stacked[3] = {axes.states, z, x};
   int var;
-  require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 2, on, &var));
+  if (axes.states < 0) {
+    require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 2, planes, &var));
+  } else {
+    require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 3, stacked, &var));
+  }
   compress(ncid, var, format);
   put_text(ncid, var, "long_name", long_name);
   put_text(ncid, var, "units", "1");
@@ -214,11 +219,16 @@ int define_field(int ncid, const std::string& name, const HeldPoints& p, const G
   return var;
 }
 
-void put_field(int ncid, int varid, const FieldArray& values, const HeldPoints& p) {
-  const std::size_t count[2] = {1, static_cast<std::size_t>(p.i_last() - p.i_first() + 1)};
+void put_field(int ncid, int varid, const FieldArray& values, const HeldPoints& p, std::optional<std::size_t> state) {
+  // A level of one state: {state,} k, the first i; one row of values.
+  const auto row = static_cast<std::size_t>(p.i_last() - p.i_first()) + 1;
+  const std::size_t plane_count[2] = {1, row}, stacked_count[3] = {1, 1, row};
   for (int k = p.k_first(); k <= p.k_last(); ++k) {
-    const std::size_t start[2] = {static_cast<std::size_t>(k - p.k_first()), 0};
-    require_ok(netcdf_library().put_vara_double(ncid, varid, start, count, values.level(k) + (p.i_first() - 1)));
+    const auto level = static_cast<std::size_t>(k - p.k_first());
+    const std::size_t plane_start[2] = {level, 0}, stacked_start[3] = {state.value_or(0), level, 0};
+    require_ok(netcdf_library().put_vara_double(ncid, varid, state ? stacked_start : plane_start,
+                                                state ? stacked_count : plane_count,
+                                                values.level(k) + (p.i_first() - 1)));
   }
 }
 
@@ -240,26 +250,28 @@ const char* field_long_name(StateField field) {
   return "";
 }
 
-std::string history_of(const std::string& command, const std::string& path, const std::array<std::int32_t, 3>& digits) {
+std::string history_of(const std::string& command, const std::string& path,
+                       const std::vector<std::array<std::int32_t, 3>>& states) {
   std::string h = command + " " + file_name_of(path);
-  for (const std::int32_t d : digits) {
-    h += ' ';
-    h += static_cast<char>('0' + d);
+  for (const auto& digits : states) {
+    for (const std::int32_t d : digits) {
+      h += ' ';
+      h += static_cast<char>('0' + d);
+    }
   }
   return h;
 }
 
 int define_state_field(int ncid, StateField field, bool fine, const GridAxes& axes, NetcdfFormat format,
-                       const std::string& source_file) {
+                       const Attributes& attributes) {
   const StateFile& file = file_of(field);
   return define_field(ncid, field_variable(field, fine), fine ? file.fine_points() : file.coarse_points(), axes, format,
-                      std::string(field_long_name(field)) + (fine ? ", fine grid" : ", coarse grid"),
-                      {{"source_file", source_file}});
+                      std::string(field_long_name(field)) + (fine ? ", fine grid" : ", coarse grid"), attributes);
 }
 
-int define_w_extra(int ncid, const GridAxes& axes, NetcdfFormat format, const std::string& source_file) {
+int define_w_extra(int ncid, const GridAxes& axes, NetcdfFormat format, const Attributes& attributes) {
   return define_field(ncid, w_extra_variable, file_of(StateField::W).coarse_points(), axes, format,
-                      "the value after W on each line of the coarse W file", {{"source_file", source_file}});
+                      "the value after W on each line of the coarse W file", attributes);
 }
 
 Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ void put_text(int ncid, int varid, const char* name, const std::string& value);
 struct GridAxes {
   bool fine = false;
   std::array<int, 4> dimensions{}, coordinates{}, bounds{};
+  // The dimension of the states, in a file of several (none: -1): each
+  // field variable lies along it first.
+  int states = -1;
 };
 
 // The dimension of two bounds, bnds, once a file.
@@ -49,32 +53,36 @@ GridAxes define_grid(int ncid, bool fine, int bounds_dimension, NetcdfFormat for
 // in grid.
 void put_grid(int ncid, const GridAxes& axes, const Fields& grid);
 
-// A field variable on the points p of a file, z before x, with its long
-// name, units "1" and further text attributes, in order.
+// A field variable on the points p of a file, z before x (after the
+// states, in a file of several), with its long name, units "1" and further
+// text attributes, in order.
 using Attributes = std::vector<std::pair<const char*, std::string>>;
 int define_field(int ncid, const std::string& name, const HeldPoints& p, const GridAxes& axes, NetcdfFormat format,
                  const std::string& long_name, const Attributes& attributes = {});
 
-// The values of a field at the points p, a level at a time.
-void put_field(int ncid, int varid, const FieldArray& values, const HeldPoints& p);
-
-// The command that made a file, as its history attribute gives it: the
-// command and its options ("regrid2x-check --netcdf"), the file's bare name
-// and the digits, and no date, so that the file is the same on every run.
-std::string history_of(const std::string& command, const std::string& path, const std::array<std::int32_t, 3>& digits);
-
-// "temperature", "horizontal velocity".
-const char* field_long_name(StateField field);
-
 // A field of a saved state on one grid, as every file on the schema holds
 // it: TEMP (or TEMP2 on the fine grid), its long name ("temperature, coarse
-// grid") and the file it was read from.
+// grid") and further attributes (the file it was read from, source_file).
 int define_state_field(int ncid, StateField field, bool fine, const GridAxes& axes, NetcdfFormat format,
-                       const std::string& source_file);
+                       const Attributes& attributes);
 
 // The value after W on each line of the coarse W file, W_EXTRA, on the
 // coarse axes.
-int define_w_extra(int ncid, const GridAxes& axes, NetcdfFormat format, const std::string& source_file);
+int define_w_extra(int ncid, const GridAxes& axes, NetcdfFormat format, const Attributes& attributes);
+
+// The values of a field at the points p, a level at a time; in a file of
+// several states, those of the state with that index.
+void put_field(int ncid, int varid, const FieldArray& values, const HeldPoints& p,
+               std::optional<std::size_t> state = std::nullopt);
+
+// The command that made a file, as its history attribute gives it: the
+// command and its options ("regrid2x-check --netcdf"), the file's bare name
+// and the digits of each state, and no date, so that the file is the same on every run.
+std::string history_of(const std::string& command, const std::string& path,
+                       const std::vector<std::array<std::int32_t, 3>>& states);
+
+// "temperature", "horizontal velocity".
+const char* field_long_name(StateField field);
 
 // The file at path, made by content: called on a file in memory, it
 // defines every dimension, variable and attribute, ends the definitions

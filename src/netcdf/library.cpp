@@ -71,6 +71,8 @@ NetcdfLibrary load() {
   bind(library, nc.put_att_double, "nc_put_att_double");
   bind(library, nc.enddef, "nc_enddef");
   bind(library, nc.put_vara_double, "nc_put_vara_double");
+  bind(library, nc.put_vara_int, "nc_put_vara_int");
+  bind(library, nc.put_vara_text, "nc_put_vara_text");
   bind(library, nc.close_memio, "nc_close_memio");
   bind(library, nc.abort, "nc_abort");
   bind(library, nc.strerror, "nc_strerror");
@@ -80,6 +82,9 @@ NetcdfLibrary load() {
   bind(library, nc.inq_var, "nc_inq_var");
   bind(library, nc.inq_dim, "nc_inq_dim");
   bind(library, nc.get_var_double, "nc_get_var_double");
+  bind(library, nc.get_vara_double, "nc_get_vara_double");
+  bind(library, nc.get_var_int, "nc_get_var_int");
+  bind(library, nc.get_vara_text, "nc_get_vara_text");
   bind(library, nc.inq_att, "nc_inq_att");
   bind(library, nc.get_att_double, "nc_get_att_double");
   bind(library, nc.inq_format, "nc_inq_format");

@@ -26,6 +26,8 @@ struct NetcdfLibrary {
   decltype(&nc_put_att_double) put_att_double;
   decltype(&nc_enddef) enddef;
   decltype(&nc_put_vara_double) put_vara_double;
+  decltype(&nc_put_vara_int) put_vara_int;
+  decltype(&nc_put_vara_text) put_vara_text;
   decltype(&nc_close_memio) close_memio;
   decltype(&nc_abort) abort;
   decltype(&nc_strerror) strerror;
@@ -35,6 +37,9 @@ struct NetcdfLibrary {
   decltype(&nc_inq_var) inq_var;
   decltype(&nc_inq_dim) inq_dim;
   decltype(&nc_get_var_double) get_var_double;
+  decltype(&nc_get_vara_double) get_vara_double;
+  decltype(&nc_get_var_int) get_var_int;
+  decltype(&nc_get_vara_text) get_vara_text;
   decltype(&nc_inq_att) inq_att;
   decltype(&nc_get_att_double) get_att_double;
   decltype(&nc_inq_format) inq_format;

@@ -1,6 +1,7 @@
 // The names of the NetCDF copy of a state: its dimensions, coordinate and
-// bounds variables, and field variables.  The check's copy writes them and
-// restart's reader finds a state by them, so both take them from here.
+// bounds variables, and field variables, and those of a file of several
+// states.  The check's copy and the export write them and restart's reader
+// finds a state by them, so all take them from here.
 #pragma once
 
 #include <string>
@@ -24,5 +25,11 @@ inline constexpr const char* bounds_dimension = "bnds";
 std::string field_variable(StateField field, bool fine);
 // The coarse W file's value after W.
 inline constexpr const char* w_extra_variable = "W_EXTRA";
+
+// In a file of several states: their dimension and its coordinate variable,
+// the digits N1 N2 N3 as one number (1 0 3: 103), and the three characters
+// that the digits give the names ("1 3").
+inline constexpr const char* states_dimension = "state";
+inline constexpr const char* state_names_variable = "state_name";
 
 }  // namespace regrid2x

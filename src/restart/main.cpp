@@ -128,7 +128,7 @@ int run_restart(int argc, char** argv) {
   Fields a;
   allocfields(a);
   FieldArray w_extra;
-  read_netcdf_state(o.file, o.fine, o.w_extra, a, w_extra);
+  read_netcdf_state(o.file, o.fine, o.w_extra, o.state, a, w_extra);
   write_state(o, names, a, w_extra);
   return written_status;
 }

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/posix.h"
@@ -108,6 +111,33 @@ class NetcdfFile {
   std::vector<double> values(int var, std::size_t count, const std::string& name) const {
     std::vector<double> v(count);
     require_ok(lib().get_var_double(id_, var, v.data()), "the variable " + name);
+    return v;
+  }
+  // The values of one state of a variable along the states, n1 x n2.
+  std::vector<double> values_of_state(int var, std::size_t state, std::size_t n1, std::size_t n2,
+                                      const std::string& name) const {
+    std::vector<double> v(n1 * n2);
+    const std::size_t start[3] = {state, 0, 0}, count[3] = {1, n1, n2};
+    require_ok(lib().get_vara_double(id_, var, start, count, v.data()), "the variable " + name);
+    return v;
+  }
+  // The length of the states' coordinate, which must be integers along
+  // the dimension of the states.
+  std::size_t states_length(int var) const {
+    nc_type type;
+    int ndims = 0;
+    int dims[NC_MAX_VAR_DIMS];
+    require_ok(lib().inq_var(id_, var, nullptr, &type, &ndims, dims, nullptr), "the variable state");
+    char dim[NC_MAX_NAME + 1] = {};
+    std::size_t length = 0;
+    if (ndims == 1) require_ok(lib().inq_dim(id_, dims[0], dim, &length), "the variable state");
+    if (ndims != 1 || std::string(dim) != states_dimension || (type != NC_INT && type != NC_SHORT && type != NC_INT64))
+      refuse("the variable state is not the states' digits: integers along the dimension state");
+    return length;
+  }
+  std::vector<int> integers(int var, std::size_t count, const std::string& name) const {
+    std::vector<int> v(count);
+    require_ok(lib().get_var_int(id_, var, v.data()), "the variable " + name);
     return v;
   }
 
@@ -211,22 +241,36 @@ void check_coordinate(const NetcdfFile& f, const std::string& name, int first, i
 }
 
 // A field variable on the points p, z and x found by name in either order.
+// The field of the points p in the variable name into `into`; in a file
+// of several states, that of the state with the index given, which lies
+// along the states first.
 void read_field(const NetcdfFile& f, const std::string& name, const HeldPoints& p, bool fine, const Fields& a,
-                FieldArray& into) {
+                FieldArray& into, std::optional<std::size_t> state) {
   const int var = f.required(name);
   const NetcdfFile::Shape s = f.shape(var, name);
   const std::string z = z_dimension(p.staggering, fine), x = x_dimension(p.staggering, fine);
   const auto nz = static_cast<std::size_t>(p.k_last() - p.k_first()) + 1;
   const auto nx = static_cast<std::size_t>(p.i_last() - p.i_first()) + 1;
-  const bool z_first = s.names == std::vector<std::string>{z, x};
-  if (!z_first && s.names != std::vector<std::string>{x, z}) {
-    f.refuse("the variable " + name + " is on " + dims_text(s.names) + ", not on (" + z + ", " + x + ")");
+  std::vector<std::string> plane = s.names;
+  std::vector<std::size_t> lengths = s.lengths;
+  const std::string along = state ? std::string(states_dimension) + ", " : "";
+  if (state) {
+    if (plane.empty() || plane.front() != states_dimension) {
+      f.refuse("the variable " + name + " is on " + dims_text(s.names) + ", not on (" + along + z + ", " + x + ")");
+    }
+    plane.erase(plane.begin());
+    lengths.erase(lengths.begin());
   }
-  if (s.lengths[z_first ? 0 : 1] != nz || s.lengths[z_first ? 1 : 0] != nx) {
-    f.refuse("the variable " + name + " has " + std::to_string(s.lengths[0]) + " x " + std::to_string(s.lengths[1]) +
+  const bool z_first = plane == std::vector<std::string>{z, x};
+  if (!z_first && plane != std::vector<std::string>{x, z}) {
+    f.refuse("the variable " + name + " is on " + dims_text(s.names) + ", not on (" + along + z + ", " + x + ")");
+  }
+  if (lengths[z_first ? 0 : 1] != nz || lengths[z_first ? 1 : 0] != nx) {
+    f.refuse("the variable " + name + " has " + std::to_string(lengths[0]) + " x " + std::to_string(lengths[1]) +
              " values, not " + std::to_string(z_first ? nz : nx) + " x " + std::to_string(z_first ? nx : nz));
   }
-  const std::vector<double> v = f.values(var, nz * nx, name);
+  const std::vector<double> v =
+      state ? f.values_of_state(var, *state, lengths[0], lengths[1], name) : f.values(var, nz * nx, name);
   const NetcdfFile::Missing missing = f.missing_values(var, name, s.type);
   // The first missing point in the order of the lines (k outer, i inner),
   // found by one search of the values for each value that marks one.
@@ -266,10 +310,42 @@ void read_field(const NetcdfFile& f, const std::string& name, const HeldPoints& 
   }
 }
 
+// A state's digits as one number (1 0 3: 103), and the way back.
+int number_of(const std::array<std::int32_t, 3>& d) { return d[0] * 100 + d[1] * 10 + d[2]; }
+
+// "103 ('1 3')": a state as --state takes it, by its digits and by its
+// names' characters.
+std::string state_text(int number) {
+  std::string names;
+  for (const int d : {number / 100 % 10, number / 10 % 10, number % 10}) names += d == 0 ? ' ' : char('0' + d);
+  return std::to_string(number) + " ('" + names + "')";
+}
+
+// The index of the state asked in a file of several (none for a file of
+// one); a state that is not there, none asked of a file of several, or one
+// asked of a file of one, is a command line that does not fit the file.
+std::optional<std::size_t> state_index(const NetcdfFile& f, const std::string& path,
+                                       const std::optional<std::array<std::int32_t, 3>>& asked) {
+  const int var = f.variable(states_dimension);
+  if (var < 0) {
+    if (asked) throw usage_failure("--state is for a file of several states, and " + path + " holds one");
+    return std::nullopt;
+  }
+  const std::vector<int> numbers = f.integers(var, f.states_length(var), states_dimension);
+  std::string listed;
+  for (const int n : numbers) listed += (listed.empty() ? "" : ", ") + state_text(n);
+  if (!asked) throw usage_failure(path + " holds several states: give --state with one of " + listed);
+  const auto at = std::find(numbers.begin(), numbers.end(), number_of(*asked));
+  if (at == numbers.end()) {
+    throw usage_failure(path + " holds no state " + state_text(number_of(*asked)) + ": its states are " + listed);
+  }
+  return static_cast<std::size_t>(at - numbers.begin());
+}
+
 }  // namespace
 
-void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
-                       FieldArray& w_extra) {
+void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value,
+                       const std::optional<std::array<std::int32_t, 3>>& state, Fields& a, FieldArray& w_extra) {
   try {
     (void)netcdf_library();
   } catch (const NotDone& cannot_load) {
@@ -277,6 +353,7 @@ void read_netcdf_state(const std::string& path, bool fine, const std::optional<d
   }
   try {
     const NetcdfFile f(path);
+    const std::optional<std::size_t> index = state_index(f, path, state);
     // The grid's coordinates, which the file's must be.
     makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
     for (const StateFile& file : state_files) {
@@ -290,7 +367,7 @@ void read_netcdf_state(const std::string& path, bool fine, const std::optional<d
       const StateFile& file = file_of(field);
       const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
       FieldArray& into = fine ? fine_field(a, field) : coarse_field(a, field);
-      read_field(f, field_variable(field, fine), p, fine, a, into);
+      read_field(f, field_variable(field, fine), p, fine, a, into, index);
     }
     if (fine) return;
     const HeldPoints w = file_of(StateField::W).coarse_points();
@@ -299,7 +376,7 @@ void read_netcdf_state(const std::string& path, bool fine, const std::optional<d
       if (w_extra_value) {
         throw usage_failure("--w-extra is for a file without W_EXTRA, and " + path + " holds W_EXTRA");
       }
-      read_field(f, w_extra_variable, w, false, a, w_extra);
+      read_field(f, w_extra_variable, w, false, a, w_extra, index);
     } else if (!w_extra_value) {
       f.refuse(
           "the variable W_EXTRA is missing: give --w-extra VALUE, the value after W on every line of the coarse "

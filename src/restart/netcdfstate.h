@@ -7,6 +7,8 @@
 // one that xarray wrote after an edit.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -30,7 +32,12 @@ namespace regrid2x::restart {
 // point: an input that cannot be used (4), memory or the library that
 // cannot be had (41), or a command line that does not fit the file
 // (--w-extra for a file that holds W_EXTRA: a usage error).
-void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value, Fields& a,
-                       FieldArray& w_extra);
+//
+// A file of several states (regrid2x-export's, along the dimension state)
+// is read at the state whose digits are asked; a file of several without
+// one asked, a state it does not hold, or one asked of a file of one, is a
+// usage error that lists the file's states.
+void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value,
+                       const std::optional<std::array<std::int32_t, 3>>& state, Fields& a, FieldArray& w_extra);
 
 }  // namespace regrid2x::restart

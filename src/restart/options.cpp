@@ -1,5 +1,7 @@
 #include "restart/options.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -7,7 +9,8 @@ namespace regrid2x::restart {
 namespace {
 
 constexpr const char* help_text =
-    "Usage: regrid2x-restart [--fine] [--force] [--w-extra VALUE] FILE N1 N2 N3\n"
+    "Usage: regrid2x-restart [--fine] [--force] [--w-extra VALUE] [--state STATE]\n"
+    "                        FILE N1 N2 N3\n"
     "Write the files of a state, in the current folder, from a NetCDF file.\n"
     "\n"
     "Reads the state that FILE holds (a copy made by regrid2x-check --netcdf, or\n"
@@ -22,6 +25,8 @@ constexpr const char* help_text =
     "  --force          replace files of the state that exist already\n"
     "  --w-extra VALUE  the value after W on every line of the coarse W file,\n"
     "                   for a NetCDF file without W_EXTRA\n"
+    "  --state STATE    the state to write of a file of several (regrid2x-export's):\n"
+    "                   its digits (103) or its names' three characters ('1 3')\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
@@ -33,6 +38,25 @@ constexpr const char* help_text =
     "variable missing, packed or of the wrong shape or type, coordinates not the\n"
     "grid's, a missing value), 5 a file of the state that exists, without --force,\n"
     "41 memory or libnetcdf that cannot be had.\n";
+
+// A state by its digits N1N2N3 (103) or by the characters they give the
+// names ('1 3', '12' for 1 2 0): one to three digits or blanks, the missing
+// ones blanks, a blank a 0.
+std::string take_state(const char* text, std::optional<std::array<std::int32_t, 3>>& state) {
+  const std::string value = text;
+  std::array<std::int32_t, 3> digits{};
+  bool taken = !value.empty() && value.size() <= 3;
+  for (std::size_t n = 0; taken && n < value.size(); ++n) {
+    const char c = value[n];
+    taken = c == ' ' || (c >= '0' && c <= '9');
+    digits[n] = c == ' ' ? 0 : c - '0';
+  }
+  if (!taken) {
+    return "invalid state '" + value + "' for '--state': its digits (103) or its names' three characters ('1 3')";
+  }
+  state = digits;
+  return {};
+}
 
 std::string take_w_extra(const char* text, std::optional<double>& w_extra) {
   double v = 0;
@@ -48,7 +72,8 @@ RestartCommand parse_restart_command(int argc, char** argv) {
   const CommandRules rules{help_text,
                            {switch_option("fine", o.fine),
                             switch_option("force", o.force),
-                            {"w-extra", true, [&](const char* v) { return take_w_extra(v, o.w_extra); }}},
+                            {"w-extra", true, [&](const char* v) { return take_w_extra(v, o.w_extra); }},
+                            {"state", true, [&](const char* v) { return take_state(v, o.state); }}},
                            4,
                            "missing operands: FILE N1 N2 N3 name the NetCDF file and the state",
                            "too many operands: FILE N1 N2 N3 name the NetCDF file and the state"};
