@@ -26,15 +26,17 @@
 #                                                             (base io output report)
 #   netcdf   libnetcdf loaded on first use, the copy's one schema, a
 #            netCDF-3 header's extent                         (base fields output)
-# and their four rooms, each a tool's own library and namespace:
+# and their five rooms, each a tool's own library and namespace:
 #   check    regrid2x-check: one result of a check and its renderings
 #            (table, JSON, picture, NetCDF copy)   (the tool's layers, every floor)
 #   restart  regrid2x-restart: a state written back from NetCDF
 #                                     (the tool's but regrid; report output command netcdf)
 #   diff     regrid2x-diff: two states compared, its table, JSON, picture
 #            and NetCDF file      (base fields io grid; report output command drawing digest netcdf)
-#   export   regrid2x-export: a saved state as it stands into a NetCDF file
+#   export   regrid2x-export: saved states as they stand into a NetCDF file
 #                       (the tool's but regrid; report output command digest netcdf)
+#   job      regrid2x-job: every state of a folder regridded and checked
+#                       (base fields io driver; report output command)
 
 set(REGRID2X_LAYER_SOURCES_base fail.cpp fpmode.cpp posix.cpp stdstreams.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
@@ -47,7 +49,7 @@ set(REGRID2X_LAYER_SOURCES_io files/nameguard.cpp files/openfile.cpp
 set(REGRID2X_LAYER_SOURCES_grid fillbounds.cpp makegrids.cpp)
 set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
 set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp makename.cpp run.cpp steps.cpp)
-# The companions' shared floors, then their four rooms.
+# The companions' shared floors, then their five rooms.
 set(REGRID2X_LAYER_SOURCES_report jsonobject.cpp readerfault.cpp reporter.cpp standard.cpp)
 set(REGRID2X_LAYER_SOURCES_output endingsignals.cpp outputfile.cpp)
 set(REGRID2X_LAYER_SOURCES_command commandline.cpp)
@@ -61,6 +63,7 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp
     copy/netcdfcopy.cpp)
 set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp statetext.cpp)
 set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp savedstate.cpp)
+set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp process.cpp)
 set(REGRID2X_LAYER_SOURCES_diff comparison.cpp diffnetcdf.cpp difference.cpp diffpicture.cpp options.cpp report.cpp
     state.cpp)
 
@@ -80,12 +83,13 @@ set(REGRID2X_LAYER_USES_netcdf base fields output)
 set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver report output command drawing digest netcdf)
 set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output command netcdf)
 set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing digest netcdf)
+set(REGRID2X_LAYER_USES_job base fields numbers io grid driver report output command)
 set(REGRID2X_LAYER_USES_export base fields numbers io grid driver report output command digest netcdf)
 
 # The tool's layers, and the companion's, built on them with libraries of
 # its own (cmake/dependencies.cmake).
 set(REGRID2X_LAYERS base fields numbers io grid regrid driver)
-set(REGRID2X_COMPANION_LAYERS report output command drawing digest netcdf check restart diff export)
+set(REGRID2X_COMPANION_LAYERS report output command drawing digest netcdf check restart diff export job)
 
 # regrid2x_expose(<folder>): src/<folder> as "<folder>/..." under the include
 # folder layers/<folder> of the build, and nothing else.

@@ -1,67 +1,88 @@
 #!/bin/sh
-# The README's campaign recipes, taken from the README as it prints them,
-# over six copies of the sample state: two good; one whose w123hr was cut;
-# one with u123 missing; one whose f123hr was edited; one holding a stale
-# check.json that says identical, whose f123 was cut short.
+# The README's campaign recipes, taken from the README as it prints them
+# (the time-out shortened), and the Slurm script the project ships, over:
+#   campaign/run 7     three saves, 0 0 1 .. 0 0 3, of a run in a folder
+#                      named with a blank, 0 0 2's U file cut short;
+#   campaign/s1        the state 1 2 3;
+#   campaign/slow      a state whose job runs past the time-out;
+#   campaign/killed    a state whose job is killed by a signal.
 #   tests/campaign_test.sh README BUILD MAKESTATE SCRATCH
 set -eu
 . "$(dirname "$0")/support/readme_block.sh"
 readme=$1 build=$2 makestate=$3 scratch=$4
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 rm -rf "$scratch"
-mkdir -p "$scratch"
+mkdir -p "$scratch/bin"
 cd "$scratch"
-PATH="$build:$PATH"
-export PATH
 
 # The fenced block after the README's marker "<!-- campaign: NAME -->".
 block() { readme_block "$readme" "campaign: $1"; }
-block regrid-job.sh > regrid-job.sh
-block run > run.sh
-block check-only > check-only.sh
-block summary > summary.sh
-for f in regrid-job.sh run.sh check-only.sh summary.sh; do
-  [ -s "$f" ] || { echo "no block $f in the README" >&2; exit 1; }
+for b in list run answer.sh summary rerun slurm; do
+  block "$b" > "$b.block"
+  [ -s "$b.block" ] || { echo "no block $b in the README" >&2; exit 1; }
 done
+mv answer.sh.block answer.sh
+sed -i 's/--timeout 600/--timeout 5/' run.block rerun.block
 
 fail() { echo "campaign: $*" >&2; exit 1; }
-expect_summary() {
-  got=$(sh summary.sh | jq -c '{identical, different, failed}')
-  [ "$got" = "$1" ] || fail "summary $got, expected $1"
-}
+# A regrid2x that stalls in slow/ and kills its job in killed/, before the
+# build's own.
+cat > bin/regrid2x <<EOF
+#!/bin/sh
+case \$(pwd) in
+  */slow) sleep 60 ;;
+  */killed) kill -KILL \$PPID ;;
+esac
+exec "$build/regrid2x" "\$@"
+EOF
+chmod +x bin/regrid2x
+PATH="$scratch/bin:$build:$PATH"
+export PATH
 
-mkdir -p campaign/s1
-(cd campaign/s1 && "$makestate" 1 2 3 > /dev/null && printf '1\n2\n3\n' | regrid2x > /dev/null)
-for s in s2 s3 s4 s5 s6; do cp -r campaign/s1 "campaign/$s"; done
-head -c 1000000 campaign/s3/w123hr > t && mv t campaign/s3/w123hr
-rm campaign/s4/u123
-sed -i '10s/9/8/' campaign/s5/f123hr
-head -c 100000 campaign/s6/f123 > t && mv t campaign/s6/f123
-echo '{"identical":true}' > campaign/s6/check.json
+mkdir -p "campaign/run 7" campaign/s1 campaign/slow campaign/killed
+for d in 1 2 3; do (cd "campaign/run 7" && "$makestate" 0 0 "$d" > /dev/null); done
+head -c 100000 "campaign/run 7/u  2" > t && mv t "campaign/run 7/u  2"
+for s in s1 slow killed; do (cd "campaign/$s" && "$makestate" 1 2 3 > /dev/null); done
 
-# The whole campaign: the regrid mends the fine files; the two coarse
-# faults fail, and no stale answer is left.
-if sh run.sh > run.out 2>&1; then fail "the campaign succeeded with two faults"; fi
-[ "$(grep -c '^failed' run.out)" -eq 2 ] || fail "$(cat run.out)"
-grep -q '^failed (24): campaign/s4$' run.out || fail "$(cat run.out)"
-grep -q '^failed (24): campaign/s6$' run.out || fail "$(cat run.out)"
-[ "$(jq .status campaign/s6/check.json)" = 24 ] || fail "a stale check.json in s6"
-expect_summary '{"identical":4,"different":0,"failed":2}'
+summary() { sh summary.block | jq -c "$1"; }
+sh list.block
+[ "$(tr -cd '\0' < states.list | wc -c)" -eq 24 ] || fail "six states of four fields: $(od -c states.list | head)"
+if sh run.block 2> run.err; then fail "the campaign succeeded with three faults"; fi
+got=$(summary '{identical, different, failed}')
+[ "$got" = '{"identical":3,"different":0,"failed":3}' ] || fail "summary $got"
+got=$(summary '.failed_states | map("\(.folder) \(.state) \(.reason)") | join(", ")')
+[ "$got" = '"campaign/killed 123 killed, campaign/run 7 002 status 24, campaign/slow 123 timed out"' ] ||
+  fail "failed states $got"
 
-# Again with the job log: only the failed states run.
-: > campaign/s1/marker
-parallel --will-cite --retry-failed --joblog campaign.log > /dev/null 2>&1 || true
-[ -f campaign/s1/marker ] && [ "$(jq .status campaign/s1/check.json)" = 0 ] || fail "s1 ran again"
+# The rerun takes the failed states alone: mended, they are identical, and
+# the whole campaign with them.
+rm bin/regrid2x
+(cd "campaign/run 7" && "$makestate" 0 0 2 > /dev/null)
+: > "campaign/run 7/001.marker"
+sh rerun.block
+[ "$(jq -s length rerun.json)" -eq 3 ] || fail "rerun of $(cat rerun.json)"
+[ "$(jq -s 'map(select(.verdict == "identical")) | length' rerun.json)" -eq 3 ] || fail "rerun $(cat rerun.json)"
+[ "$(summary .identical)" -eq 6 ] || fail "after the rerun: $(sh summary.block)"
 
-# Checking the fine states made earlier, without regridding: the cut and
-# the edited fine files differ, the coarse faults fail.
-for s in s3 s5; do cp campaign/s1/f123hr campaign/s1/u123hr campaign/s1/w123hr "campaign/$s/"; done
-head -c 1000000 campaign/s1/w123hr > campaign/s3/w123hr
-sed -i '10s/9/8/' campaign/s5/f123hr
-if sh check-only.sh > check.out 2>&1; then fail "the check succeeded with four faults"; fi
-[ "$(grep -c '^failed' check.out)" -eq 4 ] || fail "$(cat check.out)"
-for s in s3 s5; do grep -q "^failed (1): campaign/$s\$" check.out || fail "$(cat check.out)"; done
-[ "$(jq -r '.files.w123hr.verdict' campaign/s3/check.json)" = cut_short ] || fail "s3's verdict"
-[ "$(jq -r '.files.f123hr.verdict' campaign/s5/check.json)" = differs ] || fail "s5's verdict"
-expect_summary '{"identical":2,"different":2,"failed":2}'
-ls campaign/*/check.json.part 2> /dev/null && fail "a part left"
+# The Slurm script: a task past the end of the list, or on a line that is
+# no state's, writes nothing anywhere; a task on a state runs it, its log
+# in logs/.
+sh slurm.block 2> /dev/null || true  # no sbatch here: the list is what it makes
+[ "$(wc -l < states.txt)" -eq 6 ] || fail "states.txt: $(cat states.txt)"
+array=$source_dir/share/regrid2x/regrid2x-array.sh
+find . -name '*.check.json' -delete
+printf '\n' >> states.txt
+: > slurm.err
+before=$(find . | sort)
+for task in 7 8 x; do
+  if SLURM_ARRAY_TASK_ID=$task SLURM_SUBMIT_DIR=$scratch sh "$array" 2> slurm.err; then fail "task $task ran"; fi
+  grep -q 'regrid2x-array.sh: ' slurm.err || fail "task $task: $(cat slurm.err)"
+done
+[ "$(find . | sort)" = "$before" ] || fail "a refused task wrote something"
+(cd /tmp && SLURM_ARRAY_TASK_ID=2 SLURM_ARRAY_JOB_ID=77 SLURM_SUBMIT_DIR=$scratch sh "$array") ||
+  fail "task 2: $(cat logs/*)"
+line=$(sed -n 2p states.txt)
+[ -s "${line#* }/${line%% *}.check.json" ] || fail "no answer of task 2 ($line)"
+[ -s logs/regrid2x-77_2.log ] || fail "no log of task 2"
+[ "$(find . -name '*.check.json' | wc -l)" -eq 1 ] || fail "task 2 wrote $(find . -name '*.check.json')"
 exit 0

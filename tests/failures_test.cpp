@@ -10,6 +10,7 @@
 #include "check/statuses.h"
 #include "diff/statuses.h"
 #include "export/statuses.h"
+#include "job/statuses.h"
 #include "report/readerfault.h"
 #include "restart/statuses.h"
 
@@ -46,6 +47,7 @@ TEST(ExitStatuses, EachToolsTableIsItsManualPages) {
   EXPECT_EQ(tabled(regrid2x::restart::statuses), listed("regrid2x-restart.1"));
   EXPECT_EQ(tabled(regrid2x::diff::statuses), listed("regrid2x-diff.1"));
   EXPECT_EQ(tabled(regrid2x::exporter::statuses), listed("regrid2x-export.1"));
+  EXPECT_EQ(tabled(regrid2x::job::statuses), listed("regrid2x-job.1"));
 }
 
 // A reader's failure, while the adapter lives, is thrown with regrid2x's

@@ -24,6 +24,9 @@ regrid2x-diff f123hr back/f123hr >/dev/null
 regrid2x-export saved.nc 1 2 3
 (cd back && regrid2x-restart --force ../saved.nc 1 2 3)
 regrid2x-diff f123 back/f123 >/dev/null
+regrid2x-job . >/dev/null
+[ -s 123.check.json ]
+[ -x "$scratch/prefix/share/regrid2x/regrid2x-array.sh" ]
 pages=$(find "$scratch/prefix/share/man" -name '*.1')
 [ -n "$pages" ]
 for page in $pages; do
@@ -33,6 +36,6 @@ for page in $pages; do
     exit 1
   fi
 done
-for tool in regrid2x regrid2x-check regrid2x-restart regrid2x-diff regrid2x-export; do
+for tool in regrid2x regrid2x-check regrid2x-restart regrid2x-diff regrid2x-export regrid2x-job; do
   [ -f "$scratch/prefix/share/man/man1/$tool.1" ] || { echo "no manual page for $tool" >&2; exit 1; }
 done

@@ -1,6 +1,7 @@
 #include "base/posix.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,14 @@ ssize_t read_retrying(int fd, void* into, std::size_t n) {
   ssize_t r;
   do {
     r = ::read(fd, into, n);
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+pid_t waitpid_retrying(pid_t child, int* status) {
+  pid_t r;
+  do {
+    r = ::waitpid(child, status, 0);
   } while (r < 0 && errno == EINTR);
   return r;
 }

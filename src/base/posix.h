@@ -49,6 +49,10 @@ struct WholeWrite {
 };
 WholeWrite write_whole(int fd, const void* bytes, std::size_t n);
 
+// waitpid(2) for one child, retried while a signal interrupts it: the
+// child's pid, or -1 with errno set.
+pid_t waitpid_retrying(pid_t child, int* status);
+
 // Clears O_NONBLOCK, so that writes block again once an open that must not
 // wait (a FIFO) has succeeded; false with errno set when it cannot.
 bool make_blocking(int fd);

@@ -1,0 +1,48 @@
+#include "job/options.h"
+
+#include <string>
+
+namespace regrid2x::job {
+namespace {
+
+constexpr const char* help_text =
+    "Usage: regrid2x-job [--check-only] [--netcdf] DIR [N1 N2 N3 ...]\n"
+    "Regrid and check every state in DIR, each answer written whole beside it.\n"
+    "\n"
+    "The states are those given by their digits or, when none are given, every\n"
+    "state whose three coarse files DIR holds, found from their names (f123 is\n"
+    "1 2 3, f1 3 is 1 0 3, f12 is 1 2 0, f is 0 0 0).  For each, in name order, it\n"
+    "runs regrid2x and regrid2x-check --json from the PATH in DIR and writes\n"
+    "DIR/NNN.check.json, NNN the digits (103.check.json): the check's object, or\n"
+    "for a failure of regrid2x one with its status and diagnostic; never one left\n"
+    "from an earlier run.  It prints one line a state.\n"
+    "\n"
+    "  --check-only     check the fine states in DIR without regridding them\n"
+    "  --netcdf         also write each state's NetCDF copy, DIR/NNN.nc\n"
+    "  --help           display this help and exit\n"
+    "  --version        output version information and exit\n"
+    "\n"
+    "Exit status: 0 if every state is identical to its fresh regrid, otherwise\n"
+    "that of the first state that failed, in name order (1 a fine file that\n"
+    "differs, regrid2x's own for a coarse file, 128 + N for a step killed by\n"
+    "signal N); 2 a usage error, 3 a NNN.check.json that cannot be written, 6 DIR\n"
+    "missing, not a folder or not readable, 7 DIR holds no state, 127 regrid2x or\n"
+    "regrid2x-check not on the PATH: these before anything is written.\n";
+
+}  // namespace
+
+JobCommand parse_job_command(int argc, char** argv) {
+  JobOptions o;
+  const CommandRules rules{
+      help_text, {switch_option("check-only", o.check_only), switch_option("netcdf", o.netcdf)},
+      1,         "missing operand: DIR names the folder of the states, N1 N2 N3 each state's digits",
+      "",        3};
+  Asked asked = parse_command(rules, argc, argv);
+  if (asked.text) return {o, std::move(asked.text)};
+  o.folder = asked.operands[0];
+  if (o.folder.empty()) throw usage_failure("the folder needs a name: DIR is empty");
+  for (std::size_t n = 1; n < asked.operands.size(); n += 3) o.states.push_back(take_digits(asked.operands.data() + n));
+  return {o, std::nullopt};
+}
+
+}  // namespace regrid2x::job

@@ -1,0 +1,30 @@
+// Layer job: regrid2x-job, every state of a folder regridded and checked,
+// each answer written whole beside it; on the tool's naming, and the report,
+// output and command floors.
+//
+// The command line of regrid2x-job.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command/commandline.h"
+
+namespace regrid2x::job {
+
+struct JobOptions {
+  bool check_only = false;  // check the fine states there, without regridding
+  bool netcdf = false;      // and write each state's copy NNN.nc
+  std::string folder;
+  std::vector<std::array<std::int32_t, 3>> states;  // the digits given; none: every state in the folder
+};
+
+using JobCommand = Command<JobOptions>;
+
+// regrid2x-job [--check-only] [--netcdf] DIR [N1 N2 N3 ...].  Prints
+// nothing; throws a usage error.
+JobCommand parse_job_command(int argc, char** argv);
+
+}  // namespace regrid2x::job

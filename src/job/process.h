@@ -1,0 +1,30 @@
+// A tool of the project run to its end in a folder, as a shell would run
+// it there, with what it writes on one of its streams kept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace regrid2x::job {
+
+// The program's path on the PATH (the first executable file of that name),
+// or empty when there is none.
+std::string find_on_path(const std::string& name);
+
+enum class Kept { Output, Errors };
+
+// How a run ended: its status as a shell gives it (its exit status, or
+// 128 + N when signal N ended it; 127 when it could not be started, with
+// why in kept), and the bytes of the stream kept.
+struct Ran {
+  int status = 0;
+  std::string kept;
+};
+
+// Runs the program at path with args (argv[0] its name) in folder, input
+// on its standard input; keeps its standard output (its errors go to ours)
+// or its standard errors (its output goes to /dev/null).
+Ran run_in_folder(const std::string& path, const std::vector<std::string>& args, const std::string& folder,
+                  const std::string& input, Kept kept);
+
+}  // namespace regrid2x::job

@@ -1,0 +1,26 @@
+// The exit statuses of regrid2x-job, the table that its man page lists.
+#pragma once
+
+#include "report/failure.h"
+
+namespace regrid2x::job {
+
+inline constexpr int identical_status = 0;
+inline constexpr int written_status = 3;      // a NNN.check.json that cannot be written
+inline constexpr int folder_status = 6;       // DIR missing, not a folder, or unreadable
+inline constexpr int no_state_status = 7;     // DIR holds no state
+inline constexpr int not_found_status = 127;  // regrid2x or regrid2x-check not on the PATH
+
+// Any other status is that of the first state that failed, in name order:
+// regrid2x's (24, 59, 64, 9, 30, 39, ...) or the check's (1 a fine file that
+// differs, 3 an output), or 128 + N for a step killed by signal N.
+inline constexpr ExitStatus statuses[] = {
+    {identical_status, "every state is identical to its fresh regrid"},
+    {usage_status, "a usage error"},
+    {written_status, "a state's NNN.check.json could not be written"},
+    {folder_status, "DIR is missing, not a folder, or not readable"},
+    {no_state_status, "DIR holds no state"},
+    {not_found_status, "regrid2x or regrid2x-check is not on the PATH"},
+};
+
+}  // namespace regrid2x::job

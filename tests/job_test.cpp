@@ -1,0 +1,106 @@
+// regrid2x-job: the states of a folder found by their names, regridded and
+// checked in name order, each answer written whole; and what it refuses
+// before it writes anything.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/checkrun.h"
+#include "support/runner.h"
+
+namespace {
+
+using namespace testing_support;
+
+// The job with the build's regrid2x and regrid2x-check first on the PATH
+// (or with path as the whole PATH).
+Outcome job(const fs::path& dir, const std::vector<std::string>& args, const std::string& path = "") {
+  std::vector<std::string> argv = {"/usr/bin/env",
+                                   "PATH=" + (path.empty() ? std::string(REGRID2X_BUILD_DIR) + ":/usr/bin:/bin" : path),
+                                   REGRID2X_JOB_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_in(dir, argv, std::nullopt);
+}
+
+nlohmann::json answer(const fs::path& file) { return nlohmann::json::parse(read_file(file)); }
+
+class Job : public ::testing::Test {
+ protected:
+  // The saves 0 0 1, 0 0 2 and 0 0 3 of a run in a folder named with a
+  // blank, 0 0 2's U file cut short; beside them f*23 (a digit outside
+  // 0..9) and f0 (no state's name), each with its u and w.
+  void SetUp() override {
+    fs::create_directories(run);
+    for (const char* d : {"1", "2", "3"}) ASSERT_EQ(run_in(run, {MAKESTATE_EXE, "0", "0", d}, std::nullopt).status, 0);
+    const std::string u = read_file(run / "u  2");
+    write_file(run / "u  2", u.substr(0, u.size() / 2));
+    for (const char* name : {"f*23", "u*23", "w*23", "f0", "u0", "w0"}) write_file(run / name, "");
+  }
+  Scratch dir;
+  const fs::path run = dir / "run 7";
+};
+
+TEST_F(Job, EveryStateOfTheFolderInNameOrder) {
+  write_file(run / "003.check.json", "an answer of an earlier run");
+  const Outcome o = job(dir.path(), {"run 7"});
+  EXPECT_EQ(o.status, 24) << "the first state that failed";
+  EXPECT_EQ(o.out, "001  identical\n002  failed (24)\n003  identical\n");
+  EXPECT_NE(o.err.find("run 7/f*23: a * stands for a digit outside 0..9"), std::string::npos) << o.err;
+  EXPECT_EQ(answer(run / "001.check.json")["identical"], true);
+  EXPECT_EQ(answer(run / "003.check.json")["identical"], true) << "never an earlier run's";
+  const nlohmann::json failed = answer(run / "002.check.json");
+  EXPECT_EQ(failed["status"], 24);
+  EXPECT_NE(failed["diagnostic"].get<std::string>().find("end-of-file during read, unit 1, file"), std::string::npos);
+  EXPECT_FALSE(fs::exists(run / "000.check.json")) << "f0 names no state";
+
+  // The states given, run in name order, each once; with --netcdf their
+  // copies; checked only, a fine file edited since is a state that differs.
+  const Outcome given = job(dir.path(), {"--netcdf", "run 7", "0", "0", "3", "0", "0", "1", "0", "0", "3"});
+  EXPECT_EQ(given.status, 0) << given.err;
+  EXPECT_EQ(given.out, "001  identical\n003  identical\n");
+  EXPECT_TRUE(fs::exists(run / "001.nc") && fs::exists(run / "003.nc"));
+  std::string fine = read_file(run / "w  3hr");
+  fine[100] = fine[100] == '1' ? '2' : '1';
+  write_file(run / "w  3hr", fine);
+  const Outcome checked = job(dir.path(), {"--check-only", "run 7", "0", "0", "3"});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.out, "003  different\n");
+  EXPECT_EQ(answer(run / "003.check.json")["verdict"], "different");
+}
+
+// Refused with a line and a status of its own, before anything is written.
+TEST_F(Job, RefusedBeforeAnythingIsWritten) {
+  fs::create_directories(dir / "empty");
+  write_file(dir / "plain", "");
+  const struct {
+    std::vector<std::string> args;
+    std::string path;
+    int status;
+    const char* err_has;
+  } cases[] = {
+      {{""}, "", 2, "the folder needs a name"},
+      {{}, "", 2, "missing operand"},
+      {{"run 7", "0", "0"}, "", 2, "missing operand"},
+      {{"run 7", "0", "0", "x"}, "", 2, "regrid2x-job: "},
+      {{"missing"}, "", 6, "cannot use the folder missing: No such file or directory"},
+      {{"plain"}, "", 6, "cannot use the folder plain: it is no folder"},
+      {{"empty"}, "", 7, "empty holds no state"},
+      {{"run 7"}, "/nowhere", 127, "regrid2x is not on the PATH"},
+      {{"--check-only", "run 7"}, "/nowhere", 127, "regrid2x-check is not on the PATH"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = job(dir.path(), c.args, c.path);
+    SCOPED_TRACE(o.err);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_NE(o.err.find(c.err_has), std::string::npos);
+    EXPECT_EQ(o.out, "");
+  }
+  for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+    EXPECT_NE(e.path().extension(), ".json") << e.path();
+    EXPECT_EQ(e.path().string().find("hr"), std::string::npos) << e.path();
+  }
+}
+
+}  // namespace
