@@ -2,6 +2,7 @@
 // checked in name order, each answer written whole; and what it refuses
 // before it writes anything.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -97,7 +98,21 @@ TEST_F(Job, RefusedBeforeAnythingIsWritten) {
     EXPECT_NE(o.err.find(c.err_has), std::string::npos);
     EXPECT_EQ(o.out, "");
   }
-  for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+  // A folder that its user may not list: the system's reason, as that
+  // user (root lists every folder).
+  fs::create_directories(dir / "locked");
+  fs::permissions(dir / "locked",
+                  fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_write | fs::perms::others_exec);
+  const fs::path copy = dir / ".regrid2x-job";
+  fs::copy_file(REGRID2X_JOB_EXE, copy);
+  fs::permissions(copy, fs::perms::all);
+  std::vector<std::string> as_user = {copy.string(), "locked"};
+  if (::geteuid() == 0)
+    as_user.insert(as_user.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  const Outcome locked = run_in(dir.path(), as_user, std::nullopt);
+  EXPECT_EQ(locked.status, 6);
+  EXPECT_EQ(locked.err, "regrid2x-job: cannot read the folder locked: Permission denied\n");
+  for (const auto& e : fs::recursive_directory_iterator(dir.path(), fs::directory_options::skip_permission_denied)) {
     EXPECT_NE(e.path().extension(), ".json") << e.path();
     EXPECT_EQ(e.path().string().find("hr"), std::string::npos) << e.path();
   }
