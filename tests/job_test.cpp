@@ -112,6 +112,7 @@ TEST_F(Job, RefusedBeforeAnythingIsWritten) {
   const Outcome locked = run_in(dir.path(), as_user, std::nullopt);
   EXPECT_EQ(locked.status, 6);
   EXPECT_EQ(locked.err, "regrid2x-job: cannot read the folder locked: Permission denied\n");
+  fs::permissions(dir / "locked", fs::perms::owner_all);  // so that the scratch folder goes
   for (const auto& e : fs::recursive_directory_iterator(dir.path(), fs::directory_options::skip_permission_denied)) {
     EXPECT_NE(e.path().extension(), ".json") << e.path();
     EXPECT_EQ(e.path().string().find("hr"), std::string::npos) << e.path();
