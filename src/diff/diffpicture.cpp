@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
-#include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -120,15 +117,7 @@ Outcome draw_and_write(const std::string& path, const DiffResult& r, const Pictu
 
 Outcome draw_diff_picture(const std::string& path, const DiffResult& r) {
   assert(r.grid != nullptr && r.panels.size() >= state_fields.size());  // compared with the fields asked
-  PictureFonts fonts;
-  if (Outcome loaded = fonts.load(); !loaded.done()) return loaded;
-  try {
-    return draw_and_write(path, r, fonts);
-  } catch (const std::bad_alloc&) {
-    return Outcome::failed(std::strerror(ENOMEM));
-  } catch (const NotDone& n) {
-    return n;
-  }
+  return draw_with_fonts([&](const PictureFonts& fonts) { return draw_and_write(path, r, fonts); });
 }
 
 }  // namespace regrid2x::diff

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace regrid2x {
@@ -70,6 +71,19 @@ Outcome PictureFonts::load() {
 PictureFonts::~PictureFonts() {
   cairo_font_face_destroy(regular_);
   cairo_font_face_destroy(bold_);
+}
+
+Outcome draw_with_fonts(const std::function<Outcome(const PictureFonts&)>& draw) {
+  // No image is made when a font cannot be loaded.
+  PictureFonts fonts;
+  if (Outcome loaded = fonts.load(); !loaded.done()) return loaded;
+  try {
+    return draw(fonts);
+  } catch (const std::bad_alloc&) {
+    return Outcome::failed(std::strerror(ENOMEM));
+  } catch (const NotDone& n) {
+    return n;
+  }
 }
 
 }  // namespace regrid2x

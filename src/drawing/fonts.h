@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include <functional>
+
 #include "output/outcome.h"
 
 namespace regrid2x {
@@ -27,5 +29,10 @@ class PictureFonts {
   cairo_font_face_t* regular_ = nullptr;
   cairo_font_face_t* bold_ = nullptr;
 };
+
+// A picture drawn by draw with both fonts loaded.  A font that cannot be
+// loaded, memory that cannot be had, and cairo's failure that the drawing
+// raises are returned as its outcome, not thrown.
+Outcome draw_with_fonts(const std::function<Outcome(const PictureFonts&)>& draw);
 
 }  // namespace regrid2x

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/posix.h"
+#include "report/reporter.h"
 
 extern char** environ;
 
@@ -83,7 +84,7 @@ Ran run_in_folder(const std::string& path, const std::vector<std::string>& args,
     ::posix_spawn_file_actions_adddup2(a, out.write, STDOUT_FILENO);
   } else {
     ::posix_spawn_file_actions_addopen(a, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_adddup2(a, out.write, STDERR_FILENO);
+    ::posix_spawn_file_actions_adddup2(a, out.write, Reporter::stream());
   }
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);

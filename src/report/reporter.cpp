@@ -23,9 +23,11 @@ Failure usage_failure(std::string_view what) {
   return f;
 }
 
+int Reporter::stream() { return STDERR_FILENO; }
+
 void Reporter::say(const Failure& f) {
   const std::string lines = f.diagnostic + f.hint;
-  (void)write_whole(STDERR_FILENO, lines.data(), lines.size());
+  (void)write_whole(stream(), lines.data(), lines.size());
 }
 
 int Reporter::end_with(const Failure& f) const {

@@ -23,6 +23,10 @@ class Reporter {
   // (an output that could not be made, whose lines the report then holds).
   static void say(const Failure& failed);
 
+  // The descriptor the lines go to, standard error, for a tool that hands
+  // it on to the programs it runs.
+  static int stream();
+
   // The failure that ends the run: said, then its JSON object, unless
   // standard output itself failed.  Returns its status, or that of an
   // object that cannot be written (38), which regrid2x's own failures

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -100,16 +97,7 @@ Outcome draw_and_write(const std::string& path, const CheckResult& r, const Pict
 }  // namespace
 
 Outcome draw_picture(const std::string& path, const CheckResult& r) {
-  // No image is made when a font cannot be loaded.
-  PictureFonts fonts;
-  if (Outcome loaded = fonts.load(); !loaded.done()) return loaded;
-  try {
-    return draw_and_write(path, r, fonts);
-  } catch (const std::bad_alloc&) {
-    return Outcome::failed(std::strerror(ENOMEM));
-  } catch (const NotDone& f) {
-    return f;
-  }
+  return draw_with_fonts([&](const PictureFonts& fonts) { return draw_and_write(path, r, fonts); });
 }
 
 }  // namespace regrid2x::check
