@@ -3,6 +3,7 @@
 // xarray writes after an edit; and every input it refuses, writing nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -232,8 +234,8 @@ TEST(Export, SeveralStatesAlongTheirDimension) {
     const char* err_has;
   } refused[] = {
       {{"../three.nc", "1", "2", "3"},
-       "three.nc holds several states: give --state with one of 123 ('123'), 1 ('  1'), 103 ('1 3')"},
-      {{"--state", "9", "../three.nc", "1", "2", "3"}, "holds no state 900 ('9  '): its states are 123"},
+       "three.nc holds 3 states: give --state with one of 123 ('123'), 1 ('  1'), 103 ('1 3')"},
+      {{"--state", "9", "../three.nc", "1", "2", "3"}, "holds no state 9 ('  9'): its states are 123"},
       {{"--state", "1x", "../three.nc", "1", "2", "3"}, "invalid state '1x' for '--state'"},
       {{"--state", "123", "../back123/f123", "1", "2", "3"}, ""},
   };
@@ -243,7 +245,6 @@ TEST(Export, SeveralStatesAlongTheirDimension) {
     EXPECT_NE(refusal.status, 0);
     EXPECT_NE(refusal.err.find(r.err_has), std::string::npos);
   }
-  EXPECT_EQ(restart(out, {"--state", "1", "../three.nc", "1", "2", "3"}).status, 2) << "1 is 1 0 0";
   ASSERT_EQ(export_state(dir.path(), {"one.nc", "1", "2", "3"}).status, 0);
   const Outcome one = restart(out, {"--state", "123", "../one.nc", "1", "2", "3"});
   EXPECT_EQ(one.status, 2);
@@ -261,6 +262,88 @@ TEST(Export, SeveralStatesAlongTheirDimension) {
   EXPECT_NE(cut.err.find("end-of-file during read, unit 1, file " + (dir / "u  1").string()), std::string::npos)
       << cut.err;
   EXPECT_FALSE(fs::exists(dir / "x.nc"));
+}
+
+// Which state --state takes: one to three digits are the number of the
+// coordinate state, as the list prints it and sel(state=...) takes it;
+// three characters with a blank are the names'.  Digits that named another
+// held state by the former reading of names' characters, a state held
+// twice, and a file of no state are refused; one state selected in xarray
+// (a scalar state) and a series of one record restart as a file of one.
+TEST(Export, StateAskedByItsNumber) {
+  Scratch dir;
+  for (const char* digits : {"001", "100", "002", "003"}) {
+    ASSERT_EQ(run_in(dir.path(), {MAKESTATE_EXE, {digits[0]}, {digits[1]}, {digits[2]}}, std::nullopt).status, 0);
+  }
+  ASSERT_EQ(export_state(dir.path(), {"a.nc", "0", "0", "1", "1", "0", "0"}).status, 0);
+  ASSERT_EQ(export_state(dir.path(), {"b.nc", "0", "0", "1", "0", "0", "2", "0", "0", "3"}).status, 0);
+  const Outcome py = python(dir.path(),
+                            "import netCDF4\n"
+                            "b = xr.open_dataset('b.nc')\n"
+                            "xr.concat([b, b], 'state').to_netcdf('twice.nc')\n"
+                            "b.sel(state=2).to_netcdf('selected.nc')\n"
+                            "b.isel(state=[1]).to_netcdf('record.nc')\n"
+                            "e = netCDF4.Dataset('empty.nc', 'w', format='NETCDF3_CLASSIC')\n"
+                            "e.createDimension('state', None)\n"
+                            "e.createVariable('state', 'i4', ('state',))\n"
+                            "e.close()\n");
+  ASSERT_EQ(py.status, 0) << py.err;
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* written_from;  // the state whose files out must then hold
+    const char* err_has;
+  } cases[] = {
+      {{"--state", "2", "../b.nc", "0", "0", "2"}, 0, "  2", ""},
+      {{"--state", "002", "../b.nc", "0", "0", "2"}, 0, "  2", ""},
+      {{"--state", "  3", "../b.nc", "0", "0", "3"}, 0, "  3", ""},
+      {{"--state", "001", "../a.nc", "0", "0", "1"}, 0, "  1", ""},
+      {{"--state", "100", "../a.nc", "1", "0", "0"}, 0, "1", ""},
+      {{"--state", "1  ", "../a.nc", "1", "0", "0"}, 0, "1", ""},
+      {{"--state", "1", "../a.nc", "0", "0", "1"}, 2, nullptr,
+       "--state 1 is the state 1 ('  1'), and ../a.nc also holds 100 ('1  '), which --state 1 named before: "
+       "give 001 for the one or '1  ' for the other"},
+      {{"--state", "10", "../a.nc", "1", "0", "0"}, 2, nullptr,
+       "holds no state 10 (' 1 '): its states are 1 ('  1'), 100 ('1  ') (--state 10 is the number"},
+      {{"../a.nc", "0", "0", "1"}, 2, nullptr, "a.nc holds 2 states: give --state with one of 1 ('  1'), 100 ('1  ')"},
+      {{"--state", " 1", "../a.nc", "0", "0", "1"}, 2, nullptr, "invalid state ' 1' for '--state'"},
+      {{"--state", "1234", "../a.nc", "0", "0", "1"}, 2, nullptr, "invalid state '1234' for '--state'"},
+      {{"--state", "", "../a.nc", "0", "0", "1"}, 2, nullptr, "invalid state '' for '--state'"},
+      {{"--state", "2", "../twice.nc", "0", "0", "2"}, 4, nullptr,
+       "twice.nc holds the state 2 ('  2') 2 times, at the indices 1, 4 along state (as isel takes them)"},
+      {{"--state", "3", "../twice.nc", "0", "0", "3"}, 4, nullptr, "at the indices 2, 5 along state"},
+      {{"../selected.nc", "0", "0", "2"}, 0, "  2", ""},
+      {{"--state", "2", "../selected.nc", "0", "0", "2"}, 0, "  2", ""},
+      {{"--state", "3", "../selected.nc", "0", "0", "3"}, 2, nullptr,
+       "selected.nc holds the one state 2 ('  2'), not 3 ('  3')"},
+      {{"--state", "2", "../record.nc", "0", "0", "2"}, 0, "  2", ""},
+      {{"../record.nc", "0", "0", "2"}, 2, nullptr,
+       "record.nc holds one state along the dimension state: give --state 2 ('  2')"},
+      {{"../empty.nc", "0", "0", "2"}, 4, nullptr, "empty.nc: the dimension state has no record: the file holds no state"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    const Outcome r = restart(out, args);
+    SCOPED_TRACE(testing::PrintToString(c.args) + "\n" + r.err);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.err_has), std::string::npos);
+    if (c.written_from == nullptr) {
+      EXPECT_TRUE(fs::is_empty(out));
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.status == 2 ? 2 : 1) << "one line, and the hint";
+      continue;
+    }
+    std::string own;  // the names' characters of the digits given, without trailing blanks
+    for (std::size_t n = args.size() - 3; n < args.size(); ++n) own += args[n] == "0" ? " " : args[n];
+    own.erase(own.find_last_not_of(' ') + 1);
+    const auto a = read_coarse(dir.path(), c.written_from), b = read_coarse(out, own);
+    for (const StateField f : state_fields) {
+      EXPECT_EQ(differing_bits(coarse_field(a->a, f), coarse_field(b->a, f), file_of(f).coarse_points()), 0u)
+          << name_of(f) << " of " << c.written_from;
+    }
+    for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+  }
 }
 
 // What the export refuses, writing nothing: a usage error, an output that
@@ -699,6 +782,78 @@ TEST_F(WholeState, SignalsAndNamesTakenMeanwhile) {
   EXPECT_EQ(between.status, 5);
   EXPECT_EQ(between.err, taken.err);
   EXPECT_EQ(names_in(dir / "taken"), std::vector<std::string>{"u123"});
+}
+
+// A rename refused at the rename itself is undone: the files already put
+// in place are swapped back, and every old file holds its old bytes with
+// no temporary left; where swapping back is refused too, the line says
+// which file is new and where its old one stays.
+TEST_F(WholeState, ARenameRefusedIsUndone) {
+  const Outcome refused =
+      restart_with(dir / "out", {"REGRID2X_TEST_REFUSE_RENAMES=3"}, {"--force", "../state.nc", "1", "2", "3"});
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_EQ(refused.err, "regrid2x-restart: cannot write w123: Operation not permitted; nothing was written\n");
+  expect_old({"f123", "u123", "w123"});
+  EXPECT_EQ(temporaries(dir / "out"), 0u);
+
+  const Outcome stuck =
+      restart_with(dir / "out", {"REGRID2X_TEST_REFUSE_RENAMES=3,4"}, {"--force", "../state.nc", "1", "2", "3"});
+  EXPECT_EQ(stuck.status, 3);
+  EXPECT_EQ(stuck.err.rfind("regrid2x-restart: cannot write w123: Operation not permitted; f123 new (the old one is "
+                            ".f123.",
+                            0),
+            0u)
+      << stuck.err;
+  EXPECT_NE(stuck.err.find("), u123 as it was, w123 as it was\n"), std::string::npos) << stuck.err;
+  expect_old({"u123", "w123"});
+  const std::string kept = stuck.err.substr(stuck.err.find(".f123."), 12);
+  EXPECT_EQ(read_file(dir / "out" / kept), "old f123\n");
+  EXPECT_EQ(temporaries(dir / "out"), 1u);
+}
+
+// Names that a rename cannot replace, found before the first rename: a
+// file mounted over its name, and another user's file in another user's
+// sticky folder.  Refused with every old file as it was.
+TEST_F(WholeState, NamesThatARenameCannotReplace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount and to drop to another user";
+  write_file(dir / "mounted", "mounted w123\n");
+  if (::mount((dir / "mounted").c_str(), (dir / "out/w123").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    std::cout << "[ SKIPPED  ] no bind mount without CAP_SYS_ADMIN: " << std::strerror(errno) << "\n";
+  } else {
+    const Outcome bound = restart(dir / "out", {"--force", "../state.nc", "1", "2", "3"});
+    ::umount((dir / "out/w123").c_str());
+    EXPECT_EQ(bound.status, 3);
+    EXPECT_EQ(bound.err,
+              "regrid2x-restart: cannot write w123: it is mounted over its name, which a rename cannot replace; "
+              "nothing was written\n");
+    expect_old({"f123", "u123", "w123"});
+    EXPECT_EQ(read_file(dir / "mounted"), "mounted w123\n");
+    EXPECT_EQ(temporaries(dir / "out"), 0u);
+  }
+
+  // The folder root's, mode 1777; u123 another user's of mode 0666; run by
+  // nobody, whose f123 and w123 are.
+  fs::copy_file(REGRID2X_RESTART_EXE, dir / "restart");
+  fs::permissions(dir / "restart", fs::perms::all);
+  fs::permissions(dir / "out", fs::perms::all | fs::perms::sticky_bit);
+  for (const char* name : {"f123", "u123", "w123"}) {
+    ASSERT_EQ(::chown((dir / "out" / name).c_str(), name[0] == 'u' ? 65533 : 65534, 65534), 0);
+    fs::permissions(dir / "out" / name, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+  }
+  const Outcome sticky = run_in(dir / "out",
+                                {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                 (dir / "restart").string(), "--force", "../state.nc", "1", "2", "3"},
+                                std::nullopt);
+  EXPECT_EQ(sticky.status, 3);
+  EXPECT_EQ(sticky.err,
+            "regrid2x-restart: cannot write u123: it is another user's file in a sticky folder of another user, "
+            "which a rename cannot replace; nothing was written\n");
+  expect_old({"f123", "u123", "w123"});
+  EXPECT_EQ(temporaries(dir / "out"), 0u);
+  // Root may: the state is replaced.
+  const Outcome as_root = restart(dir / "out", {"--force", "../state.nc", "1", "2", "3"});
+  EXPECT_EQ(as_root.status, 0) << as_root.err;
+  expect_same_coarse_state(dir.path(), dir / "out");
 }
 
 // A dangling symbolic link gets its file only when the run succeeds.

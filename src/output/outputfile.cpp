@@ -1,7 +1,9 @@
 #include "output/outputfile.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <stdio.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,6 +70,38 @@ const char* unreplaceable_kind(mode_t mode) {
   if (S_ISFIFO(mode)) return "it is a FIFO, which a rename cannot replace";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, which a rename cannot replace";
   if (S_ISSOCK(mode)) return "it is a socket, which a rename cannot replace";
+  return nullptr;
+}
+
+// Whether the program may act on another user's file as its owner
+// (CAP_FOWNER): in a sticky folder, rename or remove it.
+bool acts_as_owner() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
+}
+
+// Why a rename cannot replace the file name in the folder dir, which the
+// open found to be a regular file, st; none where it can.  A file mounted
+// over its name lies on another mount than its folder (st_dev does not
+// tell a bind mount on the same file system); in a sticky folder, only the
+// file's owner, the folder's or a holder of CAP_FOWNER may rename over it.
+const char* rename_refusal(int dir, const std::string& name, const struct stat& st) {
+  struct statx file {}, folder {};
+  if (::statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) == 0 &&
+      ::statx(dir, "", AT_EMPTY_PATH, STATX_MNT_ID, &folder) == 0) {
+    const bool mount_root = (file.stx_attributes_mask & file.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    const bool other_mount =
+        (file.stx_mask & folder.stx_mask & STATX_MNT_ID) != 0 && file.stx_mnt_id != folder.stx_mnt_id;
+    if (mount_root || other_mount) return "it is mounted over its name, which a rename cannot replace";
+  }
+  struct stat folder_st;
+  const uid_t me = ::geteuid();
+  if (::fstat(dir, &folder_st) == 0 && (folder_st.st_mode & S_ISVTX) != 0 && st.st_uid != me &&
+      folder_st.st_uid != me && !acts_as_owner()) {
+    return "it is another user's file in a sticky folder of another user, which a rename cannot replace";
+  }
   return nullptr;
 }
 
@@ -156,6 +190,15 @@ void OutputFile::open_existing(int fd, bool through_link) {
     if (found) {
       old_ = st;
       const int refused = open_temporary(folder, name);
+      const char* unreplaceable = refused == 0 && renamed ? rename_refusal(dir_, name_, st) : nullptr;
+      if (unreplaceable != nullptr) {
+        opened_ = Outcome::failed(unreplaceable);
+        ::close(fd_);
+        fd_ = -1;
+        ::close(fd);
+        discard_temporary();
+        return;
+      }
       if (refused == 0) {
         target_ = fd;  // kept for a rename that may be refused
         return;
@@ -245,7 +288,26 @@ bool OutputFile::take_back() {
   if (!placed_ || !made_ || ::fstatat(dir_, name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_file(now, *made_)) {
     return false;
   }
-  return ::unlinkat(dir_, name_.c_str(), 0) == 0;
+  if (!exchanged_) {
+    // A new name is removed again; an old file that a plain rename
+    // replaced is gone, and cannot be had back.
+    return !old_ && ::unlinkat(dir_, name_.c_str(), 0) == 0;
+  }
+  // The old file back under its name, the new one under the temporary's
+  // name, removed with it.
+  const EndingSignalsHeld held;
+  if (::renameat2(dir_, temporary_.c_str(), dir_, name_.c_str(), RENAME_EXCHANGE) != 0) {
+    // The old file stays under the temporary's name, for the user to have
+    // back by hand.
+    forget_the_temporary(ending_slot_);
+    old_kept_as_ = temporary_;
+    temporary_.clear();
+    return false;
+  }
+  exchanged_ = false;
+  placed_ = false;
+  discard_temporary();
+  return true;
 }
 
 Outcome OutputFile::write(const void* bytes, std::size_t n) {
@@ -312,6 +374,17 @@ int rename_to_new_name(int dir, const char* from, const char* to) {
   return ::renameat(dir, from, dir, to) == 0 ? 0 : errno;
 }
 
+// The new file into the old one's name and the old one into the
+// temporary's, in one step that can be undone: 0 or the errno of the
+// refusal.  Where the file system knows no exchange, a plain rename
+// replaces the old file for good.
+int exchange_with_old(int dir, const char* temporary, const char* name, bool& exchanged) {
+  exchanged = ::renameat2(dir, temporary, dir, name, RENAME_EXCHANGE) == 0;
+  if (exchanged) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  return ::renameat(dir, temporary, dir, name) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 Outcome OutputFile::put_in_place() {
@@ -330,8 +403,10 @@ Outcome OutputFile::put_in_place() {
   } else if (old_ && !(found && S_ISREG(now.st_mode) && same_file(now, *old_))) {
     // The name no longer holds what the open found.
     problem = Outcome::failed("it was replaced while it was written");
-  } else if (const int refused = old_ ? (::renameat(dir_, temporary_.c_str(), dir_, name_.c_str()) == 0 ? 0 : errno)
-                                      : rename_to_new_name(dir_, temporary_.c_str(), name_.c_str());
+  } else if (const int refused = !old_ ? rename_to_new_name(dir_, temporary_.c_str(), name_.c_str())
+                                 : placement_ == Placement::AlwaysRenamed
+                                     ? exchange_with_old(dir_, temporary_.c_str(), name_.c_str(), exchanged_)
+                                     : (::renameat(dir_, temporary_.c_str(), dir_, name_.c_str()) == 0 ? 0 : errno);
              refused != 0) {
     if (refused == EEXIST) {
       name_taken_ = true;
@@ -341,6 +416,13 @@ Outcome OutputFile::put_in_place() {
     } else {
       problem = Outcome::failed(std::strerror(refused));
     }
+  } else if (exchanged_) {
+    // The temporary's name holds the old file, removed with the
+    // temporary unless take_back puts it back.
+    placed_ = true;
+    if (target_ >= 0) ::close(target_);
+    target_ = -1;
+    return problem;
   } else {
     forget_the_temporary(ending_slot_);
     placed_ = true;

@@ -22,9 +22,11 @@
 //
 // A file of a set that must be put in place whole (a state's three) is
 // never written in place: its kind is decided when it is opened, a name
-// that a rename cannot replace (a directory, a FIFO, a device) or a folder
-// that takes no temporary is refused then, a file with other links is
-// replaced by the rename (its other names keep the old content), and a
+// that a rename cannot replace (a directory, a FIFO, a device, a file
+// mounted over its name, another user's file in another user's sticky
+// folder) or a folder that takes no temporary is refused then; an old file
+// is exchanged with the new one, so that take_back can undo the rename; a file with other links is
+// replaced by the rename (its other names keep the old content); and a
 // dangling symbolic link gets its file only when it is put in place.
 #pragma once
 
@@ -72,9 +74,14 @@ class OutputFile {
   // The failure of the open (NewName) or of put_in_place was a name that
   // another took meanwhile.
   bool name_taken() const { return name_taken_; }
-  // After put_in_place: the file removed again, if its name still holds
-  // the file this one placed there (by device and inode); false when not.
+  // After put_in_place: the name as it was before, if it still holds the
+  // file this one placed there (by device and inode): a new name removed,
+  // an old file that AlwaysRenamed replaced put back (it was exchanged
+  // with the temporary, and is removed with it unless taken back); false
+  // when it cannot be, and then old_kept_as() may name the temporary that
+  // still holds the old file.
   bool take_back();
+  const std::string& old_kept_as() const { return old_kept_as_; }
 
  private:
   // Creates the temporary beside name in folder; returns 0 or the errno of
@@ -101,6 +108,8 @@ class OutputFile {
   int ending_slot_ = -1;             // the temporary's, for the ending signals
   std::optional<struct stat> made_;  // the temporary, once complete
   bool placed_ = false;
+  bool exchanged_ = false;  // placed, and the temporary's name holds the old file
+  std::string old_kept_as_;
   bool name_taken_ = false;
   Outcome opened_;
   Outcome written_;  // the first failed write

@@ -3,7 +3,9 @@
 // copy that regrid2x-check made.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -87,19 +89,27 @@ void write_state(const RestartOptions& o, const std::array<std::string, 3>& name
     if (!written.done()) throw nothing_written(names[n], written.reason());
   }
   // The renames with the ending signals held, so that a signal finds the
-  // state before them or after them.
+  // state before them or after them; each rename is undone again when a
+  // later one is refused.
   const EndingSignalsHeld held;
   for (std::size_t n = 0; n < names.size(); ++n) {
     const Outcome placed = outs[n]->put_in_place();
     if (placed.done()) continue;
-    if (outs[n]->name_taken()) {
-      // Another made the file meanwhile: what this run placed goes again.
-      for (std::size_t m = 0; m < n; ++m) (void)outs[m]->take_back();
-      throw taken_meanwhile(names[n]);
-    }
+    std::array<bool, 3> back{};
+    for (std::size_t m = 0; m < n; ++m) back[m] = outs[m]->take_back();
+    const bool all_back = std::all_of(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(n), [](bool b) { return b; });
+    // Another made the file meanwhile: what this run placed went again.
+    if (outs[n]->name_taken() && all_back) throw taken_meanwhile(names[n]);
+    if (all_back) throw nothing_written(names[n], placed.reason());
     std::string which;
     for (std::size_t m = 0; m < names.size(); ++m) {
-      which += (m > 0 ? ", " : "; ") + names[m] + (m < n ? " new" : " as it was");
+      which += (m > 0 ? ", " : "; ") + names[m];
+      if (m >= n || back[m]) {
+        which += " as it was";
+      } else {
+        which += " new";
+        if (!outs[m]->old_kept_as().empty()) which += " (the old one is " + outs[m]->old_kept_as() + ")";
+      }
     }
     throw failure(output_status, "cannot write " + names[n] + ": " + placed.reason() + which);
   }

@@ -121,9 +121,10 @@ class NetcdfFile {
     require_ok(lib().get_vara_double(id_, var, start, count, v.data()), "the variable " + name);
     return v;
   }
-  // The length of the states' coordinate, which must be integers along
-  // the dimension of the states.
-  std::size_t states_length(int var) const {
+  // The states' coordinate: integers along the dimension of the states,
+  // or a scalar, where one state was selected from a file of several.
+  // Its length (none for a scalar).
+  std::optional<std::size_t> states_length(int var) const {
     nc_type type;
     int ndims = 0;
     int dims[NC_MAX_VAR_DIMS];
@@ -131,13 +132,15 @@ class NetcdfFile {
     char dim[NC_MAX_NAME + 1] = {};
     std::size_t length = 0;
     if (ndims == 1) require_ok(lib().inq_dim(id_, dims[0], dim, &length), "the variable state");
-    if (ndims != 1 || std::string(dim) != states_dimension || (type != NC_INT && type != NC_SHORT && type != NC_INT64))
-      refuse("the variable state is not the states' digits: integers along the dimension state");
+    const bool along = ndims == 1 && std::string(dim) == states_dimension;
+    if ((ndims != 0 && !along) || (type != NC_INT && type != NC_SHORT && type != NC_INT64 && type != NC_BYTE))
+      refuse("the variable state is not the states' digits: integers along the dimension state, or one");
+    if (!along) return std::nullopt;
     return length;
   }
   std::vector<int> integers(int var, std::size_t count, const std::string& name) const {
     std::vector<int> v(count);
-    require_ok(lib().get_var_int(id_, var, v.data()), "the variable " + name);
+    if (count > 0) require_ok(lib().get_var_int(id_, var, v.data()), "the variable " + name);
     return v;
   }
 
@@ -310,42 +313,89 @@ void read_field(const NetcdfFile& f, const std::string& name, const HeldPoints& 
   }
 }
 
-// A state's digits as one number (1 0 3: 103), and the way back.
-int number_of(const std::array<std::int32_t, 3>& d) { return d[0] * 100 + d[1] * 10 + d[2]; }
-
-// "103 ('1 3')": a state as --state takes it, by its digits and by its
+// "103 ('1 3')": a state by its number, as --state takes it, and by its
 // names' characters.
 std::string state_text(int number) {
+  if (number < 0 || number > 999) return std::to_string(number);
   std::string names;
   for (const int d : {number / 100 % 10, number / 10 % 10, number % 10}) names += d == 0 ? ' ' : char('0' + d);
   return std::to_string(number) + " ('" + names + "')";
 }
 
+std::string states_text(const std::vector<int>& numbers) {
+  std::string listed;
+  for (const int n : numbers) listed += (listed.empty() ? "" : ", ") + state_text(n);
+  return listed;
+}
+
+// The places along the states that hold the state numbered so.
+std::vector<std::size_t> places_of(const std::vector<int>& numbers, int number) {
+  std::vector<std::size_t> at;
+  for (std::size_t n = 0; n < numbers.size(); ++n) {
+    if (numbers[n] == number) at.push_back(n);
+  }
+  return at;
+}
+
 // The index of the state asked in a file of several (none for a file of
-// one); a state that is not there, none asked of a file of several, or one
-// asked of a file of one, is a command line that does not fit the file.
+// one).  A command line that does not fit the file is a usage error: a
+// state that is not there, none asked of a file of several, one asked of a
+// file of one, or digits that name one held state by their number and
+// another by the reading of names' characters that --state once had.  A
+// file of no state, or one that holds the state asked at several places,
+// cannot be used.
 std::optional<std::size_t> state_index(const NetcdfFile& f, const std::string& path,
-                                       const std::optional<std::array<std::int32_t, 3>>& asked) {
+                                       const std::optional<StateAsked>& asked) {
   const int var = f.variable(states_dimension);
   if (var < 0) {
     if (asked) throw usage_failure("--state is for a file of several states, and " + path + " holds one");
     return std::nullopt;
   }
-  const std::vector<int> numbers = f.integers(var, f.states_length(var), states_dimension);
-  std::string listed;
-  for (const int n : numbers) listed += (listed.empty() ? "" : ", ") + state_text(n);
-  if (!asked) throw usage_failure(path + " holds several states: give --state with one of " + listed);
-  const auto at = std::find(numbers.begin(), numbers.end(), number_of(*asked));
-  if (at == numbers.end()) {
-    throw usage_failure(path + " holds no state " + state_text(number_of(*asked)) + ": its states are " + listed);
+  const std::optional<std::size_t> length = f.states_length(var);
+  const std::vector<int> numbers = f.integers(var, length.value_or(1), states_dimension);
+  if (!length) {
+    // One state, selected from a file of several: its fields have no
+    // dimension state.
+    if (asked && asked->number != numbers[0]) {
+      throw usage_failure(path + " holds the one state " + state_text(numbers[0]) + ", not " +
+                          state_text(asked->number));
+    }
+    return std::nullopt;
   }
-  return static_cast<std::size_t>(at - numbers.begin());
+  if (numbers.empty()) throw NotDone{path + ": the dimension state has no record: the file holds no state"};
+  const std::string listed = states_text(numbers);
+  if (!asked) {
+    if (numbers.size() == 1) throw usage_failure(path + " holds one state along the dimension state: give --state " + listed);
+    throw usage_failure(path + " holds " + std::to_string(numbers.size()) +
+                        " states: give --state with one of " + listed);
+  }
+  const std::vector<std::size_t> at = places_of(numbers, asked->number);
+  const bool former_held = asked->former && !places_of(numbers, *asked->former).empty();
+  if (!at.empty() && former_held) {
+    throw usage_failure("--state " + asked->text + " is the state " + state_text(asked->number) + ", and " + path +
+                        " also holds " + state_text(*asked->former) + ", which --state " + asked->text +
+                        " named before: give " + std::string(3 - asked->text.size(), '0') + asked->text +
+                        " for the one or '" + asked->text + std::string(3 - asked->text.size(), ' ') +
+                        "' for the other");
+  }
+  if (at.empty()) {
+    std::string why = path + " holds no state " + state_text(asked->number) + ": its states are " + listed;
+    if (former_held) why += " (--state " + asked->text + " is the number of the digits now, no longer the names' first characters)";
+    throw usage_failure(why);
+  }
+  if (at.size() > 1) {
+    std::string places;
+    for (const std::size_t n : at) places += (places.empty() ? "" : ", ") + std::to_string(n);
+    throw NotDone{path + " holds the state " + state_text(asked->number) + " " + std::to_string(at.size()) +
+                  " times, at the indices " + places + " along state (as isel takes them): select one of them"};
+  }
+  return at.front();
 }
 
 }  // namespace
 
 void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value,
-                       const std::optional<std::array<std::int32_t, 3>>& state, Fields& a, FieldArray& w_extra) {
+                       const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra) {
   try {
     (void)netcdf_library();
   } catch (const NotDone& cannot_load) {

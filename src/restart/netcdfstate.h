@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fields/fields.h"
+#include "restart/options.h"
 
 namespace regrid2x::restart {
 
@@ -34,10 +35,12 @@ namespace regrid2x::restart {
 // (--w-extra for a file that holds W_EXTRA: a usage error).
 //
 // A file of several states (regrid2x-export's, along the dimension state)
-// is read at the state whose digits are asked; a file of several without
-// one asked, a state it does not hold, or one asked of a file of one, is a
-// usage error that lists the file's states.
+// is read at the state asked; a file of several without one asked, a state
+// it does not hold, or one asked of a file of one, is a usage error that
+// lists the file's states, and a state held twice cannot be used.  A file
+// whose coordinate state is a scalar (one state selected in xarray) is a
+// file of one.
 void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value,
-                       const std::optional<std::array<std::int32_t, 3>>& state, Fields& a, FieldArray& w_extra);
+                       const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra);
 
 }  // namespace regrid2x::restart

@@ -26,7 +26,9 @@ constexpr const char* help_text =
     "  --w-extra VALUE  the value after W on every line of the coarse W file,\n"
     "                   for a NetCDF file without W_EXTRA\n"
     "  --state STATE    the state to write of a file of several (regrid2x-export's):\n"
-    "                   its digits (103) or its names' three characters ('1 3')\n"
+    "                   the number of its digits, as the file's coordinate state\n"
+    "                   holds it (103; 2 is 0 0 2), or its names' three characters\n"
+    "                   ('1 3')\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
@@ -39,22 +41,25 @@ constexpr const char* help_text =
     "grid's, a missing value), 5 a file of the state that exists, without --force,\n"
     "41 memory or libnetcdf that cannot be had.\n";
 
-// A state by its digits N1N2N3 (103) or by the characters they give the
-// names ('1 3', '12' for 1 2 0): one to three digits or blanks, the missing
-// ones blanks, a blank a 0.
-std::string take_state(const char* text, std::optional<std::array<std::int32_t, 3>>& state) {
+// A state by the number of its digits (103, 2 for 0 0 2) or by the three
+// characters its digits give the names ('1 3'), a blank a 0.
+std::string take_state(const char* text, std::optional<StateAsked>& state) {
   const std::string value = text;
-  std::array<std::int32_t, 3> digits{};
-  bool taken = !value.empty() && value.size() <= 3;
-  for (std::size_t n = 0; taken && n < value.size(); ++n) {
-    const char c = value[n];
-    taken = c == ' ' || (c >= '0' && c <= '9');
-    digits[n] = c == ' ' ? 0 : c - '0';
+  const bool sized = !value.empty() && value.size() <= 3;
+  const bool digits = sized && value.find_first_not_of("0123456789") == std::string::npos;
+  const bool names =
+      value.size() == 3 && value.find(' ') != std::string::npos && value.find_first_not_of(" 0123456789") == std::string::npos;
+  if (!digits && !names) {
+    return "invalid state '" + value +
+           "' for '--state': the number of its digits (103, 2 for 0 0 2) or its names' three characters ('1 3')";
   }
-  if (!taken) {
-    return "invalid state '" + value + "' for '--state': its digits (103) or its names' three characters ('1 3')";
+  StateAsked asked{value, 0, std::nullopt};
+  for (const char c : value) asked.number = asked.number * 10 + (c == ' ' ? 0 : c - '0');
+  if (digits && value.size() < 3) {
+    const int former = asked.number * (value.size() == 1 ? 100 : 10);
+    if (former != asked.number) asked.former = former;
   }
-  state = digits;
+  state = asked;
   return {};
 }
 

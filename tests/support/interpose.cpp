@@ -11,11 +11,14 @@
 //   REGRID2X_TEST_TERM_AT_RENAME=N  SIGTERM at the N-th rename
 //   REGRID2X_TEST_TAKE_AT_RENAME=N  REGRID2X_TEST_TAKE made just before the
 //                                   N-th rename instead
+//   REGRID2X_TEST_REFUSE_RENAMES=N,M  the N-th and M-th renames refused with
+//                                   EPERM, as an immutable file refuses them
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -45,10 +48,23 @@ void take_the_name() {
 
 int fsyncs = 0, renames = 0;  // renameat and renameat2 alike
 
-void before_a_rename() {
+// Whether this rename is one of those the list refuses.
+bool refused(int count) {
+  const char* list = std::getenv("REGRID2X_TEST_REFUSE_RENAMES");
+  for (const char* n = list; n != nullptr && *n != '\0'; n = std::strchr(n, ',') ? std::strchr(n, ',') + 1 : "") {
+    if (std::atoi(n) == count) return true;
+  }
+  return false;
+}
+
+// False, with errno EPERM, when the rename is to be refused.
+bool before_a_rename() {
   ++renames;
   if (at("REGRID2X_TEST_TAKE_AT_RENAME", renames)) take_the_name();
   if (at("REGRID2X_TEST_TERM_AT_RENAME", renames)) std::raise(SIGTERM);
+  if (!refused(renames)) return true;
+  errno = EPERM;
+  return false;
 }
 
 }  // namespace
@@ -71,12 +87,12 @@ int fsync(int fd) {
 }
 
 int renameat(int from_dir, const char* from, int to_dir, const char* to) {
-  before_a_rename();
+  if (!before_a_rename()) return -1;
   return real<int (*)(int, const char*, int, const char*)>("renameat")(from_dir, from, to_dir, to);
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
-  before_a_rename();
+  if (!before_a_rename()) return -1;
   return real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(from_dir, from, to_dir, to, flags);
 }
 
