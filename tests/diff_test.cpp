@@ -231,7 +231,31 @@ TEST_F(Diff, TextsInfinitiesAndTheEndsOfTheRange) {
        line3(f, at + "0.0010000000000047748 1 1 1"),
        {"--abs", "1e-3", "run1/f123", "run2/f123"},
        1,
-       {"max |A - B|  0.0010000000000048 at", "max relative 1 at"}},
+       {"max |A - B|  0.0010000000000047 at", "max relative 1 at"}},  // cut, not rounded
+      {"a difference that rounds to its tolerance is cut from its exact value",
+       "f123",
+       line3(f, at + "1.4336456836623859 1 1 1"),
+       "f123",
+       line3(f, at + "-48132.600025405 1 1 1"),
+       {"--abs", "48134.03367108866", "run1/f123", "run2/f123"},
+       1,
+       {"max |A - B|  48134.033671088663 at", "1 point beyond the tolerances"}},
+      {"a ratio that rounds to its tolerance likewise",
+       "f123",
+       line3(f, at + "1.5692038748222123e-20 1 1 1"),
+       "f123",
+       line3(f, at + "-1.2621364377541865e-21 1 1 1"),
+       {"--rel", "1.080431641675444", "run1/f123", "run2/f123"},
+       1,
+       {"max relative 1.0804316416754441 at", "max |A - B|  1.6954e-20 at"}},
+      {"beyond by less than 17 digits show",
+       "f123",
+       line3(f, at + "0.3 1 1 1"),
+       "f123",
+       line3(f, at + "-1e-300 1 1 1"),
+       {"--abs", "0.3", "run1/f123", "run2/f123"},
+       1,
+       {"max |A - B|  > 0.3 at"}},
       {"--abs +1 is 1",
        "f123",
        line3(f, at + "0 1 1 1"),
@@ -314,9 +338,21 @@ TEST_F(Diff, GridAndPicture) {
   EXPECT_LT(png.size(), 4u << 20);
   ASSERT_EQ(diff(dir.path(), {"--png", "d2.png", "run1/f123hr", "run2/f123hr"}).status, 1);
   EXPECT_TRUE(read_file(dir / "d2.png") == png);
-  const Outcome over = diff(dir.path(), {"--png", "run2/f123hr", "run1/f123hr", "run2/f123hr"});
-  EXPECT_EQ(over.status, 3);
-  EXPECT_NE(over.err.find("it is the state's file"), std::string::npos) << over.err;
+  // No output over a file of either state, compared or on the other grid.
+  for (const char* output : {"run2/f123hr", "run1/f123", "run2/w123"}) {
+    const std::string before = read_file(dir / output);
+    for (const char* option : {"--png", "--netcdf"}) {
+      const Outcome over = diff(dir.path(), {option, output, "run1/f123hr", "run2/f123hr"});
+      EXPECT_EQ(over.status, 3) << option << " " << output;
+      EXPECT_NE(over.err.find(std::string("it is the state's file ") + output), std::string::npos) << over.err;
+      EXPECT_TRUE(read_file(dir / output) == before) << output;
+    }
+  }
+  const Outcome format = diff(dir.path(), {"--netcdf-format", "4", "run1/f123hr", "run2/f123hr"});
+  EXPECT_EQ(format.status, 2);
+  EXPECT_NE(format.err.find("--netcdf-format is the format of the NetCDF file: give --netcdf FILE with it"),
+            std::string::npos)
+      << format.err;
 }
 
 // TEMP of a known rectangle of the fine state, i = 100..103 and k = 50..52

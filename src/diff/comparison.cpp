@@ -17,7 +17,7 @@ namespace {
 bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // The point of a file's line, by its place in the file.
-void locate(const FileColumns& f, std::size_t point, DiffPoint& at, double value) {
+void locate(const FileColumns& f, std::size_t point, DiffPoint& at, double value, double a = 0, double b = 0) {
   const auto nk = static_cast<std::size_t>(f.points.k_last() - f.points.k_first()) + 1;
   at.any = true;
   at.value = value;
@@ -25,6 +25,8 @@ void locate(const FileColumns& f, std::size_t point, DiffPoint& at, double value
   at.k = f.points.k_first() + static_cast<int>(point % nk);
   at.x = f.at(point, 0);
   at.z = f.at(point, 1);
+  at.a = a;
+  at.b = b;
 }
 
 // A point beyond the tolerances into the box.
@@ -86,8 +88,8 @@ ColumnDiff compare_column(const FileColumns& a, const FileColumns& b, std::size_
       d.within = false;
       take_into_box(a, p, d.box);
     }
-    if (!d.max_abs.any || abs > d.max_abs.value) locate(a, p, d.max_abs, abs);
-    if (!d.max_rel.any || rel > d.max_rel.value) locate(a, p, d.max_rel, rel);
+    if (!d.max_abs.any || abs > d.max_abs.value) locate(a, p, d.max_abs, abs, x, y);
+    if (!d.max_rel.any || rel > d.max_rel.value) locate(a, p, d.max_rel, rel, x, y);
   }
   d.rms = finite == 0 ? 0.0 : static_cast<double>(std::sqrt(squares / static_cast<long double>(finite)));
   return d;

@@ -25,6 +25,7 @@ struct DiffPoint {
   double value = 0;
   int i = 0, k = 0;
   double x = 0, z = 0;
+  double a = 0, b = 0;  // A's and B's values there
 };
 
 // The smallest box holding a column's points beyond the tolerances (every

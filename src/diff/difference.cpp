@@ -6,6 +6,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 namespace regrid2x::diff {
 namespace {
@@ -114,13 +116,20 @@ struct ExactRatio {
   u128 q;
   bool sticky;
 };
-ExactRatio exact_ratio(double a, double b) {
-  const Scaled sa = scaled(a), sb = scaled(b);
-  const Big x = big_of(sa), y = big_of(sb);
+// D = |a - b| x 2^1074, exactly.
+Big exact_difference(double a, double b) {
+  const Big x = big_of(scaled(a)), y = big_of(scaled(b));
   const bool a_larger = std::fabs(a) >= std::fabs(b);
-  const Big d = std::signbit(a) != std::signbit(b) ? sum(x, y) : a_larger ? difference_of(x, y) : difference_of(y, x);
+  return std::signbit(a) != std::signbit(b) ? sum(x, y) : a_larger ? difference_of(x, y) : difference_of(y, x);
+}
+
+// The larger magnitude of a and b, scaled as D is.
+Scaled larger_scaled(double a, double b) { return scaled(std::fabs(a) >= std::fabs(b) ? a : b); }
+
+ExactRatio exact_ratio(double a, double b) {
+  const Big d = exact_difference(a, b);
   // D x 2^110 / M, M = mantissa x 2^shift of the larger value.
-  const Scaled m = a_larger ? sa : sb;
+  const Scaled m = larger_scaled(a, b);
   bool sticky = false;
   const Big n = shifted(d, ratio_bits - m.shift, sticky);
   // n / mantissa = t x 2^110 < 2^112 and mantissa < 2^53: n lies in its
@@ -136,6 +145,68 @@ ExactRatio exact_ratio(double a, double b) {
   assert(q[2] == 0);
   return {(u128{q[1]} << 64) | q[0], sticky || remainder != 0};
 }
+
+// --- Leading decimal digits, for the figures beside a tolerance ---
+
+// x times a factor below 2^64.  x times the factor must lie below 2^2304.
+Big times(const Big& x, std::uint64_t factor) {
+  Big r{};
+  std::uint64_t carry = 0;
+  for (std::size_t n = 0; n < limbs; ++n) {
+    const u128 t = u128{x[n]} * factor + carry;
+    r[n] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  assert(carry == 0);
+  return r;
+}
+
+// x / divisor truncated, with sticky set when the remainder is not 0.
+Big divided(const Big& x, std::uint64_t divisor, bool& sticky) {
+  Big r{};
+  u128 remainder = 0;
+  for (std::size_t n = limbs; n-- > 0;) {
+    const u128 t = (remainder << 64) | x[n];
+    r[n] = static_cast<std::uint64_t>(t / divisor);
+    remainder = t % divisor;
+  }
+  sticky = sticky || remainder != 0;
+  return r;
+}
+
+// 10^19, the largest power of ten below 2^64.
+constexpr std::uint64_t ten_to_19 = 10'000'000'000'000'000'000u;
+
+// floor(x x 10^p / (2^e x m)) as decimal digits, and whether anything was
+// cut; the quotient below 2^128.  Nested truncating divisions by integers
+// give the truncation of the whole quotient.
+LeadingDigits cut_digits(Big x, int p, int e, std::uint64_t m) {
+  bool sticky = false;
+  for (int left = p; left > 0; left -= 19) {
+    std::uint64_t factor = 1;
+    for (int n = 0; n < std::min(left, 19); ++n) factor *= 10;
+    x = times(x, factor);
+  }
+  x = shifted(x, -e, sticky);
+  if (m > 1) x = divided(x, m, sticky);
+  for (int left = -p; left > 0; left -= 19) {
+    std::uint64_t divisor = 1;
+    for (int n = 0; n < std::min(left, 19); ++n) divisor *= 10;
+    x = divided(x, divisor, sticky);
+  }
+  for (std::size_t n = 2; n < limbs; ++n) assert(x[n] == 0);
+  u128 q = (u128{x[1]} << 64) | x[0];
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(q % 10)));
+    q /= 10;
+  } while (q != 0);
+  return {digits, -p, sticky};
+}
+
+// The power of ten that brings v, near the value wanted, to about 36
+// digits before the point: at least 35 and below 2^128 (3.4 x 10^38).
+int scale_for(double v) { return 36 - static_cast<int>(std::floor(std::log10(v))); }
 
 // q x 2^-110 with a sticky fraction, rounded to the nearest double, ties to
 // even.  q >= 2^56, so 53 bits and a rounding bit lie within it.
@@ -174,6 +245,19 @@ FastRatio fast_ratio(double a, double b) {
 }  // namespace
 
 double abs_difference(double a, double b) { return std::fabs(a - b); }
+
+LeadingDigits abs_difference_digits(double a, double b) {
+  const double rounded = std::fabs(a - b);
+  const double near = std::isinf(rounded) ? std::numeric_limits<double>::max() : rounded;
+  return cut_digits(exact_difference(a, b), scale_for(near), 1074, 1);
+}
+
+LeadingDigits rel_difference_digits(double a, double b) {
+  const Scaled m = larger_scaled(a, b);
+  return cut_digits(exact_difference(a, b), scale_for(rel_difference(a, b)), m.shift, m.mantissa);
+}
+
+LeadingDigits digits_of(double v) { return cut_digits(big_of(scaled(v)), scale_for(v), 1074, 1); }
 
 double rel_difference(double a, double b) {
   const FastRatio f = fast_ratio(a, b);

@@ -29,11 +29,13 @@ using namespace regrid2x::diff;
 
 constexpr const char* program = "regrid2x-diff";
 
-// An output must never cost an input: the picture is not drawn over one
-// of the six files.
+// An output must never cost a state: nothing is written over one of the
+// six files compared, nor over the two states' files on the other grid
+// (a/f123 beside a/f123hr), which the simulation may hold no other copy of.
 Outcome off_the_states(const std::string& path, const std::array<std::string, 3>& a,
-                       const std::array<std::string, 3>& b) {
-  for (const auto* paths : {&a, &b}) {
+                       const std::array<std::string, 3>& b, bool fine) {
+  const std::array<std::string, 3> a_other = other_grid_paths(a, fine), b_other = other_grid_paths(b, fine);
+  for (const auto* paths : {&a, &b, &a_other, &b_other}) {
     for (const std::string& p : *paths) {
       if (same_file(p.c_str(), path.c_str())) return Outcome::failed("it is the state's file " + p);
     }
@@ -86,7 +88,7 @@ int run_diff(int argc, char** argv, Reporter& reporter) {
   std::string diagnostic;
   const auto write = [&](const char* what, const std::string& path, auto render) {
     if (path.empty()) return;
-    Outcome outcome = off_the_states(path, a_paths, b_paths);
+    Outcome outcome = off_the_states(path, a_paths, b_paths, a_fine);
     if (outcome.done()) outcome = render(path);
     if (outcome.done()) return;
     const Failure failed =

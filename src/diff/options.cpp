@@ -49,7 +49,11 @@ DiffCommand parse_diff_command(int argc, char** argv) {
                            {switch_option("json", o.json),
                             file_option("png", o.png),
                             file_option("netcdf", o.netcdf),
-                            {"netcdf-format", true, [&](const char* v) { return take_netcdf_format(v, o.format); }},
+                            {"netcdf-format", true,
+                             [&](const char* v) {
+                               o.format_given = true;
+                               return take_netcdf_format(v, o.format);
+                             }},
                             {"abs", true, [&](const char* v) { return take_tolerance(v, "--abs", o.abs); }},
                             {"rel", true, [&](const char* v) { return take_tolerance(v, "--rel", o.rel); }}},
                            2,
@@ -57,6 +61,9 @@ DiffCommand parse_diff_command(int argc, char** argv) {
                            "too many operands: A and B name the F files of two states"};
   Asked asked = parse_command(rules, argc, argv);
   if (asked.text) return {o, std::move(asked.text)};
+  if (o.format_given && o.netcdf.empty()) {
+    throw usage_failure("--netcdf-format is the format of the NetCDF file: give --netcdf FILE with it");
+  }
   o.a = asked.operands[0];
   o.b = asked.operands[1];
   return {o, std::nullopt};

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "diff/difference.h"
 #include "report/jsonobject.h"
 
 namespace regrid2x::diff {
@@ -16,18 +18,88 @@ std::string figure(double v, int digits = 5) {
   return text;
 }
 
-// A figure beside the tolerance it was tested against: five significant
-// digits, unless those would show a figure beyond the tolerance as equal to
-// it or below it (--abs 1e-3 against 0.0010000000000047748 is no 0.001).
-// Then the fewest digits that set it above the tolerance, and one more, so
-// that how far beyond it lies reads too: 0.0010000000000048.
-std::string figure_beside(double v, double tolerance) {
-  const auto read_back = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
-  if (!(v > tolerance) || read_back(figure(v)) > tolerance) return figure(v);
-  for (int digits = 6; digits <= 17; ++digits) {
-    if (read_back(figure(v, digits)) > tolerance) return figure(v, std::min(digits + 1, 17));
+std::string tolerance_text(double v);
+
+// A decimal, digits x 10^exponent.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+// The first n significant digits of an exact value, the rest cut.
+Decimal cut(const LeadingDigits& v, std::size_t n) {
+  return {v.digits.substr(0, n), v.exponent + static_cast<int>(v.digits.size() - n)};
+}
+
+// Whether x > y; y may be 0.  Digits have no leading zero.
+bool greater(const Decimal& x, const Decimal& y) {
+  if (y.digits.find_first_not_of('0') == std::string::npos) return x.digits.find_first_not_of('0') != std::string::npos;
+  const int x_top = x.exponent + static_cast<int>(x.digits.size()), y_top = y.exponent + static_cast<int>(y.digits.size());
+  if (x_top != y_top) return x_top > y_top;
+  const std::size_t length = std::max(x.digits.size(), y.digits.size());
+  std::string a = x.digits, b = y.digits;
+  a.resize(length, '0');
+  b.resize(length, '0');
+  return a > b;
+}
+
+// A figure's text ("1.0804", "4.8134034e+04", "0.0010000000000047") as
+// printf's %.Ng writes it, of a decimal of N significant digits.
+std::string g_text(const Decimal& d) {
+  const auto n = static_cast<int>(d.digits.size());
+  const int e = d.exponent + n - 1;  // of the first digit
+  const auto strip = [](std::string t) {
+    if (t.find('.') == std::string::npos) return t;
+    t.erase(t.find_last_not_of('0') + 1);
+    if (t.back() == '.') t.pop_back();
+    return t;
+  };
+  if (e < -4 || e >= n) {
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "e%c%02d", e < 0 ? '-' : '+', std::abs(e));
+    return strip(d.digits.substr(0, 1) + "." + d.digits.substr(1)) + exponent;
   }
-  return figure(v, 17);
+  if (e < 0) return strip("0." + std::string(static_cast<std::size_t>(-e - 1), '0') + d.digits);
+  return strip(d.digits.substr(0, static_cast<std::size_t>(e) + 1) + "." + d.digits.substr(static_cast<std::size_t>(e) + 1));
+}
+
+// A tolerance's text read as the decimal it is ("1e-05": 1 x 10^-5).
+Decimal decimal_of(const std::string& text) {
+  Decimal d;
+  const std::size_t e = text.find('e');
+  const std::string mantissa = text.substr(0, e);
+  const std::size_t point = mantissa.find('.');
+  d.digits = mantissa;
+  if (point != std::string::npos) {
+    d.digits.erase(point, 1);
+    d.exponent = -static_cast<int>(mantissa.size() - point - 1);
+  }
+  if (e != std::string::npos) d.exponent += std::atoi(text.c_str() + e + 1);
+  d.digits.erase(0, std::min(d.digits.find_first_not_of('0'), d.digits.size() - 1));
+  return d;
+}
+
+// A figure beside the tolerance it was tested against: five significant
+// digits, unless the point's exact difference (or ratio) lies beyond the
+// tolerance and its first five digits do not.  A difference just beyond a
+// tolerance can round to the tolerance's own double, so such a figure is
+// cut from the exact value: the fewest digits (up to 17) that set it above
+// both the tolerance's double and the tolerance as the header prints it,
+// and one more, so that how far beyond it lies reads too
+// (0.0010000000000047 beside --abs 0.001); where 17 digits cannot, "> "
+// and the tolerance.
+std::string figure_beside(const DiffPoint& at, double tolerance, bool relative) {
+  if (!std::isfinite(at.a) || !std::isfinite(at.b)) return figure(at.value);
+  if (relative ? within_rel(at.a, at.b, tolerance) : within_abs(at.a, at.b, tolerance)) return figure(at.value);
+  const LeadingDigits exact = relative ? rel_difference_digits(at.a, at.b) : abs_difference_digits(at.a, at.b);
+  const LeadingDigits own = tolerance > 0 ? digits_of(tolerance) : LeadingDigits{"0", 0, false};
+  const Decimal own_double{own.digits, own.exponent}, shown = decimal_of(tolerance_text(tolerance));
+  const auto above = [&](std::size_t n) { return greater(cut(exact, n), own_double) && greater(cut(exact, n), shown); };
+  if (above(5)) return figure(at.value);
+  for (std::size_t digits = 6; digits <= 17; ++digits) {
+    if (above(digits)) return g_text(cut(exact, std::min<std::size_t>(digits + 1, 17)));
+  }
+  return "> " + tolerance_text(tolerance);
 }
 
 // A name in a column of ten, with a blank after a longer one.
@@ -76,10 +148,10 @@ std::string column_lines(const ColumnDiff& c, const Tolerances& tolerances) {
   t += c.within ? "; within the tolerances\n" : "\n";
   const std::string indent = label("") + "  ";
   if (c.max_abs.any) {
-    t += indent + "max |A - B|  " + figure_beside(c.max_abs.value, tolerances.abs) + " " + place(c.max_abs) + "\n";
+    t += indent + "max |A - B|  " + figure_beside(c.max_abs, tolerances.abs, false) + " " + place(c.max_abs) + "\n";
   }
   if (c.max_rel.any) {
-    t += indent + "max relative " + figure_beside(c.max_rel.value, tolerances.rel) + " " + place(c.max_rel) + "\n";
+    t += indent + "max relative " + figure_beside(c.max_rel, tolerances.rel, true) + " " + place(c.max_rel) + "\n";
   }
   if (c.differing > 0) t += indent + "rms          " + figure(c.rms) + "\n";
   if (c.box.points > 0) t += indent + "box          " + box_text(c.box) + "\n";

@@ -276,6 +276,12 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
   return true;
 }
 
+std::array<std::string, 3> other_grid_paths(const std::array<std::string, 3>& paths, bool fine) {
+  std::array<std::string, 3> other;
+  for (std::size_t n = 0; n < paths.size(); ++n) other[n] = fine ? paths[n].substr(0, paths[n].size() - 2) : paths[n] + "hr";
+  return other;
+}
+
 void read_diff_states(const std::array<std::string, 3>& a_paths, const std::array<std::string, 3>& b_paths, bool fine,
                       DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files, StateDigests* sha256) {
   const auto digest = [&](std::size_t n) { return sha256 == nullptr ? nullptr : &(*sha256)[n]; };

@@ -58,6 +58,9 @@ using TextComparisons = std::array<TextComparison, 3>;
 // gives run1/u123hr and run1/w123hr; false, with why, for a name that is no
 // F file's.
 bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, bool& fine, std::string& why);
+// The same state's files on the other grid, by the same naming: run1/f123
+// of run1/f123hr and the other way round.
+std::array<std::string, 3> other_grid_paths(const std::array<std::string, 3>& paths, bool fine);
 
 // Reads the three files of each state, A's F then B's F and so on, each
 // once; a file that cannot be read whole ends the run with one line naming
