@@ -85,4 +85,21 @@ line=$(sed -n 2p states.txt)
 [ -s "${line#* }/${line%% *}.check.json" ] || fail "no answer of task 2 ($line)"
 [ -s logs/regrid2x-77_2.log ] || fail "no log of task 2"
 [ "$(find . -name '*.check.json' | wc -l)" -eq 1 ] || fail "task 2 wrote $(find . -name '*.check.json')"
+
+# A folder named like an option is a folder; a line ending in CR, and a
+# list that is missing, are refused naming what is wrong.
+mkdir -- -d
+(cd -- -d && "$makestate" 1 2 3 > /dev/null)
+printf '123 -d\n123 s1\r\n' > odd.txt
+SLURM_ARRAY_TASK_ID=1 SLURM_ARRAY_JOB_ID=78 SLURM_SUBMIT_DIR=$scratch sh "$array" odd.txt ||
+  fail "a folder named -d: $(cat logs/regrid2x-78_1.log)"
+[ -s ./-d/123.check.json ] || fail "no answer in -d: $(cat logs/regrid2x-78_1.log)"
+for case in "2 odd.txt|line 2 of odd.txt ends in a carriage return (CR)" \
+  "1 missing.txt|the list missing.txt is missing or cannot be read"; do
+  task=${case%% *} rest=${case#* }
+  if SLURM_ARRAY_TASK_ID=$task SLURM_SUBMIT_DIR=$scratch sh "$array" "${rest%%|*}" 2> slurm.err; then
+    fail "task $task of ${rest%%|*} ran"
+  fi
+  grep -qF "${rest#*|}" slurm.err || fail "task $task of ${rest%%|*}: $(cat slurm.err)"
+done
 exit 0

@@ -6,8 +6,10 @@
 # regrid2x-array.sh [LIST]: task N of a Slurm job array regrids and checks
 # the state on line N of LIST (states.txt by default), in the submit folder.
 # Each line is "NNN FOLDER": the state's three digits, a blank, its folder.
-# An index with no state on its line is refused before anything else; the
-# task's log goes to logs/regrid2x-JOBID_TASK.log, logs/ made here.
+# An index with no state on its line, a line that ends in a carriage return
+# (a list made on another system) and a list that cannot be read are
+# refused before anything else; the task's log goes to
+# logs/regrid2x-JOBID_TASK.log, logs/ made here.
 set -u
 list=${1:-states.txt}
 cd "${SLURM_SUBMIT_DIR:-.}" || exit 2
@@ -18,7 +20,21 @@ case $task in
     exit 2
     ;;
 esac
-line=$(sed -n "${task}p" "$list" 2> /dev/null)
+if [ ! -f "$list" ] || [ ! -r "$list" ]; then
+  echo "regrid2x-array.sh: task $task: the list $list is missing or cannot be read" >&2
+  exit 2
+fi
+if ! line=$(sed -n "${task}p" "$list"); then
+  echo "regrid2x-array.sh: task $task: the list $list cannot be read" >&2
+  exit 2
+fi
+cr=$(printf '\r')
+case $line in
+  *"$cr")
+    echo "regrid2x-array.sh: task $task: line $task of $list ends in a carriage return (CR): make it a Unix text file (dos2unix $list)" >&2
+    exit 2
+    ;;
+esac
 case $line in
   [0-9][0-9][0-9]' '?*) ;;
   *)
@@ -30,5 +46,5 @@ digits=${line%% *}
 folder=${line#* }
 rest=${digits#?}
 mkdir -p logs || exit 2
-exec regrid2x-job "$folder" "${digits%??}" "${rest%?}" "${digits#??}" \
+exec regrid2x-job -- "$folder" "${digits%??}" "${rest%?}" "${digits#??}" \
   > "logs/regrid2x-${SLURM_ARRAY_JOB_ID:-0}_$task.log" 2>&1
