@@ -119,4 +119,87 @@ TEST_F(Job, RefusedBeforeAnythingIsWritten) {
   }
 }
 
+// The tools are looked up once, as a shell would from the folder the job
+// was started in, and run by that path; one found in the states' folder is
+// refused, never run.
+TEST_F(Job, ToolsFoundFromWhereTheJobStarts) {
+  fs::create_directories(dir / "bin");
+  for (const char* tool : {REGRID2X_EXE, REGRID2X_CHECK_EXE}) {
+    fs::copy_file(tool, dir / "bin" / fs::path(tool).filename());
+  }
+  const Outcome relative = job(dir.path(), {"run 7", "0", "0", "1"}, "bin:/usr/bin:/bin");
+  EXPECT_EQ(relative.status, 0) << relative.err;
+  EXPECT_EQ(relative.out, "001  identical\n");
+  EXPECT_EQ(answer(run / "001.check.json")["verdict"], "identical");
+
+  // A program of the folder named like the check, and . on the PATH.
+  fs::create_directories(dir / "nofine");
+  ASSERT_EQ(run_in(dir / "nofine", {MAKESTATE_EXE, "1", "2", "3"}, std::nullopt).status, 0);
+  write_file(dir / "nofine/regrid2x-check", "#!/bin/sh\necho '{\"verdict\":\"identical\"}'\n");
+  fs::permissions(dir / "nofine/regrid2x-check", fs::perms::all);
+  const Outcome planted = run_in(dir / "nofine", {"/usr/bin/env", "PATH=.:/usr/bin:/bin", REGRID2X_JOB_EXE, "--check-only", "."}, std::nullopt);
+  EXPECT_EQ(planted.status, 127);
+  EXPECT_NE(planted.err.find("regrid2x-check found on the PATH lies in the states' folder ."), std::string::npos)
+      << planted.err;
+  EXPECT_EQ(planted.out, "");
+  EXPECT_FALSE(fs::exists(dir / "nofine/123.check.json"));
+}
+
+// What a state's answer holds when a step ends badly: always one whole
+// object, the check's or the failure object, that says how it ended.  A
+// state given by its digits whose coarse file is missing is not run, and
+// nothing is made.
+TEST_F(Job, EveryAnswerIsAWholeObject) {
+  fs::create_directories(dir / "bin");
+  const auto tool = [&](const char* name, const std::string& body) {
+    write_file(dir / "bin" / name, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(dir / "bin" / name, fs::perms::all);
+  };
+  const std::string bin = (dir / "bin").string() + ":/usr/bin:/bin";
+  const struct {
+    const char* why;
+    std::string regrid2x, check;
+    int status;
+    const char* diagnostic;
+  } cases[] = {
+      {"regrid2x killed", "kill -9 $$", "echo '{}'; exit 24", 137, "regrid2x was killed by signal 9 (Killed)"},
+      {"the check killed after part of its answer", "exit 0", "printf '{\"schema_version\": 1, '; kill -9 $$", 137,
+       "regrid2x-check was killed by signal 9 (Killed)"},
+      {"the check's output no object", "exit 0", "echo 'No such file or directory'; exit 3", 3,
+       "regrid2x-check ended without an answer, status 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    tool("regrid2x", "cat > /dev/null; " + c.regrid2x);
+    tool("regrid2x-check", c.check);
+    const Outcome o = job(dir.path(), {"run 7", "0", "0", "1"}, bin);
+    EXPECT_EQ(o.status, c.status) << o.err;
+    const nlohmann::json a = answer(run / "001.check.json");
+    EXPECT_EQ(a["status"], c.status);
+    EXPECT_EQ(a["diagnostic"], c.diagnostic);
+  }
+  fs::remove(run / "w  1");
+  const Outcome missing = job(dir.path(), {"run 7", "0", "0", "1", "0", "0", "4"});
+  EXPECT_EQ(missing.status, 24);
+  EXPECT_EQ(missing.out, "001  failed (24)\n004  failed (24)\n");
+  EXPECT_EQ(answer(run / "001.check.json")["diagnostic"], "run 7/w  1 is missing: the state has no such coarse file");
+  EXPECT_EQ(answer(run / "004.check.json")["diagnostic"], "run 7/f  4 is missing: the state has no such coarse file");
+  for (const char* name : {"f  4", "u  4", "w  4", "w  1", "f  4hr", "f  1hr"}) EXPECT_FALSE(fs::exists(run / name)) << name;
+}
+
+// Two jobs on one state at once: the second waits for the first, and both
+// answer identical.
+TEST_F(Job, TwoJobsOnOneState) {
+  std::vector<std::string> argv = {"sh", "-c",
+                                   "PATH=\"$0:/usr/bin:/bin\"; \"$1\" 'run 7' 0 0 1 > a.out & \"$1\" 'run 7' 0 0 1 > b.out; "
+                                   "s=$?; wait $!; echo $? $s",
+                                   REGRID2X_BUILD_DIR, REGRID2X_JOB_EXE};
+  for (int round = 0; round < 3; ++round) {
+    const Outcome o = run_in(dir.path(), argv, std::nullopt);
+    EXPECT_EQ(o.out, "0 0\n") << o.err;
+    EXPECT_EQ(read_file(dir / "a.out"), "001  identical\n");
+    EXPECT_EQ(read_file(dir / "b.out"), "001  identical\n");
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // regrid2x-job: every state of a folder regridded and checked, in name
 // order, each state's answer written whole beside it as NNN.check.json, so
 // that a campaign runs one job a folder and counts the answers.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "base/fail.h"
+#include "base/posix.h"
 #include "base/stdstreams.h"
 #include "job/folderstates.h"
 #include "job/options.h"
@@ -55,11 +58,68 @@ std::vector<FolderState> states_to_run(const JobOptions& o) {
   return states;
 }
 
-std::string tool(const char* name) {
+// A tool's absolute path, looked up once as a shell would from the folder
+// the job was started in.  One that lies in the states' folder is never
+// run: the folder is the data's, and a program placed there is not the
+// project's.
+std::string tool(const char* name, const std::string& folder) {
   std::string path = find_on_path(name);
   if (path.empty()) throw failure(not_found_status, std::string(name) + " is not on the PATH");
+  if (lies_in(path, folder)) {
+    throw failure(not_found_status, std::string(name) + " found on the PATH lies in the states' folder " + folder +
+                                        " (" + path + "), whose programs are not run");
+  }
   return path;
 }
+
+// How a step that gave no answer ended, in words.
+std::string ending(const char* step, const Ran& ran) {
+  if (!ran.started) return std::string(step) + " could not be started: " + ran.kept;
+  if (ran.signal != 0) {
+    return std::string(step) + " was killed by signal " + std::to_string(ran.signal) + " (" +
+           strsignal(ran.signal) + ")";
+  }
+  return std::string(step) + " ended without an answer, status " + std::to_string(ran.status);
+}
+
+// Whether the check's output is its answer: one whole JSON object.
+bool whole_answer(const Ran& checked) {
+  if (!checked.started || checked.signal != 0) return false;
+  const nlohmann::json parsed = nlohmann::json::parse(checked.kept, nullptr, false);
+  return parsed.is_object();
+}
+
+// The first of a state's coarse files that is missing, or empty: regrid2x
+// would make it empty, and the folder would then seem to hold the state.
+std::string missing_coarse_file(const std::string& folder, const FolderState& s) {
+  for (const char letter : {'f', 'u', 'w'}) {
+    std::string name = folder + "/" + s.f_name;
+    name[folder.size() + 1] = letter;
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) return name;
+  }
+  return {};
+}
+
+// The state's F file held with an exclusive lock while the job runs it, so
+// that a second job on the same state waits for the first; jobs on other
+// states run at once.  No lock where the file cannot be opened.
+class StateLock {
+ public:
+  explicit StateLock(const std::string& f_path) : fd_(open_retrying(f_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    if (fd_ < 0) return;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~StateLock() { (void)close_once(fd_); }
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 // What regrid2x said on standard error, without its last line feed.
 std::string said(const std::string& errors) {
@@ -71,30 +131,41 @@ std::string said(const std::string& errors) {
 int run_state(const JobOptions& o, const FolderState& s, const std::string& regrid2x, const std::string& check) {
   const std::string id = s.id();
   const std::string answer = o.folder + "/" + id + ".check.json";
+  const StateLock lock(o.folder + "/" + s.f_name);
   // Never an answer, or a copy, of an earlier run.
   (void)::unlink(answer.c_str());
   if (o.netcdf) (void)::unlink((o.folder + "/" + id + ".nc").c_str());
   const std::string digits[3] = {id.substr(0, 1), id.substr(1, 1), id.substr(2, 1)};
-  Ran regridded;
-  if (!o.check_only) {
-    regridded = run_in_folder(regrid2x, {"regrid2x"}, o.folder, digits[0] + "\n" + digits[1] + "\n" + digits[2] + "\n",
-                              Kept::Errors);
-  }
-  std::vector<std::string> args = {"regrid2x-check", "--json"};
-  if (o.netcdf) args.insert(args.end(), {"--netcdf", id + ".nc"});
-  args.insert(args.end(), {digits[0], digits[1], digits[2]});
-  const Ran checked = run_in_folder(check, args, o.folder, "", Kept::Output);
-  int status = checked.status;
-  std::string object = checked.kept;
-  // The check reads the same coarse files: a coarse fault gets regrid2x's
-  // own status and line.  Any other failure of regrid2x is said as the
-  // check says one.
-  if (regridded.status != 0 && checked.status != regridded.status) {
-    status = regridded.status;
-    object = failure_object(1, status, said(regridded.kept)) + "\n";
-  } else if (object.empty()) {
-    object =
-        failure_object(1, status, "regrid2x-check ended without an answer, status " + std::to_string(status)) + "\n";
+  int status = 0;
+  std::string object;
+  const std::string missing = o.check_only ? std::string() : missing_coarse_file(o.folder, s);
+  if (!missing.empty()) {
+    // As regrid2x ends for a coarse file it cannot read; nothing is made.
+    status = missing_file_status;
+    object = failure_object(1, status, missing + " is missing: the state has no such coarse file") + "\n";
+  } else {
+    Ran regridded;
+    if (!o.check_only) {
+      regridded = run_in_folder(regrid2x, {"regrid2x"}, o.folder,
+                                digits[0] + "\n" + digits[1] + "\n" + digits[2] + "\n", Kept::Errors);
+    }
+    std::vector<std::string> args = {"regrid2x-check", "--json"};
+    if (o.netcdf) args.insert(args.end(), {"--netcdf", id + ".nc"});
+    args.insert(args.end(), {digits[0], digits[1], digits[2]});
+    const Ran checked = run_in_folder(check, args, o.folder, "", Kept::Output);
+    status = checked.status;
+    object = checked.kept;
+    // The check reads the same coarse files: a coarse fault gets
+    // regrid2x's own status and line.  Any other failure of regrid2x is
+    // said as the check says one.  An answer is only ever a whole object.
+    if (regridded.status != 0 && checked.status != regridded.status) {
+      status = regridded.status;
+      const std::string line = said(regridded.kept);
+      object = failure_object(1, status, regridded.signal != 0 || line.empty() ? ending("regrid2x", regridded) : line) +
+               "\n";
+    } else if (!whole_answer(checked)) {
+      object = failure_object(1, status, ending("regrid2x-check", checked)) + "\n";
+    }
   }
   if (const Outcome written = write_output(answer, object.data(), object.size()); !written.done()) {
     Reporter::say(failure(written_status, "cannot write " + answer + ": " + written.reason()));
@@ -118,8 +189,8 @@ int run_job(int argc, char** argv) {
   const JobOptions& o = command.options;
   open_closed_standard_descriptors();
   const std::vector<FolderState> states = states_to_run(o);
-  const std::string regrid2x = o.check_only ? std::string() : tool("regrid2x");
-  const std::string check = tool("regrid2x-check");
+  const std::string regrid2x = o.check_only ? std::string() : tool("regrid2x", o.folder);
+  const std::string check = tool("regrid2x-check", o.folder);
   int first = identical_status;
   for (const FolderState& s : states) {
     const int status = run_state(o, s, regrid2x, check);

@@ -48,7 +48,16 @@ struct Actions {
   Actions& operator=(const Actions&) = delete;
 };
 
-Ran not_started(int error) { return {127, std::strerror(error)}; }
+Ran not_started(int error) { return {127, 0, false, std::strerror(error)}; }
+
+// The absolute, resolved path of a file or folder, or empty.
+std::string resolved(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string r = real;
+  std::free(real);
+  return r;
+}
 
 }  // namespace
 
@@ -65,11 +74,26 @@ std::string find_on_path(const std::string& name) {
     candidate.append(name);
     struct stat st;
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
+      if (candidate.front() == '/') return candidate;
+      char* here = ::getcwd(nullptr, 0);
+      if (here == nullptr) return {};
+      std::string absolute = here;
+      std::free(here);
+      return absolute + "/" + candidate;
     }
     if (to == std::string::npos) return {};
     from = to + 1;
   }
+}
+
+bool lies_in(const std::string& path, const std::string& folder) {
+  const std::string within = resolved(folder);
+  if (within.empty()) return false;
+  const auto inside = [&](const std::string& p) {
+    return !p.empty() && (p == within || p.rfind(within == "/" ? within : within + "/", 0) == 0);
+  };
+  const std::size_t slash = path.rfind('/');
+  return inside(resolved(path)) || inside(resolved(slash == std::string::npos ? "." : path.substr(0, slash + 1)));
 }
 
 Ran run_in_folder(const std::string& path, const std::vector<std::string>& args, const std::string& folder,
@@ -108,6 +132,7 @@ Ran run_in_folder(const std::string& path, const std::vector<std::string>& args,
   int status = 0;
   if (waitpid_retrying(child, &status) < 0) return not_started(errno);
   ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ran.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return ran;
 }
 

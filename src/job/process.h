@@ -8,8 +8,14 @@
 namespace regrid2x::job {
 
 // The program's path on the PATH (the first executable file of that name),
-// or empty when there is none.
+// or empty when there is none; an entry that is relative (bin, ., or an
+// empty one) is taken from the current folder, as a shell takes it, and the
+// path returned is absolute, so that the program found is the one run from
+// any other folder.
 std::string find_on_path(const std::string& name);
+
+// Whether path, or the file it leads to, lies in folder or below it.
+bool lies_in(const std::string& path, const std::string& folder);
 
 enum class Kept { Output, Errors };
 
@@ -18,6 +24,8 @@ enum class Kept { Output, Errors };
 // why in kept), and the bytes of the stream kept.
 struct Ran {
   int status = 0;
+  int signal = 0;  // the signal that ended it, or 0
+  bool started = true;
   std::string kept;
 };
 

@@ -10,6 +10,9 @@ inline constexpr int written_status = 3;      // a NNN.check.json that cannot be
 inline constexpr int folder_status = 6;       // DIR missing, not a folder, or unreadable
 inline constexpr int no_state_status = 7;     // DIR holds no state
 inline constexpr int not_found_status = 127;  // regrid2x or regrid2x-check not on the PATH
+// A coarse file of a state given by its digits that is missing: the status
+// regrid2x ends with for a coarse file it cannot read.
+inline constexpr int missing_file_status = 24;
 
 // Any other status is that of the first state that failed, in name order:
 // regrid2x's (24, 59, 64, 9, 30, 39, ...) or the check's (1 a fine file that
