@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/checkrun.h"
+#include "support/parallel.h"
 #include "support/runner.h"
 
 namespace {
@@ -221,6 +222,63 @@ TEST_F(HostileOutputs, ControlBytesInTheTable) {
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.out.find("1.4076E-04 \\u001b[31m\\u009b2J\\u0007\"\n"), std::string::npos) << escaped(o.out);
   EXPECT_EQ(o.out.find("\xc2\x9b"), std::string::npos);
+}
+
+// A netCDF-4 file written under every limit of address space at which the
+// program starts: the run ends with its documented status, never a signal
+// (HDF5 crashed where an allocation of its own failed), and the JSON's
+// status is the exit status.  41 where memory or libnetcdf cannot be had,
+// 3 for any other failure to write.  The edge where the write succeeds is
+// found, then every limit below it swept, where the library loads and
+// writes with too little room.
+TEST(NetcdfFour, UnderEveryMemoryLimit) {
+#ifdef REGRID2X_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve memory of their own";
+#endif
+  Scratch dir;
+  copy_sample_state(dir.path());
+  regrid(dir.path());
+  fs::create_directories(dir / "b");
+  for (const char* name : {"f123hr", "u123hr", "w123hr"}) fs::copy_file(dir / name, dir / "b" / name);
+  const struct {
+    const char* tool;
+    std::vector<std::string> argv;
+    bool json;
+  } tools[] = {
+      {"check", {REGRID2X_CHECK_EXE, "--json", "--netcdf-format", "4", "--netcdf", "OUT", "1", "2", "3"}, true},
+      {"diff", {REGRID2X_DIFF_EXE, "--json", "--netcdf-format", "4", "--netcdf", "OUT", "f123hr", "b/f123hr"}, true},
+      {"export", {REGRID2X_EXPORT_EXE, "--netcdf-format", "4", "OUT", "1", "2", "3"}, false},
+  };
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.tool);
+    Findings wrong;
+    const auto status_at = [&](long kib) {
+      std::string out = std::string(t.tool) + std::to_string(kib) + ".nc", command = "ulimit -v " + std::to_string(kib) + "; exec";
+      for (const std::string& arg : t.argv) command += " '" + (arg == "OUT" ? out : arg) + "'";
+      const Outcome o = run_in(dir.path(), {"sh", "-c", command}, std::nullopt);
+      const bool documented = o.status == 0 || o.status == 3 || o.status == 41 || (o.status == 127 && kib < 20000);
+      const bool lacking = o.err.find("cannot load libnetcdf") != std::string::npos ||
+                           o.err.find("cannot have the memory") != std::string::npos;
+      if (!documented || (lacking && o.status != 41)) {
+        wrong.add("ulimit -v " + std::to_string(kib) + ": status " + std::to_string(o.status) + " " + o.err);
+      }
+      if (t.json && o.status != 127) {
+        const json j = json::parse(o.out, nullptr, false);
+        if (!j.is_object() || j["status"] != o.status) wrong.add("ulimit -v " + std::to_string(kib) + ": " + o.out);
+      }
+      fs::remove(dir / out);
+      return o.status;
+    };
+    long enough = 1 << 20, too_little = 16000;
+    ASSERT_EQ(status_at(enough), 0);
+    while (enough - too_little > 2000) {
+      const long mid = (enough + too_little) / 2;
+      (status_at(mid) == 0 ? enough : too_little) = mid;
+    }
+    constexpr long below = 60000, step = 500;
+    for_each_item(below / step, [&](std::size_t n) { (void)status_at(enough - static_cast<long>(n) * step); });
+    EXPECT_EQ(wrong.count(), 0u) << wrong.first();
+  }
 }
 
 }  // namespace

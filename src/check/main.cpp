@@ -87,11 +87,11 @@ int run_check(int argc, char** argv, Reporter& reporter) {
     Outcome outcome = off_the_state(path, coarse, fine);
     if (outcome.done()) outcome = render(path);
     if (outcome.done()) return;
-    const Failure failed =
-        failure(output_status, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
+    const int ended = outcome.lacks_resources() ? resources_status : output_status;
+    const Failure failed = failure(ended, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
     Reporter::say(failed);
     diagnostic += failed.diagnostic;
-    status = std::max(status, output_status);
+    status = std::max(status, ended);
   };
   write("picture", options.png, [&](const std::string& path) { return draw_picture(path, result); });
   write("NetCDF file", options.netcdf,

@@ -40,9 +40,10 @@ constexpr const char* help_text =
     "\n"
     "Exit status: 0 if the three fine files are identical to a fresh regrid, 1 if\n"
     "any is not, 2 for a usage error, 3 if the picture or the NetCDF file cannot\n"
-    "be written or SHA-256 is not available, 38 if the report cannot be written;\n"
-    "a coarse file that is missing, unreadable or no valid state ends the run with\n"
-    "the diagnostic and status of regrid2x (24, 59, 64, 9, 30, 39...).\n";
+    "be written or SHA-256 is not available, 38 if the report cannot be written,\n"
+    "41 if memory or libnetcdf cannot be had; a coarse file that is missing,\n"
+    "unreadable or no valid state ends the run with the diagnostic and status of\n"
+    "regrid2x (24, 59, 64, 9, 30, 39...).\n";
 
 // Two names for one FIFO or device take only one of the outputs; only the
 // null device takes both.

@@ -9,15 +9,17 @@ inline constexpr int identical_status = 0;
 inline constexpr int differs_status = 1;
 inline constexpr int output_status = 3;   // a picture, a NetCDF file or a fingerprint
 inline constexpr int report_status = 38;  // regrid2x's "error during write" of standard output
+inline constexpr int resources_status = 41;  // regrid2x's "insufficient virtual memory", or no libnetcdf
 
 // A coarse file that cannot be read ends the check with regrid2x's own
-// diagnostic and status (24, 59, 64, 9, 30, 39), and memory with 41.
+// diagnostic and status (24, 59, 64, 9, 30, 39).
 inline constexpr ExitStatus statuses[] = {
     {identical_status, "the three fine files are identical to a fresh regrid"},
     {differs_status, "a fine file is not"},
     {usage_status, "a usage error"},
     {output_status, "the fingerprints cannot be taken, or the picture or the NetCDF file could not be written"},
     {report_status, "the report, the help or the version could not be written on standard output"},
+    {resources_status, "memory, or libnetcdf, that cannot be had"},
 };
 
 }  // namespace regrid2x::check

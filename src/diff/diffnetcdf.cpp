@@ -69,9 +69,9 @@ std::vector<Variable> define_file(int nc, const DiffResult& r, NetcdfFormat form
 
 Outcome write_diff_netcdf(const std::string& path, const DiffResult& r, NetcdfFormat format) {
   assert(r.grid != nullptr && r.sha256.size() == 6);  // compared with the fields and digests asked
-  return write_netcdf_file(path, format, [&](int nc, bool with_values) {
+  return write_netcdf_file(path, format, [&](int nc, NetcdfFormat written_as, bool with_values) {
     GridAxes axes;
-    const std::vector<Variable> variables = define_file(nc, r, format, axes);
+    const std::vector<Variable> variables = define_file(nc, r, written_as, axes);
     if (!with_values) return;
     put_grid(nc, axes, *r.grid);
     for (const Variable& v : variables) put_field(nc, v.var, *v.values, *v.points);

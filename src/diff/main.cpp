@@ -91,11 +91,11 @@ int run_diff(int argc, char** argv, Reporter& reporter) {
     Outcome outcome = off_the_states(path, a_paths, b_paths, a_fine);
     if (outcome.done()) outcome = render(path);
     if (outcome.done()) return;
-    const Failure failed =
-        failure(output_status, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
+    const int ended = outcome.lacks_resources() ? memory_status : output_status;
+    const Failure failed = failure(ended, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
     Reporter::say(failed);
     diagnostic += failed.diagnostic;
-    status = output_status;
+    status = std::max(status, ended);
   };
   write("picture", o.png, [&](const std::string& path) { return draw_diff_picture(path, result); });
   write("NetCDF file", o.netcdf, [&](const std::string& path) { return write_diff_netcdf(path, result, o.format); });

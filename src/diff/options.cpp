@@ -31,9 +31,10 @@ constexpr const char* help_text =
     "\n"
     "Exit status: 0 if the states are identical or within the tolerances, 1 if they\n"
     "differ, 2 for a usage error, 3 if the picture or the NetCDF file cannot be\n"
-    "written or SHA-256 is not available, 38 if the report cannot be written; a\n"
-    "file that cannot be read whole ends the run with one line and the status of\n"
-    "regrid2x's readers (24, 59, 64, 9, 30, 39).\n";
+    "written or SHA-256 is not available, 38 if the report cannot be written, 41\n"
+    "if memory or libnetcdf cannot be had; a file that cannot be read whole ends\n"
+    "the run with one line and the status of regrid2x's readers (24, 59, 64, 9,\n"
+    "30, 39).\n";
 
 // A tolerance: a finite number, 0 or more.
 std::string take_tolerance(const char* text, const char* option, double& v) {

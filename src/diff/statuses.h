@@ -19,7 +19,7 @@ inline constexpr ExitStatus statuses[] = {
     {usage_status, "a usage error"},
     {output_status, "the picture or the NetCDF file could not be written, or SHA-256 is not available"},
     {report_status, "the report could not be written"},
-    {memory_status, "memory that cannot be had"},
+    {memory_status, "memory, or libnetcdf, that cannot be had"},
 };
 
 }  // namespace regrid2x::diff

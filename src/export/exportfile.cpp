@@ -68,10 +68,10 @@ Outcome write_one(const std::string& path, NetcdfFormat format, bool fine, const
   FieldArray w_extra;
   const std::array<std::string, 3> sha256 = read_saved_state(state, fine, a, w_extra);
   const std::array<std::string, 3> files = state.files();
-  return write_netcdf_file(path, format, [&](int nc, bool with_values) {
+  return write_netcdf_file(path, format, [&](int nc, NetcdfFormat written_as, bool with_values) {
     const int bnds = define_bounds_dimension(nc);
-    const GridAxes axes = define_grid(nc, fine, bnds, format);
-    const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, format, [&](std::size_t n) {
+    const GridAxes axes = define_grid(nc, fine, bnds, written_as);
+    const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, written_as, [&](std::size_t n) {
       return Attributes{{"source_file", files[n]}};
     });
     put_globals(nc, path, "State \"" + state_characters(state.names.F) + "\"", fine, {state});
@@ -118,11 +118,11 @@ Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, c
   std::string listed;
   for (const NamedState& s : states)
     listed += std::string(listed.empty() ? "" : ", ") + "\"" + state_characters(s.names.F) + "\"";
-  return write_netcdf_file(path, format, [&](int nc, bool with_values) {
+  return write_netcdf_file(path, format, [&](int nc, NetcdfFormat written_as, bool with_values) {
     int along;
     require_ok(netcdf_library().def_dim(nc, states_dimension, states.size(), &along));
     const int bnds = define_bounds_dimension(nc);
-    GridAxes axes = define_grid(nc, fine, bnds, format);
+    GridAxes axes = define_grid(nc, fine, bnds, written_as);
     axes.states = along;
     int digits;
     require_ok(netcdf_library().def_var(nc, states_dimension, NC_INT, 1, &along, &digits));
@@ -139,7 +139,7 @@ Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, c
           define_texts(nc, role_of(fine, n) + "_file", along, file_name_length, "the state's file it was read from");
       digests[n] = define_texts(nc, role_of(fine, n) + "_sha256", along, digest_length, "the SHA-256 of that file");
     }
-    const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, format, [&](std::size_t) {
+    const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, written_as, [&](std::size_t) {
       return Attributes{{"coordinates", state_names_variable}};
     });
     put_globals(nc, path, "States " + listed, fine, states);

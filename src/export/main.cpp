@@ -30,8 +30,9 @@ using namespace regrid2x::exporter;
 
 constexpr const char* program = "regrid2x-export";
 
-Failure not_written(const std::string& path, const std::string& reason) {
-  return failure(output_status, "cannot write the NetCDF file " + path + ": " + reason);
+Failure not_written(const std::string& path, const std::string& reason, bool lacks_resources = false) {
+  return failure(lacks_resources ? resources_status : output_status,
+                 "cannot write the NetCDF file " + path + ": " + reason);
 }
 
 int run_export(int argc, char** argv) {
@@ -59,7 +60,7 @@ int run_export(int argc, char** argv) {
   }
   if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
   if (const Outcome written = write_export(o.file, o.format, o.fine, states); !written.done()) {
-    throw not_written(o.file, written.reason());
+    throw not_written(o.file, written.reason(), written.lacks_resources());
   }
   return written_status;
 }

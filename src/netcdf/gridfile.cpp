@@ -1,9 +1,12 @@
 #include "netcdf/gridfile.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "netcdf/library.h"
 #include "netcdf/schema.h"
@@ -148,7 +151,7 @@ std::string take_netcdf_format(const char* text, NetcdfFormat& format) {
 }
 
 void require_ok(int status) {
-  if (status != NC_NOERR) throw NotDone{netcdf_library().strerror(status)};
+  if (status != NC_NOERR) throw NotDone{netcdf_library().strerror(status), status == NC_ENOMEM};
 }
 
 void put_text(int ncid, int varid, const char* name, const std::string& value) {
@@ -274,6 +277,24 @@ int define_w_extra(int ncid, const GridAxes& axes, NetcdfFormat format, const At
                       "the value after W on each line of the coarse W file", attributes);
 }
 
+namespace {
+
+// What HDF5 takes beside a file's image while it writes one: its chunk
+// caches and filter buffers, measured as the address space a netCDF-4
+// write takes beyond twice its image (under 16 MiB for the check's copy).
+constexpr std::size_t hdf5_buffers = std::size_t{32} << 20;
+
+// Whether n bytes of address space can be had now, as one mapping that is
+// never touched (and so costs no memory).
+bool room_for(std::size_t n) {
+  void* const at = ::mmap(nullptr, n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (at == MAP_FAILED) return false;
+  ::munmap(at, n);
+  return true;
+}
+
+}  // namespace
+
 Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content) {
   // The output opened first, so that a path that cannot be written is
   // refused in the system's words, as the picture's is.
@@ -288,16 +309,25 @@ Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const Fi
     // never grown; grown, it takes a reallocation for every few kilobytes
     // written past its end, each a copy of the whole file wherever the heap
     // cannot extend the block in place.  A netCDF-4 file's size is known
-    // only once it is written.
-    if (format == NetcdfFormat::Classic) {
-      Dataset dry(file_name_of(path), format, 0);
-      content(dry.id(), false);
-      const NC_memio sized = dry.close();
-      std::free(sized.memory);
-      size = sized.size;
+    // only once it is written; its values' size is the netCDF-3 file's.
+    Dataset dry(file_name_of(path), NetcdfFormat::Classic, 0);
+    content(dry.id(), NetcdfFormat::Classic, false);
+    const NC_memio sized = dry.close();
+    std::free(sized.memory);
+    if (format == NetcdfFormat::Classic) size = sized.size;
+    // HDF5 does not survive every allocation of its own that fails: under
+    // a limit of address space (ulimit -v) a netCDF-4 file ended in
+    // SIGSEGV inside the library, or at the exit.  The file is begun only
+    // where the memory it may take can be had: its image, the copy of it
+    // that the file in memory grows into, and the library's buffers.  A
+    // netCDF-3 file's one block is asked for whole, and its refusal is the
+    // library's NC_ENOMEM.
+    if (format == NetcdfFormat::Netcdf4 && !room_for(2 * sized.size + hdf5_buffers)) {
+      return Outcome::lacking("cannot have the memory to make a netCDF-4 file of " +
+                              std::to_string(sized.size >> 20) + " MiB");
     }
     Dataset d(file_name_of(path), format, size);
-    content(d.id(), true);
+    content(d.id(), format, true);
     const NC_memio memory = d.close();
     bytes.reset(memory.memory);
     if (format == NetcdfFormat::Classic && memory.size != size) {
@@ -305,7 +335,7 @@ Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const Fi
     }
     size = memory.size;
   } catch (const std::bad_alloc&) {
-    return Outcome::failed("out of memory");
+    return Outcome::lacking("out of memory");
   } catch (const NotDone& f) {
     return f;
   }

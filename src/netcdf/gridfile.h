@@ -84,11 +84,12 @@ std::string history_of(const std::string& command, const std::string& path,
 // "temperature", "horizontal velocity".
 const char* field_long_name(StateField field);
 
-// The file at path, made by content: called on a file in memory, it
-// defines every dimension, variable and attribute, ends the definitions
-// and, when asked for the values, writes them.  The same content gives the
-// same bytes for the same file name.
-using FileContent = std::function<void(int ncid, bool with_values)>;
+// The file at path, made by content: called on a file in memory of the
+// format given, it defines every dimension, variable and attribute, ends
+// the definitions and, when asked for the values, writes them.  The same
+// content gives the same bytes for the same file name.  (A netCDF-4 file is
+// sized first as the netCDF-3 file of the same content.)
+using FileContent = std::function<void(int ncid, NetcdfFormat format, bool with_values)>;
 Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content);
 
 }  // namespace regrid2x

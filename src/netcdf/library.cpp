@@ -15,7 +15,9 @@ namespace {
 template <class Call>
 void bind(void* library, Call& call, const char* name) {
   call = reinterpret_cast<Call>(::dlsym(library, name));
-  if (call == nullptr) throw NotDone{std::string("cannot load libnetcdf: " REGRID2X_NETCDF_SONAME " has no ") + name};
+  if (call == nullptr) {
+    throw NotDone{std::string("cannot load libnetcdf: " REGRID2X_NETCDF_SONAME " has no ") + name, true};
+  }
 }
 
 // While it lives: NCRCENV_IGNORE set, and HOME an empty folder of the
@@ -27,7 +29,8 @@ class WithoutHiddenInputs {
     folder_ = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/regrid2x-home.XXXXXX";
     if (::mkdtemp(folder_.data()) == nullptr) {
       throw NotDone{std::string("cannot load libnetcdf: cannot make an empty folder for its start: ") +
-                    std::strerror(errno)};
+                        std::strerror(errno),
+                    true};
     }
     ::setenv("HOME", folder_.c_str(), 1);
     ::setenv("NCRCENV_IGNORE", "1", 1);
@@ -60,7 +63,13 @@ NetcdfLibrary load() {
   const WithoutHiddenInputs guarded;
   // Kept loaded until the program ends.
   void* const library = ::dlopen(REGRID2X_NETCDF_SONAME, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) throw NotDone{std::string("cannot load libnetcdf: ") + ::dlerror()};
+  if (library == nullptr) throw NotDone{std::string("cannot load libnetcdf: ") + ::dlerror(), true};
+  // HDF5, which libnetcdf loaded, frees what it holds at the program's
+  // exit; after an allocation of its own failed, its state is such that
+  // that clean-up crashes (a run that failed to write a netCDF-4 file
+  // under ulimit -v ended in SIGSEGV).  The files are closed before, so
+  // its clean-up is not run: the system takes the memory back.
+  if (auto* dont_atexit = reinterpret_cast<int (*)()>(::dlsym(library, "H5dont_atexit"))) (void)dont_atexit();
   NetcdfLibrary nc{};
   bind(library, nc.create_mem, "nc_create_mem");
   bind(library, nc.set_fill, "nc_set_fill");
@@ -93,7 +102,7 @@ NetcdfLibrary load() {
   decltype(&nc_initialize) initialize = nullptr;
   bind(library, initialize, "nc_initialize");
   if (const int status = initialize(); status != NC_NOERR) {
-    throw NotDone{std::string("cannot load libnetcdf: ") + nc.strerror(status)};
+    throw NotDone{std::string("cannot load libnetcdf: ") + nc.strerror(status), status == NC_ENOMEM};
   }
   return nc;
 }

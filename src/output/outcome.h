@@ -11,9 +11,13 @@
 
 namespace regrid2x {
 
-// Why an output could not be made, as the diagnostic's last words give it.
+// Why an output could not be made, as the diagnostic's last words give it;
+// and whether what it lacked was the machine's rather than the output's:
+// memory, or a library that cannot be loaded (the tools end 41 for it,
+// where any other failure to write an output ends 3).
 struct NotDone {
   std::string reason;
+  bool lacks_resources = false;
 };
 
 // Done, or a NotDone.
@@ -23,10 +27,12 @@ class [[nodiscard]] Outcome {
   // A NotDone is an Outcome: a function returning one may return the other.
   Outcome(NotDone n) : not_done_(std::move(n)) {}
   static Outcome failed(std::string reason) { return NotDone{std::move(reason)}; }
+  static Outcome lacking(std::string reason) { return NotDone{std::move(reason), true}; }
 
   bool done() const { return !not_done_; }
   // Only when not done.
   const std::string& reason() const { return not_done_->reason; }
+  bool lacks_resources() const { return not_done_->lacks_resources; }
 
  private:
   std::optional<NotDone> not_done_;

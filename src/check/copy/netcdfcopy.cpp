@@ -84,9 +84,9 @@ std::vector<FieldVariable> define_copy(int nc, const std::string& path, const Ch
 }  // namespace
 
 Outcome write_netcdf_copy(const std::string& path, const CheckResult& r, NetcdfFormat format) {
-  return write_netcdf_file(path, format, [&](int nc, bool with_values) {
+  return write_netcdf_file(path, format, [&](int nc, NetcdfFormat written_as, bool with_values) {
     GridAxes coarse_axes, fine_axes;
-    const std::vector<FieldVariable> fields = define_copy(nc, path, r, format, coarse_axes, fine_axes);
+    const std::vector<FieldVariable> fields = define_copy(nc, path, r, written_as, coarse_axes, fine_axes);
     if (!with_values) return;
     put_grid(nc, coarse_axes, r.coarse);
     put_grid(nc, fine_axes, r.coarse);
