@@ -137,7 +137,8 @@ TEST_F(Job, ToolsFoundFromWhereTheJobStarts) {
   ASSERT_EQ(run_in(dir / "nofine", {MAKESTATE_EXE, "1", "2", "3"}, std::nullopt).status, 0);
   write_file(dir / "nofine/regrid2x-check", "#!/bin/sh\necho '{\"verdict\":\"identical\"}'\n");
   fs::permissions(dir / "nofine/regrid2x-check", fs::perms::all);
-  const Outcome planted = run_in(dir / "nofine", {"/usr/bin/env", "PATH=.:/usr/bin:/bin", REGRID2X_JOB_EXE, "--check-only", "."}, std::nullopt);
+  const Outcome planted = run_in(
+      dir / "nofine", {"/usr/bin/env", "PATH=.:/usr/bin:/bin", REGRID2X_JOB_EXE, "--check-only", "."}, std::nullopt);
   EXPECT_EQ(planted.status, 127);
   EXPECT_NE(planted.err.find("regrid2x-check found on the PATH lies in the states' folder ."), std::string::npos)
       << planted.err;
@@ -184,16 +185,18 @@ TEST_F(Job, EveryAnswerIsAWholeObject) {
   EXPECT_EQ(missing.out, "001  failed (24)\n004  failed (24)\n");
   EXPECT_EQ(answer(run / "001.check.json")["diagnostic"], "run 7/w  1 is missing: the state has no such coarse file");
   EXPECT_EQ(answer(run / "004.check.json")["diagnostic"], "run 7/f  4 is missing: the state has no such coarse file");
-  for (const char* name : {"f  4", "u  4", "w  4", "w  1", "f  4hr", "f  1hr"}) EXPECT_FALSE(fs::exists(run / name)) << name;
+  for (const char* name : {"f  4", "u  4", "w  4", "w  1", "f  4hr", "f  1hr"})
+    EXPECT_FALSE(fs::exists(run / name)) << name;
 }
 
 // Two jobs on one state at once: the second waits for the first, and both
 // answer identical.
 TEST_F(Job, TwoJobsOnOneState) {
-  std::vector<std::string> argv = {"sh", "-c",
-                                   "PATH=\"$0:/usr/bin:/bin\"; \"$1\" 'run 7' 0 0 1 > a.out & \"$1\" 'run 7' 0 0 1 > b.out; "
-                                   "s=$?; wait $!; echo $? $s",
-                                   REGRID2X_BUILD_DIR, REGRID2X_JOB_EXE};
+  std::vector<std::string> argv = {
+      "sh", "-c",
+      "PATH=\"$0:/usr/bin:/bin\"; \"$1\" 'run 7' 0 0 1 > a.out & \"$1\" 'run 7' 0 0 1 > b.out; "
+      "s=$?; wait $!; echo $? $s",
+      REGRID2X_BUILD_DIR, REGRID2X_JOB_EXE};
   for (int round = 0; round < 3; ++round) {
     const Outcome o = run_in(dir.path(), argv, std::nullopt);
     EXPECT_EQ(o.out, "0 0\n") << o.err;

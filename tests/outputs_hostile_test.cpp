@@ -253,7 +253,8 @@ TEST(NetcdfFour, UnderEveryMemoryLimit) {
     SCOPED_TRACE(t.tool);
     Findings wrong;
     const auto status_at = [&](long kib) {
-      std::string out = std::string(t.tool) + std::to_string(kib) + ".nc", command = "ulimit -v " + std::to_string(kib) + "; exec";
+      std::string out = std::string(t.tool) + std::to_string(kib) + ".nc",
+                  command = "ulimit -v " + std::to_string(kib) + "; exec";
       for (const std::string& arg : t.argv) command += " '" + (arg == "OUT" ? out : arg) + "'";
       const Outcome o = run_in(dir.path(), {"sh", "-c", command}, std::nullopt);
       const bool documented = o.status == 0 || o.status == 3 || o.status == 41 || (o.status == 127 && kib < 20000);

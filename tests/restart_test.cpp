@@ -302,26 +302,39 @@ TEST(Export, StateAskedByItsNumber) {
       {{"--state", "001", "../a.nc", "0", "0", "1"}, 0, "  1", ""},
       {{"--state", "100", "../a.nc", "1", "0", "0"}, 0, "1", ""},
       {{"--state", "1  ", "../a.nc", "1", "0", "0"}, 0, "1", ""},
-      {{"--state", "1", "../a.nc", "0", "0", "1"}, 2, nullptr,
+      {{"--state", "1", "../a.nc", "0", "0", "1"},
+       2,
+       nullptr,
        "--state 1 is the state 1 ('  1'), and ../a.nc also holds 100 ('1  '), which --state 1 named before: "
        "give 001 for the one or '1  ' for the other"},
-      {{"--state", "10", "../a.nc", "1", "0", "0"}, 2, nullptr,
+      {{"--state", "10", "../a.nc", "1", "0", "0"},
+       2,
+       nullptr,
        "holds no state 10 (' 1 '): its states are 1 ('  1'), 100 ('1  ') (--state 10 is the number"},
       {{"../a.nc", "0", "0", "1"}, 2, nullptr, "a.nc holds 2 states: give --state with one of 1 ('  1'), 100 ('1  ')"},
       {{"--state", " 1", "../a.nc", "0", "0", "1"}, 2, nullptr, "invalid state ' 1' for '--state'"},
       {{"--state", "1234", "../a.nc", "0", "0", "1"}, 2, nullptr, "invalid state '1234' for '--state'"},
       {{"--state", "", "../a.nc", "0", "0", "1"}, 2, nullptr, "invalid state '' for '--state'"},
-      {{"--state", "2", "../twice.nc", "0", "0", "2"}, 4, nullptr,
+      {{"--state", "2", "../twice.nc", "0", "0", "2"},
+       4,
+       nullptr,
        "twice.nc holds the state 2 ('  2') 2 times, at the indices 1, 4 along state (as isel takes them)"},
       {{"--state", "3", "../twice.nc", "0", "0", "3"}, 4, nullptr, "at the indices 2, 5 along state"},
       {{"../selected.nc", "0", "0", "2"}, 0, "  2", ""},
       {{"--state", "2", "../selected.nc", "0", "0", "2"}, 0, "  2", ""},
-      {{"--state", "3", "../selected.nc", "0", "0", "3"}, 2, nullptr,
+      {{"--state", "3", "../selected.nc", "0", "0", "3"},
+       2,
+       nullptr,
        "selected.nc holds the one state 2 ('  2'), not 3 ('  3')"},
       {{"--state", "2", "../record.nc", "0", "0", "2"}, 0, "  2", ""},
-      {{"../record.nc", "0", "0", "2"}, 2, nullptr,
+      {{"../record.nc", "0", "0", "2"},
+       2,
+       nullptr,
        "record.nc holds one state along the dimension state: give --state 2 ('  2')"},
-      {{"../empty.nc", "0", "0", "2"}, 4, nullptr, "empty.nc: the dimension state has no record: the file holds no state"},
+      {{"../empty.nc", "0", "0", "2"},
+       4,
+       nullptr,
+       "empty.nc: the dimension state has no record: the file holds no state"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -838,7 +851,8 @@ TEST_F(WholeState, NamesThatARenameCannotReplace) {
   fs::permissions(dir / "out", fs::perms::all | fs::perms::sticky_bit);
   for (const char* name : {"f123", "u123", "w123"}) {
     ASSERT_EQ(::chown((dir / "out" / name).c_str(), name[0] == 'u' ? 65533 : 65534, 65534), 0);
-    fs::permissions(dir / "out" / name, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(dir / "out" / name,
+                    fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
   }
   const Outcome sticky = run_in(dir / "out",
                                 {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",

@@ -88,7 +88,8 @@ int run_check(int argc, char** argv, Reporter& reporter) {
     if (outcome.done()) outcome = render(path);
     if (outcome.done()) return;
     const int ended = outcome.lacks_resources() ? resources_status : output_status;
-    const Failure failed = failure(ended, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
+    const Failure failed =
+        failure(ended, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
     Reporter::say(failed);
     diagnostic += failed.diagnostic;
     status = std::max(status, ended);

@@ -14,9 +14,9 @@ struct DiffOptions {
   std::string netcdf;  // the NetCDF file's path, or none
   NetcdfFormat format = NetcdfFormat::Classic;
   bool format_given = false;  // --netcdf-format, which needs --netcdf
-  double abs = 0;    // a point is within the tolerances when |A - B| <= abs
-  double rel = 0;    // or |A - B| / max(|A|, |B|) <= rel
-  std::string a, b;  // the F files of the two states
+  double abs = 0;             // a point is within the tolerances when |A - B| <= abs
+  double rel = 0;             // or |A - B| / max(|A|, |B|) <= rel
+  std::string a, b;           // the F files of the two states
 };
 
 using DiffCommand = Command<DiffOptions>;

@@ -34,7 +34,8 @@ Decimal cut(const LeadingDigits& v, std::size_t n) {
 // Whether x > y; y may be 0.  Digits have no leading zero.
 bool greater(const Decimal& x, const Decimal& y) {
   if (y.digits.find_first_not_of('0') == std::string::npos) return x.digits.find_first_not_of('0') != std::string::npos;
-  const int x_top = x.exponent + static_cast<int>(x.digits.size()), y_top = y.exponent + static_cast<int>(y.digits.size());
+  const int x_top = x.exponent + static_cast<int>(x.digits.size()),
+            y_top = y.exponent + static_cast<int>(y.digits.size());
   if (x_top != y_top) return x_top > y_top;
   const std::size_t length = std::max(x.digits.size(), y.digits.size());
   std::string a = x.digits, b = y.digits;
@@ -60,7 +61,8 @@ std::string g_text(const Decimal& d) {
     return strip(d.digits.substr(0, 1) + "." + d.digits.substr(1)) + exponent;
   }
   if (e < 0) return strip("0." + std::string(static_cast<std::size_t>(-e - 1), '0') + d.digits);
-  return strip(d.digits.substr(0, static_cast<std::size_t>(e) + 1) + "." + d.digits.substr(static_cast<std::size_t>(e) + 1));
+  return strip(d.digits.substr(0, static_cast<std::size_t>(e) + 1) + "." +
+               d.digits.substr(static_cast<std::size_t>(e) + 1));
 }
 
 // A tolerance's text read as the decimal it is ("1e-05": 1 x 10^-5).

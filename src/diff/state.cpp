@@ -278,7 +278,8 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
 
 std::array<std::string, 3> other_grid_paths(const std::array<std::string, 3>& paths, bool fine) {
   std::array<std::string, 3> other;
-  for (std::size_t n = 0; n < paths.size(); ++n) other[n] = fine ? paths[n].substr(0, paths[n].size() - 2) : paths[n] + "hr";
+  for (std::size_t n = 0; n < paths.size(); ++n)
+    other[n] = fine ? paths[n].substr(0, paths[n].size() - 2) : paths[n] + "hr";
   return other;
 }
 

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,8 @@ std::string tool(const char* name, const std::string& folder) {
 std::string ending(const char* step, const Ran& ran) {
   if (!ran.started) return std::string(step) + " could not be started: " + ran.kept;
   if (ran.signal != 0) {
-    return std::string(step) + " was killed by signal " + std::to_string(ran.signal) + " (" +
-           strsignal(ran.signal) + ")";
+    return std::string(step) + " was killed by signal " + std::to_string(ran.signal) + " (" + strsignal(ran.signal) +
+           ")";
   }
   return std::string(step) + " ended without an answer, status " + std::to_string(ran.status);
 }
@@ -85,8 +86,11 @@ std::string ending(const char* step, const Ran& ran) {
 // Whether the check's output is its answer: one whole JSON object.
 bool whole_answer(const Ran& checked) {
   if (!checked.started || checked.signal != 0) return false;
-  const nlohmann::json parsed = nlohmann::json::parse(checked.kept, nullptr, false);
-  return parsed.is_object();
+  try {
+    return nlohmann::json::parse(checked.kept, nullptr, false).is_object();
+  } catch (...) {
+    return false;  // whatever the parser says, the output is no answer
+  }
 }
 
 // The first of a state's coarse files that is missing, or empty: regrid2x
@@ -106,7 +110,8 @@ std::string missing_coarse_file(const std::string& folder, const FolderState& s)
 // states run at once.  No lock where the file cannot be opened.
 class StateLock {
  public:
-  explicit StateLock(const std::string& f_path) : fd_(open_retrying(f_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+  explicit StateLock(const std::string& f_path)
+      : fd_(open_retrying(f_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
     if (fd_ < 0) return;
     struct stat st;
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;

@@ -79,7 +79,9 @@ std::string find_on_path(const std::string& name) {
       if (here == nullptr) return {};
       std::string absolute = here;
       std::free(here);
-      return absolute + "/" + candidate;
+      absolute += '/';
+      absolute += candidate;
+      return absolute;
     }
     if (to == std::string::npos) return {};
     from = to + 1;

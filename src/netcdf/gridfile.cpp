@@ -323,8 +323,8 @@ Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const Fi
     // netCDF-3 file's one block is asked for whole, and its refusal is the
     // library's NC_ENOMEM.
     if (format == NetcdfFormat::Netcdf4 && !room_for(2 * sized.size + hdf5_buffers)) {
-      return Outcome::lacking("cannot have the memory to make a netCDF-4 file of " +
-                              std::to_string(sized.size >> 20) + " MiB");
+      return Outcome::lacking("cannot have the memory to make a netCDF-4 file of " + std::to_string(sized.size >> 20) +
+                              " MiB");
     }
     Dataset d(file_name_of(path), format, size);
     content(d.id(), format, true);

@@ -28,9 +28,9 @@ class WithoutHiddenInputs {
     const char* tmp = std::getenv("TMPDIR");
     folder_ = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/regrid2x-home.XXXXXX";
     if (::mkdtemp(folder_.data()) == nullptr) {
-      throw NotDone{std::string("cannot load libnetcdf: cannot make an empty folder for its start: ") +
-                        std::strerror(errno),
-                    true};
+      throw NotDone{
+          std::string("cannot load libnetcdf: cannot make an empty folder for its start: ") + std::strerror(errno),
+          true};
     }
     ::setenv("HOME", folder_.c_str(), 1);
     ::setenv("NCRCENV_IGNORE", "1", 1);

@@ -88,7 +88,8 @@ bool acts_as_owner() {
 // tell a bind mount on the same file system); in a sticky folder, only the
 // file's owner, the folder's or a holder of CAP_FOWNER may rename over it.
 const char* rename_refusal(int dir, const std::string& name, const struct stat& st) {
-  struct statx file {}, folder {};
+  struct statx file {
+  }, folder{};
   if (::statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &file) == 0 &&
       ::statx(dir, "", AT_EMPTY_PATH, STATX_MNT_ID, &folder) == 0) {
     const bool mount_root = (file.stx_attributes_mask & file.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -97,7 +97,8 @@ void write_state(const RestartOptions& o, const std::array<std::string, 3>& name
     if (placed.done()) continue;
     std::array<bool, 3> back{};
     for (std::size_t m = 0; m < n; ++m) back[m] = outs[m]->take_back();
-    const bool all_back = std::all_of(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(n), [](bool b) { return b; });
+    const bool all_back =
+        std::all_of(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(n), [](bool b) { return b; });
     // Another made the file meanwhile: what this run placed went again.
     if (outs[n]->name_taken() && all_back) throw taken_meanwhile(names[n]);
     if (all_back) throw nothing_written(names[n], placed.reason());

@@ -365,9 +365,10 @@ std::optional<std::size_t> state_index(const NetcdfFile& f, const std::string& p
   if (numbers.empty()) throw NotDone{path + ": the dimension state has no record: the file holds no state"};
   const std::string listed = states_text(numbers);
   if (!asked) {
-    if (numbers.size() == 1) throw usage_failure(path + " holds one state along the dimension state: give --state " + listed);
-    throw usage_failure(path + " holds " + std::to_string(numbers.size()) +
-                        " states: give --state with one of " + listed);
+    if (numbers.size() == 1)
+      throw usage_failure(path + " holds one state along the dimension state: give --state " + listed);
+    throw usage_failure(path + " holds " + std::to_string(numbers.size()) + " states: give --state with one of " +
+                        listed);
   }
   const std::vector<std::size_t> at = places_of(numbers, asked->number);
   const bool former_held = asked->former && !places_of(numbers, *asked->former).empty();
@@ -380,7 +381,8 @@ std::optional<std::size_t> state_index(const NetcdfFile& f, const std::string& p
   }
   if (at.empty()) {
     std::string why = path + " holds no state " + state_text(asked->number) + ": its states are " + listed;
-    if (former_held) why += " (--state " + asked->text + " is the number of the digits now, no longer the names' first characters)";
+    if (former_held)
+      why += " (--state " + asked->text + " is the number of the digits now, no longer the names' first characters)";
     throw usage_failure(why);
   }
   if (at.size() > 1) {

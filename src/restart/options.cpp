@@ -47,8 +47,8 @@ std::string take_state(const char* text, std::optional<StateAsked>& state) {
   const std::string value = text;
   const bool sized = !value.empty() && value.size() <= 3;
   const bool digits = sized && value.find_first_not_of("0123456789") == std::string::npos;
-  const bool names =
-      value.size() == 3 && value.find(' ') != std::string::npos && value.find_first_not_of(" 0123456789") == std::string::npos;
+  const bool names = value.size() == 3 && value.find(' ') != std::string::npos &&
+                     value.find_first_not_of(" 0123456789") == std::string::npos;
   if (!digits && !names) {
     return "invalid state '" + value +
            "' for '--state': the number of its digits (103, 2 for 0 0 2) or its names' three characters ('1 3')";

@@ -24,11 +24,11 @@ struct StateAsked {
 };
 
 struct RestartOptions {
-  bool fine = false;                                 // the fine files ...hr, else the coarse ones
-  bool force = false;                                // an existing file of the state may be replaced
-  std::optional<double> w_extra;                     // the value after W on every coarse W line, when the copy has none
-  std::optional<StateAsked> state;                   // the state of a file of several
-  std::string file;                                  // the NetCDF file
+  bool fine = false;                // the fine files ...hr, else the coarse ones
+  bool force = false;               // an existing file of the state may be replaced
+  std::optional<double> w_extra;    // the value after W on every coarse W line, when the copy has none
+  std::optional<StateAsked> state;  // the state of a file of several
+  std::string file;                 // the NetCDF file
   std::array<std::int32_t, 3> digits{};
 };
 
