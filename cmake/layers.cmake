@@ -17,13 +17,14 @@
 # The companions' shared floors, each used by two or three of them:
 #   report   a companion's Failure and its one Reporter (standard error and
 #            the JSON object), the adapter of regrid2x's own failures,
-#            standard output                                  (base)
-#   output   the careful output writer, the ending signals    (base io)
+#            standard output, the run of a companion's main    (base)
+#   output   the careful output writer, the ending signals,   (base io report)
+#            the outputs after a report
 #   command  the one table-driven command-line parser         (base io report)
 #   drawing  canvas, scales, colour maps, fonts, shared panels, PNG
 #                                                             (base fields output)
 #   digest   a file's SHA-256, taken as it is read, with libcrypto
-#                                                             (base io output report)
+#                                                             (base io output)
 #   netcdf   libnetcdf loaded on first use, the copy's one schema, a
 #            netCDF-3 header's extent                         (base fields output)
 # and their five rooms, each a tool's own library and namespace:
@@ -50,21 +51,21 @@ set(REGRID2X_LAYER_SOURCES_grid fillbounds.cpp makegrids.cpp)
 set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
 set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp makename.cpp run.cpp steps.cpp)
 # The companions' shared floors, then their five rooms.
-set(REGRID2X_LAYER_SOURCES_report jsonobject.cpp readerfault.cpp reporter.cpp standard.cpp)
-set(REGRID2X_LAYER_SOURCES_output endingsignals.cpp outputfile.cpp)
+set(REGRID2X_LAYER_SOURCES_report companion.cpp jsonobject.cpp readerfault.cpp reporter.cpp standard.cpp)
+set(REGRID2X_LAYER_SOURCES_output afterreport.cpp endingsignals.cpp outputfile.cpp)
 set(REGRID2X_LAYER_SOURCES_command commandline.cpp)
 set(REGRID2X_LAYER_SOURCES_drawing canvas.cpp fonts.cpp panels.cpp pngfile.cpp scale.cpp)
 set(REGRID2X_LAYER_SOURCES_digest fingerprint.cpp)
 set(REGRID2X_LAYER_SOURCES_netcdf classicextent.cpp gridfile.cpp library.cpp schema.cpp)
-set(REGRID2X_LAYER_SOURCES_check options.cpp
+set(REGRID2X_LAYER_SOURCES_check options.cpp run.cpp
     result/check.cpp result/figures.cpp result/finestate.cpp result/fineverdicts.cpp
     result/result.cpp
     table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp picture/fieldpanels.cpp
     copy/netcdfcopy.cpp)
-set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp statetext.cpp)
-set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp savedstate.cpp)
-set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp process.cpp)
-set(REGRID2X_LAYER_SOURCES_diff comparison.cpp diffnetcdf.cpp difference.cpp diffpicture.cpp options.cpp report.cpp
+set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp statetext.cpp)
+set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp run.cpp savedstate.cpp)
+set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp process.cpp run.cpp state.cpp)
+set(REGRID2X_LAYER_SOURCES_diff comparison.cpp diffnetcdf.cpp difference.cpp diffpicture.cpp options.cpp report.cpp run.cpp
     state.cpp)
 
 set(REGRID2X_LAYER_USES_base "")
@@ -75,10 +76,10 @@ set(REGRID2X_LAYER_USES_grid fields)
 set(REGRID2X_LAYER_USES_regrid base fields)
 set(REGRID2X_LAYER_USES_driver base fields numbers io grid regrid)
 set(REGRID2X_LAYER_USES_report base)
-set(REGRID2X_LAYER_USES_output base io)
+set(REGRID2X_LAYER_USES_output base io report)
 set(REGRID2X_LAYER_USES_command base io report)
 set(REGRID2X_LAYER_USES_drawing base fields output)
-set(REGRID2X_LAYER_USES_digest base io output report)
+set(REGRID2X_LAYER_USES_digest base io output)
 set(REGRID2X_LAYER_USES_netcdf base fields output)
 set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver report output command drawing digest netcdf)
 set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output command netcdf)

@@ -1,6 +1,7 @@
 // Each companion's table of exit statuses is the one its manual page lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "check/statuses.h"
+#include "support/runner.h"
 #include "diff/statuses.h"
 #include "export/statuses.h"
 #include "job/statuses.h"
@@ -42,12 +44,37 @@ std::set<int> tabled(const regrid2x::ExitStatus (&table)[N]) {
   return statuses;
 }
 
-TEST(ExitStatuses, EachToolsTableIsItsManualPages) {
-  EXPECT_EQ(tabled(regrid2x::check::statuses), listed("regrid2x-check.1"));
-  EXPECT_EQ(tabled(regrid2x::restart::statuses), listed("regrid2x-restart.1"));
-  EXPECT_EQ(tabled(regrid2x::diff::statuses), listed("regrid2x-diff.1"));
-  EXPECT_EQ(tabled(regrid2x::exporter::statuses), listed("regrid2x-export.1"));
-  EXPECT_EQ(tabled(regrid2x::job::statuses), listed("regrid2x-job.1"));
+// The statuses that a tool's --help lists in its "Exit status:" paragraph,
+// each after ": " or "; ", before the text that follows the table.
+std::set<int> helped(const char* tool) {
+  const testing_support::Outcome help = testing_support::run_in(".", {tool, "--help"}, std::nullopt);
+  EXPECT_EQ(help.status, 0) << tool;
+  std::string paragraph = help.out.substr(std::min(help.out.find("Exit status:"), help.out.size()));
+  std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+  std::set<int> statuses;
+  const std::regex entry(R"((?:: |; )(\d+) (?!and|come))");
+  for (auto m = std::sregex_iterator(paragraph.begin(), paragraph.end(), entry); m != std::sregex_iterator(); ++m) {
+    statuses.insert(std::stoi((*m)[1]));
+  }
+  return statuses;
+}
+
+TEST(ExitStatuses, EachToolsTableIsItsManualPagesAndItsHelp) {
+  const struct {
+    std::set<int> table;
+    const char* page;
+    const char* tool;
+  } tools[] = {
+      {tabled(regrid2x::check::statuses), "regrid2x-check.1", REGRID2X_CHECK_EXE},
+      {tabled(regrid2x::restart::statuses), "regrid2x-restart.1", REGRID2X_RESTART_EXE},
+      {tabled(regrid2x::diff::statuses), "regrid2x-diff.1", REGRID2X_DIFF_EXE},
+      {tabled(regrid2x::exporter::statuses), "regrid2x-export.1", REGRID2X_EXPORT_EXE},
+      {tabled(regrid2x::job::statuses), "regrid2x-job.1", REGRID2X_JOB_EXE},
+  };
+  for (const auto& t : tools) {
+    EXPECT_EQ(t.table, listed(t.page)) << t.page;
+    EXPECT_EQ(t.table, helped(t.tool)) << t.tool;
+  }
 }
 
 // A reader's failure, while the adapter lives, is thrown with regrid2x's

@@ -4,6 +4,7 @@
 #include <sys/sysmacros.h>
 
 #include "base/posix.h"
+#include "check/statuses.h"
 #include "io/files/nameguard.h"
 
 namespace regrid2x::check {
@@ -36,14 +37,7 @@ constexpr const char* help_text =
     "\n"
     "Each fine file's verdict: identical, differs from a line, missing, not\n"
     "readable, cut short, longer, or not a fine file.  With --json, exactly one\n"
-    "JSON object on every outcome, the failures too.\n"
-    "\n"
-    "Exit status: 0 if the three fine files are identical to a fresh regrid, 1 if\n"
-    "any is not, 2 for a usage error, 3 if the picture or the NetCDF file cannot\n"
-    "be written or SHA-256 is not available, 38 if the report cannot be written,\n"
-    "41 if memory or libnetcdf cannot be had; a coarse file that is missing,\n"
-    "unreadable or no valid state ends the run with the diagnostic and status of\n"
-    "regrid2x (24, 59, 64, 9, 30, 39...).\n";
+    "JSON object on every outcome, the failures too.\n";
 
 // Two names for one FIFO or device take only one of the outputs; only the
 // null device takes both.
@@ -59,6 +53,9 @@ bool one_file_of_another_kind(const std::string& a, const std::string& b) {
 CommandLine parse_command_line(int argc, char** argv) {
   Options o;
   const CommandRules rules{help_text,
+                           statuses,
+                           "a coarse file that is missing, unreadable or no valid state ends the run with the "
+                           "diagnostic and status of regrid2x (24, 59, 64, 9, 30, 39...).",
                            {switch_option("json", o.json),
                             file_option("png", o.png),
                             file_option("netcdf", o.netcdf),

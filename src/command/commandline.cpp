@@ -16,7 +16,35 @@ std::string option_refused(int c, char** argv) {
   return std::string("unrecognized option '") + (optind > 0 ? argv[optind - 1] : "") + "'";
 }
 
+// Text filled into lines of at most 79 columns, broken at blanks.
+std::string filled(const std::string& text) {
+  constexpr std::size_t columns = 79;
+  std::string out, line;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t to = text.find(' ', from);
+    if (to == std::string::npos) to = text.size();
+    const std::string word = text.substr(from, to - from);
+    if (!line.empty() && line.size() + 1 + word.size() > columns) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    from = to + 1;
+  }
+  return out + line + "\n";
+}
+
 }  // namespace
+
+std::string exit_status_text(std::span<const ExitStatus> statuses, std::string_view after) {
+  std::string text = "Exit status:";
+  for (std::size_t n = 0; n < statuses.size(); ++n) {
+    text += (n > 0 ? "; " : " ") + std::to_string(statuses[n].status) + " " + statuses[n].meaning;
+  }
+  text += after.empty() ? "." : "; " + std::string(after);
+  return filled(text);
+}
 
 Asked parse_command(const CommandRules& rules, int argc, char** argv) {
   // The table's options as getopt_long knows them, each returning its index
@@ -37,7 +65,7 @@ Asked parse_command(const CommandRules& rules, int argc, char** argv) {
   for (;;) {
     const int c = ::getopt_long(argc, argv, ":", table.data(), nullptr);
     if (c == -1) break;
-    if (c == help) return {rules.help, {}};
+    if (c == help) return {std::string(rules.help) + "\n" + exit_status_text(rules.statuses, rules.statuses_after), {}};
     if (c == version) return {std::string(program_name()) + " (regrid2x) " REGRID2X_VERSION "\n", {}};
     if (c < 1 || c > static_cast<int>(rules.options.size())) throw usage_failure(option_refused(c, argv));
     const std::string wrong = rules.options[static_cast<std::size_t>(c - 1)].take(optarg);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,12 +28,16 @@ struct OptionRule {
   std::function<std::string(const char* value)> take;
 };
 
-// A tool's command line: its options besides --help and --version, and
-// how many operands follow them, with the usage errors of too few and of
-// too many; with repeated, any number of further groups of that many
-// operands may follow (an incomplete group is too few).
+// A tool's command line: its help (the usage and options, to which the
+// paragraph of its exit statuses is added from its table, then what
+// follows the table), its options besides --help and --version, and how
+// many operands follow them, with the usage errors of too few and of too
+// many; with repeated, any number of further groups of that many operands
+// may follow (an incomplete group is too few).
 struct CommandRules {
   const char* help;
+  std::span<const ExitStatus> statuses;
+  const char* statuses_after;
   std::vector<OptionRule> options;
   int operands;
   const char* too_few;
@@ -48,6 +53,11 @@ struct Asked {
 
 // Throws the usage error's Failure.  Prints nothing.
 Asked parse_command(const CommandRules& rules, int argc, char** argv);
+
+// The help's paragraph of a tool's exit statuses, from its table, lines of
+// at most 79 columns: "Exit status: 0 MEANING; 2 MEANING; ...", then after
+// (none: a full stop).
+std::string exit_status_text(std::span<const ExitStatus> statuses, std::string_view after);
 
 // What a tool makes of its command line: the options of a run, or a text
 // to print instead.

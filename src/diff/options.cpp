@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "diff/statuses.h"
+
 namespace regrid2x::diff {
 namespace {
 
@@ -27,14 +29,7 @@ constexpr const char* help_text =
     "  --abs TOL        a point is within the tolerances when |A - B| <= TOL\n"
     "  --rel TOL        or when |A - B| / max(|A|, |B|) <= TOL (both 0 by default)\n"
     "  --help           display this help and exit\n"
-    "  --version        output version information and exit\n"
-    "\n"
-    "Exit status: 0 if the states are identical or within the tolerances, 1 if they\n"
-    "differ, 2 for a usage error, 3 if the picture or the NetCDF file cannot be\n"
-    "written or SHA-256 is not available, 38 if the report cannot be written, 41\n"
-    "if memory or libnetcdf cannot be had; a file that cannot be read whole ends\n"
-    "the run with one line and the status of regrid2x's readers (24, 59, 64, 9,\n"
-    "30, 39).\n";
+    "  --version        output version information and exit\n";
 
 // A tolerance: a finite number, 0 or more.
 std::string take_tolerance(const char* text, const char* option, double& v) {
@@ -47,6 +42,9 @@ std::string take_tolerance(const char* text, const char* option, double& v) {
 DiffCommand parse_diff_command(int argc, char** argv) {
   DiffOptions o;
   const CommandRules rules{help_text,
+                           statuses,
+                           "a file that cannot be read whole ends the run with one line and the status of "
+                           "regrid2x's readers (24, 59, 64, 9, 30, 39).",
                            {switch_option("json", o.json),
                             file_option("png", o.png),
                             file_option("netcdf", o.netcdf),

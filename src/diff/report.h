@@ -10,8 +10,6 @@
 
 namespace regrid2x::diff {
 
-inline constexpr int diff_schema_version = 1;
-
 std::string diff_table(const DiffResult& result);
 
 // One line: the comparison, the status and the diagnostic lines of an output

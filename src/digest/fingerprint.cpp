@@ -3,7 +3,6 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
-#include "report/failure.h"
 
 namespace regrid2x {
 
@@ -18,7 +17,7 @@ std::string libcrypto_reason() {
   return reason;
 }
 
-[[noreturn]] void digest_failed() { throw failure(digest_status, "SHA-256 failed: " + libcrypto_reason()); }
+[[noreturn]] void digest_failed() { throw DigestFailed{"SHA-256 failed: " + libcrypto_reason()}; }
 
 }  // namespace
 

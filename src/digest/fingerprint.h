@@ -1,6 +1,6 @@
 // Layer digest: the fingerprint of a file, the SHA-256 of its bytes, from
 // OpenSSL's libcrypto, taken as the one reading of the file goes; uses io
-// (the byte tap), output and report.
+// (the byte tap) and output.
 #pragma once
 
 #include <openssl/types.h>
@@ -14,20 +14,21 @@
 
 namespace regrid2x {
 
-// The status of a fingerprint that cannot be taken, in the check and the
-// diff alike.
-inline constexpr int digest_status = 3;
+// libcrypto failing while it hashes: its reason ("SHA-256 failed: REASON").
+// Thrown from the fingerprint, through the reading, to the tool, which ends
+// the run with a status of its own.
+struct DigestFailed {
+  std::string reason;
+};
 
 // Whether libcrypto gives SHA-256 at all (a configuration may load no
 // provider that has it); the failure has the library's reason.
 Outcome sha256_available();
 
-// libcrypto failing while it hashes is a Failure with its reason ("SHA-256
-// failed: REASON", digest_status), thrown from the fingerprint, through the
-// reading, to main.
+// A file's fingerprint, taken as it is read.
 class Fingerprint final : public ByteTap {
  public:
-  // Each throws that Failure when libcrypto fails.
+  // Each throws a DigestFailed when libcrypto fails.
   Fingerprint();
   void take(const char* bytes, std::size_t n) override;
   // After the file's last byte: the digest as 64 lowercase hex digits, as

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "export/statuses.h"
+
 namespace regrid2x::exporter {
 namespace {
 
@@ -28,18 +30,16 @@ constexpr const char* help_text =
     "  --version        output version information and exit\n"
     "\n"
     "OUT.nc is written to a temporary beside it and put in place whole; it is\n"
-    "never one of the state's files.\n"
-    "\n"
-    "Exit status: 0 written, 2 a usage error, 3 the NetCDF file cannot be\n"
-    "written or the fingerprints cannot be taken, 41 memory or libnetcdf that\n"
-    "cannot be had; a state file that cannot be read ends the export with\n"
-    "regrid2x's diagnostic and status (24, 59, 64, 9, 30, 39), nothing written.\n";
+    "never one of the state's files.\n";
 
 }  // namespace
 
 ExportCommand parse_export_command(int argc, char** argv) {
   ExportOptions o;
   const CommandRules rules{help_text,
+                           statuses,
+                           "a state file that cannot be read ends the export with regrid2x's diagnostic and "
+                           "status (24, 59, 64, 9, 30, 39), nothing written.",
                            {switch_option("fine", o.fine),
                             {"netcdf-format", true, [&](const char* v) { return take_netcdf_format(v, o.format); }}},
                            4,

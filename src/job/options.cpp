@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "job/statuses.h"
+
 namespace regrid2x::job {
 namespace {
 
@@ -20,23 +22,23 @@ constexpr const char* help_text =
     "  --check-only     check the fine states in DIR without regridding them\n"
     "  --netcdf         also write each state's NetCDF copy, DIR/NNN.nc\n"
     "  --help           display this help and exit\n"
-    "  --version        output version information and exit\n"
-    "\n"
-    "Exit status: 0 if every state is identical to its fresh regrid, otherwise\n"
-    "that of the first state that failed, in name order (1 a fine file that\n"
-    "differs, regrid2x's own for a coarse file, 128 + N for a step killed by\n"
-    "signal N); 2 a usage error, 3 a NNN.check.json that cannot be written, 6 DIR\n"
-    "missing, not a folder or not readable, 7 DIR holds no state, 127 regrid2x or\n"
-    "regrid2x-check not on the PATH: these before anything is written.\n";
+    "  --version        output version information and exit\n";
 
 }  // namespace
 
 JobCommand parse_job_command(int argc, char** argv) {
   JobOptions o;
   const CommandRules rules{
-      help_text, {switch_option("check-only", o.check_only), switch_option("netcdf", o.netcdf)},
-      1,         "missing operand: DIR names the folder of the states, N1 N2 N3 each state's digits",
-      "",        3};
+      help_text,
+      statuses,
+      "any other status is that of the first state that failed, in name order (1 a fine file that differs, "
+      "regrid2x's own for a coarse file, 24 a coarse file of a state given by its digits that is missing, 128 + N "
+      "for a step killed by signal N); 2, 6, 7 and 127 come before anything is written.",
+      {switch_option("check-only", o.check_only), switch_option("netcdf", o.netcdf)},
+      1,
+      "missing operand: DIR names the folder of the states, N1 N2 N3 each state's digits",
+      "",
+      3};
   Asked asked = parse_command(rules, argc, argv);
   if (asked.text) return {o, std::move(asked.text)};
   o.folder = asked.operands[0];

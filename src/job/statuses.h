@@ -10,6 +10,8 @@ inline constexpr int written_status = 3;      // a NNN.check.json that cannot be
 inline constexpr int folder_status = 6;       // DIR missing, not a folder, or unreadable
 inline constexpr int no_state_status = 7;     // DIR holds no state
 inline constexpr int not_found_status = 127;  // regrid2x or regrid2x-check not on the PATH
+inline constexpr int report_status = 38;      // regrid2x's "error during write" of standard output
+inline constexpr int resources_status = 41;   // memory that cannot be had
 // A coarse file of a state given by its digits that is missing: the status
 // regrid2x ends with for a coarse file it cannot read.
 inline constexpr int missing_file_status = 24;
@@ -23,7 +25,9 @@ inline constexpr ExitStatus statuses[] = {
     {written_status, "a state's NNN.check.json could not be written"},
     {folder_status, "DIR is missing, not a folder, or not readable"},
     {no_state_status, "DIR holds no state"},
-    {not_found_status, "regrid2x or regrid2x-check is not on the PATH"},
+    {report_status, "the states' lines, the help or the version could not be written on standard output"},
+    {resources_status, "memory that cannot be had"},
+    {not_found_status, "regrid2x or regrid2x-check is not on the PATH, or only in DIR"},
 };
 
 }  // namespace regrid2x::job

@@ -11,6 +11,13 @@ namespace regrid2x {
 
 using json = nlohmann::ordered_json;
 
+// The versions of the JSON objects' schemas (docs/regrid2x-check.schema.json,
+// docs/regrid2x-diff.schema.json): adding a key keeps one, removing one or
+// changing its meaning raises it.  The check's is also the job's, whose
+// answers are the check's objects or failure objects of the same schema.
+inline constexpr int check_schema_version = 1;
+inline constexpr int diff_schema_version = 1;
+
 // schema_version and the tool's version.
 json object_header(int schema_version);
 

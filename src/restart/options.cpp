@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "restart/statuses.h"
+
 namespace regrid2x::restart {
 namespace {
 
@@ -33,13 +35,7 @@ constexpr const char* help_text =
     "  --version        output version information and exit\n"
     "\n"
     "All three files are written and synced before the first is put in place,\n"
-    "and put in place whole or not at all; nothing is written after any failure.\n"
-    "\n"
-    "Exit status: 0 written, 2 a usage error, 3 a file that cannot be written,\n"
-    "4 an input that cannot be used (missing, not a NetCDF file, cut short, a\n"
-    "variable missing, packed or of the wrong shape or type, coordinates not the\n"
-    "grid's, a missing value), 5 a file of the state that exists, without --force,\n"
-    "41 memory or libnetcdf that cannot be had.\n";
+    "and put in place whole or not at all; nothing is written after any failure.\n";
 
 // A state by the number of its digits (103, 2 for 0 0 2) or by the three
 // characters its digits give the names ('1 3'), a blank a 0.
@@ -75,6 +71,8 @@ std::string take_w_extra(const char* text, std::optional<double>& w_extra) {
 RestartCommand parse_restart_command(int argc, char** argv) {
   RestartOptions o;
   const CommandRules rules{help_text,
+                           statuses,
+                           "",
                            {switch_option("fine", o.fine),
                             switch_option("force", o.force),
                             {"w-extra", true, [&](const char* v) { return take_w_extra(v, o.w_extra); }},

@@ -67,7 +67,7 @@ std::string json_text(const CheckResult& r, int status, const std::string& diagn
     divergence["fine"] = pair("max", g.divergence_fine.max, "rms", g.divergence_fine.rms);
   }
   divergence["fine_read_whole"] = g.divergence_fine.read_whole;
-  json report = object_header(json_schema_version);
+  json report = object_header(check_schema_version);
   report["state"] = r.state;
   report["fields"] = fields;
   report["walls"] = walls;
@@ -87,7 +87,7 @@ std::string json_text(const CheckResult& r, int status, const std::string& diagn
 }
 
 std::string failure_json(int status, std::string_view diagnostic) {
-  return failure_object(json_schema_version, status, diagnostic);
+  return failure_object(check_schema_version, status, diagnostic);
 }
 
 }  // namespace regrid2x::check

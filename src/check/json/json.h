@@ -8,10 +8,9 @@
 #include <string_view>
 
 #include "check/result/result.h"
+#include "report/jsonobject.h"
 
 namespace regrid2x::check {
-
-inline constexpr int json_schema_version = 1;
 
 // One line: every figure with 17 significant digits at most (the shortest
 // text that reads back as the same double), NaN and infinities as null, a

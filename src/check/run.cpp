@@ -1,0 +1,96 @@
+#include "check/run.h"
+
+#include <csignal>
+#include <string>
+
+#include "base/fpmode.h"
+#include "base/stdstreams.h"
+#include "check/copy/netcdfcopy.h"
+#include "check/json/json.h"
+#include "check/options.h"
+#include "check/picture/checkpicture.h"
+#include "check/result/check.h"
+#include "check/statuses.h"
+#include "check/table/table.h"
+#include "digest/fingerprint.h"
+#include "driver/steps.h"
+#include "fields/fields.h"
+#include "io/files/nameguard.h"
+#include "output/afterreport.h"
+#include "output/outcome.h"
+#include "report/standard.h"
+
+namespace regrid2x::check {
+namespace {
+
+// An output must never cost an input: none is written over one of the
+// state's files.
+Outcome off_the_state(const std::string& path, const StateNames& coarse, const StateNames& fine) {
+  const NameField* taken = same_file_among(path, {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W});
+  if (taken != nullptr) return Outcome::failed("it is the state's file " + taken->filename());
+  return {};
+}
+
+}  // namespace
+
+int run_check(int argc, char** argv, Reporter& reporter) {
+  // A report or the help to a closed pipe, or a picture beyond a file-size
+  // limit, is a failed write, reported, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const CommandLine command = parse_command_line(argc, argv);
+  if (command.text) {
+    print(*command.text);
+    return 0;
+  }
+  const Options& options = command.options;
+  reporter = Reporter(options.json ? failure_json : nullptr);
+  set_flush_to_zero();  // the regrid must be regrid2x's to the bit
+  open_closed_standard_descriptors();
+
+  Fields a;
+  allocfields(a);
+  const auto [N1, N2, N3] = options.digits;
+  const StateNames coarse = name_state(N1, N2, N3, "");
+  const StateNames fine = name_state(N1, N2, N3, "hr");
+  FineState fine_state;
+  FieldArray w_extra;
+  // The six files' fingerprints, taken as they are read, when the JSON or
+  // the NetCDF copy holds them; a libcrypto without SHA-256 is said before
+  // anything is read.
+  const bool fingerprints = options.json || !options.netcdf.empty();
+  if (fingerprints) {
+    if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
+  }
+  // A state that was not read whole is not drawn or copied: its fields
+  // hold only what was read.
+  const bool outputs_asked = !options.png.empty() || !options.netcdf.empty();
+  const CheckResult result = [&] {
+    try {
+      return check_state(options.digits, coarse, fine, a, w_extra, fine_state, fingerprints, outputs_asked);
+    } catch (const DigestFailed& failed) {
+      throw failure(output_status, failed.reason);
+    }
+  }();
+
+  int status = result.identical() ? identical_status : differs_status;
+  if (!options.json) print(table_text(result));
+  // Each output after the report; one that fails says why on one line.
+  OutputsAfterReport outputs(status, output_status, resources_status);
+  if (result.read_whole()) {
+    outputs.write("picture", options.png, [&](const std::string& path) {
+      const Outcome off = off_the_state(path, coarse, fine);
+      return off.done() ? draw_picture(path, result) : off;
+    });
+    outputs.write("NetCDF file", options.netcdf, [&](const std::string& path) {
+      const Outcome off = off_the_state(path, coarse, fine);
+      return off.done() ? write_netcdf_copy(path, result, options.format) : off;
+    });
+  }
+  status = outputs.status();
+  // The JSON object last, so that it holds the outputs' outcome too.
+  if (options.json) print(json_text(result, status, outputs.diagnostic()));
+  return status;
+}
+
+}  // namespace regrid2x::check

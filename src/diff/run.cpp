@@ -1,0 +1,101 @@
+#include "diff/run.h"
+
+#include <array>
+#include <csignal>
+#include <string>
+
+#include "base/posix.h"
+#include "base/stdstreams.h"
+#include "diff/comparison.h"
+#include "diff/diffnetcdf.h"
+#include "diff/diffpicture.h"
+#include "diff/options.h"
+#include "diff/report.h"
+#include "diff/state.h"
+#include "diff/statuses.h"
+#include "digest/fingerprint.h"
+#include "io/files/nameguard.h"
+#include "output/afterreport.h"
+#include "output/outcome.h"
+#include "report/standard.h"
+
+namespace regrid2x::diff {
+namespace {
+
+// An output must never cost a state: nothing is written over one of the
+// six files compared, nor over the two states' files on the other grid
+// (a/f123 beside a/f123hr), which the simulation may hold no other copy of.
+Outcome off_the_states(const std::string& path, const std::array<std::string, 3>& a,
+                       const std::array<std::string, 3>& b, bool fine) {
+  const std::array<std::string, 3> a_other = other_grid_paths(a, fine), b_other = other_grid_paths(b, fine);
+  for (const auto* paths : {&a, &b, &a_other, &b_other}) {
+    for (const std::string& p : *paths) {
+      if (same_file(p.c_str(), path.c_str())) return Outcome::failed("it is the state's file " + p);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int run_diff(int argc, char** argv, Reporter& reporter) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const DiffCommand command = parse_diff_command(argc, argv);
+  if (command.text) {
+    print(*command.text);
+    return 0;
+  }
+  const DiffOptions& o = command.options;
+  reporter = Reporter(o.json ? diff_failure_json : nullptr);
+  open_closed_standard_descriptors();
+
+  // The two states' files, of one grid.
+  std::array<std::string, 3> a_paths, b_paths;
+  bool a_fine = false, b_fine = false;
+  std::string why;
+  if (!state_paths(o.a, a_paths, a_fine, why) || !state_paths(o.b, b_paths, b_fine, why)) throw usage_failure(why);
+  if (a_fine != b_fine) {
+    throw usage_failure("'" + o.a + "' is a " + (a_fine ? "fine" : "coarse") + " state and '" + o.b + "' a " +
+                        (b_fine ? "fine" : "coarse") + " one: compare two states of one grid");
+  }
+  if (!o.png.empty() && !o.netcdf.empty() && writes_one_file(o.png, o.netcdf)) {
+    throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
+  }
+  // The six files' fingerprints, taken as they are read, when the JSON or
+  // the NetCDF file holds them; a libcrypto without SHA-256 is said before
+  // anything is read.
+  const bool fingerprints = o.json || !o.netcdf.empty();
+  if (fingerprints) {
+    if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
+  }
+  DiffState a, b;
+  TextsDiffering texts;
+  TextComparisons files;
+  StateDigests digests;
+  try {
+    read_diff_states(a_paths, b_paths, a_fine, a, b, texts, files, fingerprints ? &digests : nullptr);
+  } catch (const DigestFailed& failed) {
+    throw failure(output_status, failed.reason);
+  }
+  const DiffResult result = compare_states(a, b, texts, files, {o.a, o.b, a_paths, b_paths}, {o.abs, o.rel},
+                                           !o.png.empty() || !o.netcdf.empty(), fingerprints ? &digests : nullptr);
+
+  int status = result.verdict == DiffVerdict::Different ? different_status : alike_status;
+  if (!o.json) print(diff_table(result));
+  // Each output after the report; one that fails says why on one line.
+  OutputsAfterReport outputs(status, output_status, memory_status);
+  outputs.write("picture", o.png, [&](const std::string& path) {
+    const Outcome off = off_the_states(path, a_paths, b_paths, a_fine);
+    return off.done() ? draw_diff_picture(path, result) : off;
+  });
+  outputs.write("NetCDF file", o.netcdf, [&](const std::string& path) {
+    const Outcome off = off_the_states(path, a_paths, b_paths, a_fine);
+    return off.done() ? write_diff_netcdf(path, result, o.format) : off;
+  });
+  status = outputs.status();
+  if (o.json) print(diff_json(result, status, outputs.diagnostic()));
+  return status;
+}
+
+}  // namespace regrid2x::diff

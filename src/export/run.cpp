@@ -1,0 +1,66 @@
+#include "export/run.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/fail.h"
+#include "base/fpmode.h"
+#include "base/stdstreams.h"
+#include "digest/fingerprint.h"
+#include "driver/steps.h"
+#include "export/exportfile.h"
+#include "export/options.h"
+#include "export/savedstate.h"
+#include "export/statuses.h"
+#include "io/files/nameguard.h"
+#include "output/outcome.h"
+#include "report/standard.h"
+
+namespace regrid2x::exporter {
+namespace {
+
+Failure not_written(const std::string& path, const std::string& reason, bool lacks_resources = false) {
+  return failure(lacks_resources ? resources_status : output_status,
+                 "cannot write the NetCDF file " + path + ": " + reason);
+}
+
+}  // namespace
+
+int run_export(int argc, char** argv, Reporter& /*reporter*/) {
+  // A file beyond a file-size limit is a failed write, reported, not a
+  // silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const ExportCommand command = parse_export_command(argc, argv);
+  if (command.text) {
+    print(*command.text);
+    return 0;
+  }
+  const ExportOptions& o = command.options;
+  set_flush_to_zero();  // the values as regrid2x reads them
+  open_closed_standard_descriptors();
+
+  std::vector<NamedState> states;
+  for (const auto& [N1, N2, N3] : o.states) {
+    states.push_back({{N1, N2, N3}, name_state(N1, N2, N3, o.fine ? "hr" : "")});
+    // The output must never cost an input.
+    const StateNames& names = states.back().names;
+    if (const NameField* taken = same_file_among(o.file, {&names.F, &names.U, &names.W})) {
+      throw not_written(o.file, "it is the state's file " + taken->filename());
+    }
+  }
+  if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
+  Outcome written;
+  try {
+    written = write_export(o.file, o.format, o.fine, states);
+  } catch (const DigestFailed& failed) {
+    throw failure(output_status, failed.reason);
+  }
+  if (!written.done()) throw not_written(o.file, written.reason(), written.lacks_resources());
+  return written_status;
+}
+
+}  // namespace regrid2x::exporter

@@ -1,0 +1,27 @@
+#include "output/afterreport.h"
+
+#include <algorithm>
+
+#include "report/failure.h"
+#include "report/reporter.h"
+
+namespace regrid2x {
+
+void OutputsAfterReport::write(const char* what, const std::string& path,
+                               const std::function<Outcome(const std::string&)>& make) {
+  if (path.empty()) return;
+  const Outcome outcome = make(path);
+  if (outcome.done()) return;
+  const int ended = outcome.lacks_resources() ? resources_status_ : output_status_;
+  const Failure failed = failure(ended, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
+  Reporter::say(failed);
+  diagnostic_ += failed.diagnostic;
+  status_ = std::max(status_, ended);
+}
+
+std::string OutputsAfterReport::diagnostic() const {
+  if (diagnostic_.empty()) return {};
+  return diagnostic_.substr(0, diagnostic_.size() - 1);  // the last line feed
+}
+
+}  // namespace regrid2x
