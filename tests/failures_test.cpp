@@ -9,12 +9,12 @@
 #include <string>
 
 #include "check/statuses.h"
-#include "support/runner.h"
 #include "diff/statuses.h"
 #include "export/statuses.h"
 #include "job/statuses.h"
 #include "report/readerfault.h"
 #include "restart/statuses.h"
+#include "support/runner.h"
 
 namespace {
 

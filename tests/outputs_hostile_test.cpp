@@ -211,6 +211,20 @@ TEST_F(HostileOutputs, Sha256FailingWhileItHashes) {
   EXPECT_EQ(j["diagnostic"].get<std::string>() + "\n", o.err);
 }
 
+// A close that a signal interrupts has closed the file on Linux: the
+// outputs are written, not failed.
+TEST_F(HostileOutputs, AnInterruptedCloseIsNoFailedWrite) {
+  const Outcome o =
+      script(dir.path(), std::string("LD_PRELOAD=") + REGRID2X_INTERPOSE +
+                             " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"
+                             " REGRID2X_TEST_CLOSE_INTERRUPTED=1 exec \"$0\" --png p.png --netcdf c.nc 1 2 3");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_GT(fs::file_size(dir / "p.png"), 0u);
+  EXPECT_GT(fs::file_size(dir / "c.nc"), 0u);
+  EXPECT_TRUE(temporaries(dir.path()).empty());
+}
+
 // The C1 controls in a differing line are shown as escapes, as the C0 ones.
 TEST_F(HostileOutputs, ControlBytesInTheTable) {
   std::string f = read_file(dir / "f123hr");

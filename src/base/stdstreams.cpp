@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "base/posix.h"
+
 namespace regrid2x {
 
 void open_closed_standard_descriptors() {
@@ -14,7 +16,7 @@ void open_closed_standard_descriptors() {
     const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (null >= 0 && null != fd) {
       (void)::dup2(null, fd);
-      (void)::close(null);
+      (void)close_once(null);
     }
   }
 }

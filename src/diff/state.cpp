@@ -199,10 +199,7 @@ class TextComparer final : public RecordsTap {
 // A file that cannot be opened: its line, and the status regrid2x's
 // readers give (a missing file as the empty one they would create).
 [[noreturn]] void cannot_open(const std::string& path, int err) {
-  const Error e = err == ENOENT                     ? Error::EndOfFile
-                  : (err == EACCES || err == EPERM) ? Error::PermissionDenied
-                                                    : Error::OpenFailure;
-  throw failure(static_cast<int>(e), "cannot read " + path + ": " + std::strerror(err));
+  throw failure(static_cast<int>(error_of_open(err)), "cannot read " + path + ": " + std::strerror(err));
 }
 
 // Each byte shown to two taps: the records' tap and a fingerprint.

@@ -165,14 +165,14 @@ void OutputFile::open_existing(int fd, bool through_link) {
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     opened_ = Outcome::failed(std::strerror(errno));
-    ::close(fd);
+    (void)close_once(fd);
     return;
   }
   const bool renamed = placement_ != Placement::InPlaceWhereNeeded;
   if (renamed && !S_ISREG(st.st_mode)) {
     const char* kind = unreplaceable_kind(st.st_mode);
     opened_ = Outcome::failed(kind != nullptr ? kind : "it is no regular file");
-    ::close(fd);
+    (void)close_once(fd);
     return;
   }
   if (renamed || (S_ISREG(st.st_mode) && st.st_nlink == 1 && !(through_link && foreign_link_in_sticky_folder(path_)))) {
@@ -194,9 +194,9 @@ void OutputFile::open_existing(int fd, bool through_link) {
       const char* unreplaceable = refused == 0 && renamed ? rename_refusal(dir_, name_, st) : nullptr;
       if (unreplaceable != nullptr) {
         opened_ = Outcome::failed(unreplaceable);
-        ::close(fd_);
+        (void)close_once(fd_);
         fd_ = -1;
-        ::close(fd);
+        (void)close_once(fd);
         discard_temporary();
         return;
       }
@@ -207,7 +207,7 @@ void OutputFile::open_existing(int fd, bool through_link) {
       old_.reset();
       if (renamed || !no_temporary_here(refused)) {
         opened_ = Outcome::failed(std::strerror(refused));
-        ::close(fd);
+        (void)close_once(fd);
         return;
       }
     }
@@ -216,7 +216,7 @@ void OutputFile::open_existing(int fd, bool through_link) {
   // waited.
   if ((S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) || !make_blocking(fd)) {
     opened_ = Outcome::failed(std::strerror(errno));
-    ::close(fd);
+    (void)close_once(fd);
     return;
   }
   fd_ = fd;
@@ -232,7 +232,7 @@ int OutputFile::open_temporary(const std::string& folder, const std::string& nam
   if (dir < 0) return errno;
   if (::fstat(dir, &dir_at_) != 0) {
     const int err = errno;
-    ::close(dir);
+    (void)close_once(dir);
     return err;
   }
   watch_the_ending_signals();
@@ -257,7 +257,7 @@ int OutputFile::open_temporary(const std::string& folder, const std::string& nam
     if (errno != EEXIST) break;
   }
   const int err = errno;
-  ::close(dir);
+  (void)close_once(dir);
   return err;
 }
 
@@ -271,17 +271,17 @@ void OutputFile::discard_temporary() {
   }
   // A placed file keeps its folder, to be taken back.
   if (dir_ >= 0 && !placed_) {
-    ::close(dir_);
+    (void)close_once(dir_);
     dir_ = -1;
   }
-  if (target_ >= 0) ::close(target_);
+  if (target_ >= 0) (void)close_once(target_);
   target_ = -1;
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) (void)close_once(fd_);
   discard_temporary();
-  if (dir_ >= 0) ::close(dir_);
+  if (dir_ >= 0) (void)close_once(dir_);
 }
 
 bool OutputFile::take_back() {
@@ -331,10 +331,10 @@ Outcome OutputFile::write_in_place_after_all() {
     const WholeWrite w = write_whole(target_, block.data(), static_cast<std::size_t>(n));
     if (w.error != 0) problem = Outcome::failed(std::strerror(w.error));
   }
-  ::close(from);
+  (void)close_once(from);
   const int target = target_;
   target_ = -1;
-  if (::close(target) != 0 && problem.done()) problem = Outcome::failed(std::strerror(errno));
+  if (!close_once(target) && problem.done()) problem = Outcome::failed(std::strerror(errno));
   return problem;
 }
 
@@ -359,7 +359,7 @@ Outcome OutputFile::complete() {
     struct stat made;
     if (problem.done() && ::fstat(fd_, &made) == 0) made_ = made;
   }
-  if (::close(fd_) != 0 && problem.done()) problem = Outcome::failed(std::strerror(errno));
+  if (!close_once(fd_) && problem.done()) problem = Outcome::failed(std::strerror(errno));
   fd_ = -1;
   if (temporary_.empty() || !problem.done()) discard_temporary();
   return problem;
@@ -421,7 +421,7 @@ Outcome OutputFile::put_in_place() {
     // The temporary's name holds the old file, removed with the
     // temporary unless take_back puts it back.
     placed_ = true;
-    if (target_ >= 0) ::close(target_);
+    if (target_ >= 0) (void)close_once(target_);
     target_ = -1;
     return problem;
   } else {

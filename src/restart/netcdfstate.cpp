@@ -191,11 +191,11 @@ class NetcdfFile {
     if (fd < 0) return;  // the library says why
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-      ::close(fd);
+      (void)close_once(fd);
       return;  // the library says why
     }
     const std::uint64_t extent = S_ISREG(st.st_mode) ? classic_extent(fd).value_or(0) : 0;  // 0: none to check
-    ::close(fd);
+    (void)close_once(fd);
     if (S_ISDIR(st.st_mode)) throw NotDone{path_ + " is a folder, no NetCDF file"};
     if (!S_ISREG(st.st_mode)) {
       throw NotDone{path_ + " is no regular file (a FIFO or a device): libnetcdf reads a NetCDF file from a file"};

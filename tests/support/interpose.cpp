@@ -13,6 +13,9 @@
 //                                   N-th rename instead
 //   REGRID2X_TEST_REFUSE_RENAMES=N,M  the N-th and M-th renames refused with
 //                                   EPERM, as an immutable file refuses them
+//   REGRID2X_TEST_CLOSE_INTERRUPTED=1  every close that succeeds says EINTR,
+//                                   as Linux may for a close a signal
+//                                   interrupts (the descriptor is gone)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -79,6 +82,13 @@ int EVP_DigestUpdate(void* context, const void* bytes, std::size_t n) {
 char* mkdtemp(char* pattern) {
   if (std::getenv("REGRID2X_TEST_TAKE_AT_RENAME") == nullptr) take_the_name();
   return real<char* (*)(char*)>("mkdtemp")(pattern);
+}
+
+int close(int fd) {
+  const int r = real<int (*)(int)>("close")(fd);
+  if (r != 0 || std::getenv("REGRID2X_TEST_CLOSE_INTERRUPTED") == nullptr) return r;
+  errno = EINTR;
+  return -1;
 }
 
 int fsync(int fd) {

@@ -26,9 +26,7 @@ bool is_special(const std::string& path) {
 
 OpenFile open_for_inspection(const std::string& path, int unit) {
   OpenForReading r = open_for_reading(path);
-  if (r.error == ENOENT) fail(Error::EndOfFile, unit, r.file.file);
-  if (refused_writing(r.error)) fail(Error::PermissionDenied, unit, r.file.file);
-  if (r.error != 0) fail(Error::OpenFailure, unit, r.file.file);
+  if (r.error != 0) fail(error_of_open(r.error), unit, r.file.file);
   return std::move(r.file);
 }
 
@@ -62,11 +60,16 @@ bool names_a_fifo(const std::string& path) {
   const int fd = open_here(path, O_PATH);
   if (fd < 0) return false;
   const bool fifo = is_fifo(fd);
-  (void)::close(fd);
+  (void)close_once(fd);
   return fifo;
 }
 
 }  // namespace
+
+Error error_of_open(int err) {
+  if (err == ENOENT) return Error::EndOfFile;
+  return refused_writing(err) ? Error::PermissionDenied : Error::OpenFailure;
+}
 
 OpenForReading open_for_reading(std::string_view name) {
   const std::string path(name);
@@ -97,7 +100,7 @@ OpenFile openfile(std::string_view name, int unit, OpenFor purpose) {
   f.read_only = reading_only;
   if (f.fd >= 0) {
     if (purpose == OpenFor::Output && is_fifo(f.fd)) {  // put in place meanwhile
-      (void)::close(f.fd);
+      (void)close_once(f.fd);
       return open_fifo_for_writing(path, unit, std::move(f));
     }
     return f;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/fail.h"
+
 namespace regrid2x {
 
 struct OpenFile {
@@ -36,6 +38,12 @@ struct OpenForReading {
   int error = 0;
 };
 OpenForReading open_for_reading(std::string_view name);
+
+// The reader's error of a file that cannot be opened for reading, as
+// regrid2x reports it: a missing file as the empty one it would create
+// ("end-of-file during read"), a refusal ("permission to access file
+// denied": EACCES, EPERM, EROFS), anything else an "open failure".
+Error error_of_open(int err);
 
 // Ends the run with "permission to access file denied" (9) or
 // "open failure" (30), naming unit and the file.
