@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "netcdf/library.h"
+#include "netcdf/schema.h"
 
 namespace regrid2x::diff {
 namespace {
@@ -36,31 +37,30 @@ std::vector<Variable> define_file(int nc, const DiffResult& r, NetcdfFormat form
     const std::string what =
         p.field ? field_long_name(*p.field) : "the value after W on each line of the coarse W file";
     const std::size_t file = r.columns[p.column].file;
-    variables.push_back({define_field(nc, p.variable + "_A", p.points, axes, format, what + ", A",
-                                      {{"source_file", r.sha256[file].path}}),
+    variables.push_back({define_field(nc, a_variable(p.variable), p.points, axes, format, what + ", A",
+                                      {{source_file_attribute, r.sha256[file].path}}),
                          &p.a, &p.points});
-    variables.push_back({define_field(nc, p.variable + "_B", p.points, axes, format, what + ", B",
-                                      {{"source_file", r.sha256[3 + file].path}}),
+    variables.push_back({define_field(nc, b_variable(p.variable), p.points, axes, format, what + ", B",
+                                      {{source_file_attribute, r.sha256[3 + file].path}}),
                          &p.b, &p.points});
-    variables.push_back({define_field(nc, p.variable + "_A_minus_B", p.points, axes, format, what + ", A - B",
-                                      {{"comment",
+    variables.push_back({define_field(nc, a_minus_b_variable(p.variable), p.points, axes, format, what + ", A - B",
+                                      {{comment_attribute,
                                         "the double a - b at each point, as numpy computes it: +-inf "
                                         "where it overflows, NaN where either value is NaN (or both "
                                         "are the same infinity)"}}),
                          &p.difference, &p.points});
   }
-  put_text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
-  put_text(nc, NC_GLOBAL, "title",
-           "Two states of the slab-flow simulation and their difference, " +
-               std::string(r.fine ? "fine (1024 x 256)" : "coarse (512 x 128)"));
-  put_text(nc, NC_GLOBAL, "source", "regrid2x-diff (regrid2x) " REGRID2X_VERSION);
-  put_text(nc, NC_GLOBAL, "A_file", joined(r, 0, false));
-  put_text(nc, NC_GLOBAL, "A_sha256", joined(r, 0, true));
-  put_text(nc, NC_GLOBAL, "B_file", joined(r, 3, false));
-  put_text(nc, NC_GLOBAL, "B_sha256", joined(r, 3, true));
-  put_double(nc, "abs_tolerance", r.tolerances.abs);
-  put_double(nc, "rel_tolerance", r.tolerances.rel);
-  put_text(nc, NC_GLOBAL, "comparison", diff_verdict_line(r));
+  put_common_globals(nc,
+                     "Two states of the slab-flow simulation and their difference, " +
+                         std::string(r.fine ? "fine (1024 x 256)" : "coarse (512 x 128)"),
+                     "regrid2x-diff", "");
+  put_text(nc, NC_GLOBAL, a_file_attribute, joined(r, 0, false));
+  put_text(nc, NC_GLOBAL, a_sha256_attribute, joined(r, 0, true));
+  put_text(nc, NC_GLOBAL, b_file_attribute, joined(r, 3, false));
+  put_text(nc, NC_GLOBAL, b_sha256_attribute, joined(r, 3, true));
+  put_double(nc, abs_tolerance_attribute, r.tolerances.abs);
+  put_double(nc, rel_tolerance_attribute, r.tolerances.rel);
+  put_text(nc, NC_GLOBAL, comparison_attribute, diff_verdict_line(r));
   require_ok(netcdf_library().enddef(nc));
   return variables;
 }

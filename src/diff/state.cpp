@@ -18,6 +18,7 @@
 #include "io/reader/filesource.h"
 #include "io/reader/freeform.h"
 #include "io/reader/records.h"
+#include "netcdf/schema.h"
 #include "report/failure.h"
 
 namespace regrid2x::diff {
@@ -257,7 +258,7 @@ std::string column_name(const FileColumns& f, std::size_t column) {
   if (column == 1) return "z";
   const std::size_t m = column - 2;
   if (m < static_cast<std::size_t>(f.file->nfields)) return name_of(f.file->fields[m]);
-  return "W_EXTRA";
+  return w_extra_variable;
 }
 
 bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, bool& fine, std::string& why) {

@@ -46,20 +46,15 @@ std::vector<FieldVariable> define_fields(int nc, bool fine, const GridAxes& axes
 }
 
 // coarse_f, fine_w: a file's role, as the copy names it.
-std::string role_of(bool fine, std::size_t n) {
-  return std::string(fine ? "fine_" : "coarse_") + state_files[n].letter;
-}
+std::string role_of(bool fine, std::size_t n) { return file_role(fine, state_files[n].letter); }
 
 void put_globals(int nc, const std::string& path, const std::string& title, bool fine,
                  const std::vector<NamedState>& states) {
   std::vector<std::array<std::int32_t, 3>> digits(states.size());
   std::transform(states.begin(), states.end(), digits.begin(), [](const NamedState& s) { return s.digits; });
-  put_text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
-  put_text(
-      nc, NC_GLOBAL, "title",
-      title + " of the slab-flow simulation, " + (fine ? "fine (1024 x 256)" : "coarse (512 x 128)") + ", as saved");
-  put_text(nc, NC_GLOBAL, "source", "regrid2x-export (regrid2x) " REGRID2X_VERSION);
-  put_text(nc, NC_GLOBAL, "history", history_of(fine ? "regrid2x-export --fine" : "regrid2x-export", path, digits));
+  put_common_globals(
+      nc, title + " of the slab-flow simulation, " + (fine ? "fine (1024 x 256)" : "coarse (512 x 128)") + ", as saved",
+      "regrid2x-export", history_of(fine ? "regrid2x-export --fine" : "regrid2x-export", path, digits));
 }
 
 // One state, as the copy holds it: read first, for its files' SHA-256 are
@@ -72,12 +67,12 @@ Outcome write_one(const std::string& path, NetcdfFormat format, bool fine, const
     const int bnds = define_bounds_dimension(nc);
     const GridAxes axes = define_grid(nc, fine, bnds, written_as);
     const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, written_as, [&](std::size_t n) {
-      return Attributes{{"source_file", files[n]}};
+      return Attributes{{source_file_attribute, files[n]}};
     });
     put_globals(nc, path, "State \"" + state_characters(state.names.F) + "\"", fine, {state});
     for (std::size_t n = 0; n < files.size(); ++n) {
-      put_text(nc, NC_GLOBAL, (role_of(fine, n) + "_file").c_str(), files[n]);
-      put_text(nc, NC_GLOBAL, (role_of(fine, n) + "_sha256").c_str(), sha256[n]);
+      put_text(nc, NC_GLOBAL, role_file(role_of(fine, n)).c_str(), files[n]);
+      put_text(nc, NC_GLOBAL, role_sha256(role_of(fine, n)).c_str(), sha256[n]);
     }
     require_ok(netcdf_library().enddef(nc));
     if (!with_values) return;
@@ -93,8 +88,8 @@ int define_texts(int nc, const std::string& name, int states, int length, const 
   int var;
   const int on[2] = {states, length};
   require_ok(netcdf_library().def_var(nc, name.c_str(), NC_CHAR, 2, on, &var));
-  put_text(nc, var, "long_name", long_name);
-  put_text(nc, var, "_Encoding", "utf-8");  // text, as xarray reads it
+  put_text(nc, var, long_name_attribute, long_name);
+  put_text(nc, var, encoding_attribute, "utf-8");
   return var;
 }
 
@@ -126,21 +121,21 @@ Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, c
     axes.states = along;
     int digits;
     require_ok(netcdf_library().def_var(nc, states_dimension, NC_INT, 1, &along, &digits));
-    put_text(nc, digits, "long_name", "the state's digits N1 N2 N3 as one number (1 0 3: 103)");
-    const int name_length = define_length(nc, "name_strlen", 3),
-              file_name_length = define_length(nc, "file_strlen", file_length),
-              digest_length = define_length(nc, "sha256_strlen", 64);
+    put_text(nc, digits, long_name_attribute, "the state's digits N1 N2 N3 as one number (1 0 3: 103)");
+    const int name_length = define_length(nc, state_name_length_dimension, 3),
+              file_name_length = define_length(nc, file_name_length_dimension, file_length),
+              digest_length = define_length(nc, sha256_length_dimension, 64);
     const int names = define_texts(nc, state_names_variable, along, name_length,
                                    "the three characters that the digits give the state's file names (0: a blank), "
                                    "trailing blanks dropped");
     std::array<int, 3> file_names{}, digests{};
     for (std::size_t n = 0; n < file_names.size(); ++n) {
       file_names[n] =
-          define_texts(nc, role_of(fine, n) + "_file", along, file_name_length, "the state's file it was read from");
-      digests[n] = define_texts(nc, role_of(fine, n) + "_sha256", along, digest_length, "the SHA-256 of that file");
+          define_texts(nc, role_file(role_of(fine, n)), along, file_name_length, "the state's file it was read from");
+      digests[n] = define_texts(nc, role_sha256(role_of(fine, n)), along, digest_length, "the SHA-256 of that file");
     }
     const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, written_as, [&](std::size_t) {
-      return Attributes{{"coordinates", state_names_variable}};
+      return Attributes{{coordinates_attribute, state_names_variable}};
     });
     put_globals(nc, path, "States " + listed, fine, states);
     require_ok(netcdf_library().enddef(nc));

@@ -174,7 +174,7 @@ GridAxes define_grid(int ncid, bool fine, int bounds_dimension, NetcdfFormat for
     int var;
     require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 1, &g.dimensions[n], &var));
     put_text(ncid, var, "axis", axis.is_x ? "X" : "Z");
-    put_text(ncid, var, "long_name", axis_long_name(axis, fine));
+    put_text(ncid, var, long_name_attribute, axis_long_name(axis, fine));
     put_text(ncid, var, "units", "1");  // the domain is dimensionless
     if (!axis.is_x) put_text(ncid, var, "positive", "up");
     put_text(ncid, var, "bounds", bounds_variable(name));
@@ -216,7 +216,7 @@ int define_field(int ncid, const std::string& name, const HeldPoints& p, const G
     require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 3, stacked, &var));
   }
   compress(ncid, var, format);
-  put_text(ncid, var, "long_name", long_name);
+  put_text(ncid, var, long_name_attribute, long_name);
   put_text(ncid, var, "units", "1");
   for (const auto& [attribute, value] : attributes) put_text(ncid, var, attribute, value);
   return var;
@@ -251,6 +251,13 @@ const char* field_long_name(StateField field) {
       return "vertical velocity";
   }
   return "";
+}
+
+void put_common_globals(int ncid, const std::string& title, const char* tool, const std::string& history) {
+  put_text(ncid, NC_GLOBAL, "Conventions", "CF-1.10");
+  put_text(ncid, NC_GLOBAL, "title", title);
+  put_text(ncid, NC_GLOBAL, "source", std::string(tool) + " (regrid2x) " REGRID2X_VERSION);
+  if (!history.empty()) put_text(ncid, NC_GLOBAL, "history", history);
 }
 
 std::string history_of(const std::string& command, const std::string& path,

@@ -81,6 +81,11 @@ void put_field(int ncid, int varid, const FieldArray& values, const HeldPoints& 
 std::string history_of(const std::string& command, const std::string& path,
                        const std::vector<std::array<std::int32_t, 3>>& states);
 
+// The global attributes of every file on the schema, in this order:
+// Conventions (CF-1.10), title, source (the tool and its version, "regrid2x-
+// check (regrid2x) 1.0.0") and, where one is given, history.
+void put_common_globals(int ncid, const std::string& title, const char* tool, const std::string& history);
+
 // "temperature", "horizontal velocity".
 const char* field_long_name(StateField field);
 

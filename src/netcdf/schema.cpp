@@ -15,4 +15,13 @@ std::string bounds_variable(const std::string& axis) { return axis + "_bnds"; }
 
 std::string field_variable(StateField f, bool fine) { return on_grid(name_of(f), fine); }
 
+std::string round_trip_variable(const std::string& field) { return field + "_round_trip"; }
+std::string a_variable(const std::string& field) { return field + "_A"; }
+std::string b_variable(const std::string& field) { return field + "_B"; }
+std::string a_minus_b_variable(const std::string& field) { return field + "_A_minus_B"; }
+
+std::string file_role(bool fine, char letter) { return std::string(fine ? "fine_" : "coarse_") + letter; }
+std::string role_file(const std::string& role) { return role + "_file"; }
+std::string role_sha256(const std::string& role) { return role + "_sha256"; }
+
 }  // namespace regrid2x

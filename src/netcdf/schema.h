@@ -31,5 +31,51 @@ inline constexpr const char* w_extra_variable = "W_EXTRA";
 // that the digits give the names ("1 3").
 inline constexpr const char* states_dimension = "state";
 inline constexpr const char* state_names_variable = "state_name";
+// The lengths of the texts along the states: a state's three characters,
+// a file's name, a SHA-256's 64 hex digits.
+inline constexpr const char* state_name_length_dimension = "name_strlen";
+inline constexpr const char* file_name_length_dimension = "file_strlen";
+inline constexpr const char* sha256_length_dimension = "sha256_strlen";
+
+// The variables that pair a field with another: the check's round trip of
+// a coarse field through the fine grid (TEMP_round_trip), and the diff's
+// two states and their difference (TEMP2_A, TEMP2_B, TEMP2_A_minus_B).
+std::string round_trip_variable(const std::string& field);
+std::string a_variable(const std::string& field);
+std::string b_variable(const std::string& field);
+std::string a_minus_b_variable(const std::string& field);
+
+// A state file's role among the files that a NetCDF file was made of
+// (coarse_f, fine_u), and the names of that file's name and SHA-256, as
+// global attributes or as text variables along the states
+// (coarse_f_file, coarse_f_sha256).
+std::string file_role(bool fine, char letter);
+std::string role_file(const std::string& role);
+std::string role_sha256(const std::string& role);
+
+// The attributes the writers give and restart's reader reads.
+inline constexpr const char* long_name_attribute = "long_name";
+inline constexpr const char* comment_attribute = "comment";
+inline constexpr const char* coordinates_attribute = "coordinates";
+inline constexpr const char* cell_methods_attribute = "cell_methods";
+inline constexpr const char* encoding_attribute = "_Encoding";  // text, as xarray reads a char variable
+inline constexpr const char* source_file_attribute = "source_file";
+inline constexpr const char* source_file_fine_attribute = "source_file_fine";
+inline constexpr const char* source_file_coarse_attribute = "source_file_coarse";
+// The file's own: the verdict line of the check or the diff, and the
+// diff's states and tolerances.
+inline constexpr const char* comparison_attribute = "comparison";
+inline constexpr const char* a_file_attribute = "A_file";
+inline constexpr const char* a_sha256_attribute = "A_sha256";
+inline constexpr const char* b_file_attribute = "B_file";
+inline constexpr const char* b_sha256_attribute = "B_sha256";
+inline constexpr const char* abs_tolerance_attribute = "abs_tolerance";
+inline constexpr const char* rel_tolerance_attribute = "rel_tolerance";
+// The conventions' attributes of a value that is not one: a point never
+// written or missing, and packing.
+inline constexpr const char* fill_value_attribute = "_FillValue";
+inline constexpr const char* missing_value_attribute = "missing_value";
+inline constexpr const char* scale_factor_attribute = "scale_factor";
+inline constexpr const char* add_offset_attribute = "add_offset";
 
 }  // namespace regrid2x

@@ -87,7 +87,7 @@ class NetcdfFile {
     std::string unpack = "write it unpacked, as double or float (in xarray: ds['";
     unpack += name;
     unpack += "'].encoding = {} before to_netcdf; with NCO: ncpdq -U)";
-    for (const char* att : {"scale_factor", "add_offset"}) {
+    for (const char* att : {scale_factor_attribute, add_offset_attribute}) {
       if (!has_attribute(var, att)) continue;
       std::string why = "the variable " + name + " is packed (it has ";
       why += att;
@@ -128,13 +128,14 @@ class NetcdfFile {
     nc_type type;
     int ndims = 0;
     int dims[NC_MAX_VAR_DIMS];
-    require_ok(lib().inq_var(id_, var, nullptr, &type, &ndims, dims, nullptr), "the variable state");
+    const std::string what = std::string("the variable ") + states_dimension;
+    require_ok(lib().inq_var(id_, var, nullptr, &type, &ndims, dims, nullptr), what);
     char dim[NC_MAX_NAME + 1] = {};
     std::size_t length = 0;
-    if (ndims == 1) require_ok(lib().inq_dim(id_, dims[0], dim, &length), "the variable state");
+    if (ndims == 1) require_ok(lib().inq_dim(id_, dims[0], dim, &length), what);
     const bool along = ndims == 1 && std::string(dim) == states_dimension;
     if ((ndims != 0 && !along) || (type != NC_INT && type != NC_SHORT && type != NC_INT64 && type != NC_BYTE))
-      refuse("the variable state is not the states' digits: integers along the dimension state, or one");
+      refuse(what + " is not the states' digits: integers along the dimension " + states_dimension + ", or one");
     if (!along) return std::nullopt;
     return length;
   }
@@ -161,13 +162,13 @@ class NetcdfFile {
   };
   Missing missing_values(int var, const std::string& name, nc_type type) const {
     Missing missing;
-    if (!has_attribute(var, "_FillValue")) {
+    if (!has_attribute(var, fill_value_attribute)) {
       int no_fill = 0;
       if (netcdf4_) require_ok(lib().inq_var_fill(id_, var, &no_fill, nullptr), "the variable " + name);
       if (no_fill == 0) missing.default_fill = type == NC_FLOAT ? double{NC_FILL_FLOAT} : NC_FILL_DOUBLE;
     }
     std::vector<double>& m = missing.values;
-    for (const char* att : {"_FillValue", "missing_value"}) {
+    for (const char* att : {fill_value_attribute, missing_value_attribute}) {
       nc_type type;
       std::size_t length = 0;
       if (lib().inq_att(id_, var, att, &type, &length) != NC_NOERR || length == 0) continue;
@@ -362,11 +363,14 @@ std::optional<std::size_t> state_index(const NetcdfFile& f, const std::string& p
     }
     return std::nullopt;
   }
-  if (numbers.empty()) throw NotDone{path + ": the dimension state has no record: the file holds no state"};
+  if (numbers.empty()) {
+    throw NotDone{path + ": the dimension " + states_dimension + " has no record: the file holds no state"};
+  }
   const std::string listed = states_text(numbers);
   if (!asked) {
     if (numbers.size() == 1)
-      throw usage_failure(path + " holds one state along the dimension state: give --state " + listed);
+      throw usage_failure(path + " holds one state along the dimension " + states_dimension + ": give --state " +
+                          listed);
     throw usage_failure(path + " holds " + std::to_string(numbers.size()) + " states: give --state with one of " +
                         listed);
   }
@@ -389,7 +393,8 @@ std::optional<std::size_t> state_index(const NetcdfFile& f, const std::string& p
     std::string places;
     for (const std::size_t n : at) places += (places.empty() ? "" : ", ") + std::to_string(n);
     throw NotDone{path + " holds the state " + state_text(asked->number) + " " + std::to_string(at.size()) +
-                  " times, at the indices " + places + " along state (as isel takes them): select one of them"};
+                  " times, at the indices " + places + " along " + states_dimension +
+                  " (as isel takes them): select one of them"};
   }
   return at.front();
 }
@@ -426,13 +431,13 @@ void read_netcdf_state(const std::string& path, bool fine, const std::optional<d
     w_extra = FieldArray(a.W.ni(), a.W.nk());
     if (f.variable(w_extra_variable) >= 0) {
       if (w_extra_value) {
-        throw usage_failure("--w-extra is for a file without W_EXTRA, and " + path + " holds W_EXTRA");
+        throw usage_failure(std::string("--w-extra is for a file without ") + w_extra_variable + ", and " + path +
+                            " holds " + w_extra_variable);
       }
       read_field(f, w_extra_variable, w, false, a, w_extra, index);
     } else if (!w_extra_value) {
-      f.refuse(
-          "the variable W_EXTRA is missing: give --w-extra VALUE, the value after W on every line of the coarse "
-          "W file");
+      f.refuse(std::string("the variable ") + w_extra_variable +
+               " is missing: give --w-extra VALUE, the value after W on every line of the coarse W file");
     } else {
       for (int k = w.k_first(); k <= w.k_last(); ++k) {
         for (int i = w.i_first(); i <= w.i_last(); ++i) w_extra(i, k) = *w_extra_value;

@@ -33,10 +33,10 @@ std::vector<FieldVariable> define_copy(int nc, const std::string& path, const Ch
     const std::string& coarse_file = r.record(file, false).name;
     const std::string& fine_file = r.record(file, true).name;
     const std::string what = field_long_name(f);
-    fields.push_back({define_state_field(nc, f, false, coarse_axes, format, {{"source_file", coarse_file}}),
+    fields.push_back({define_state_field(nc, f, false, coarse_axes, format, {{source_file_attribute, coarse_file}}),
                       &coarse_field(r.coarse, f), file.coarse_points()});
-    fields.push_back({define_state_field(nc, f, true, fine_axes, format, {{"source_file", fine_file}}), &r.fine[f],
-                      file.fine_points()});
+    fields.push_back({define_state_field(nc, f, true, fine_axes, format, {{source_file_attribute, fine_file}}),
+                      &r.fine[f], file.fine_points()});
     // The fine values averaged over each coarse cell, or along each coarse
     // face (the two fine values on it).
     const std::string cell_methods = f == StateField::U   ? z_dimension(Staggering::Centre, false) + ": mean"
@@ -53,30 +53,28 @@ std::vector<FieldVariable> define_copy(int nc, const std::string& path, const Ch
     comment += "_round_trip| over ";
     comment += name;
     comment += "'s max - min";
-    fields.push_back({define_field(nc, name + "_round_trip", file.coarse_points(), coarse_axes, format, trip,
-                                   {{"source_file_fine", fine_file},
-                                    {"source_file_coarse", coarse_file},
-                                    {"cell_methods", cell_methods},
-                                    {"comment", comment}}),
+    fields.push_back({define_field(nc, round_trip_variable(name), file.coarse_points(), coarse_axes, format, trip,
+                                   {{source_file_fine_attribute, fine_file},
+                                    {source_file_coarse_attribute, coarse_file},
+                                    {cell_methods_attribute, cell_methods},
+                                    {comment_attribute, comment}}),
                       &r.figures[f].round_trip_difference, file.coarse_points()});
   }
   // The value after W on each line of the coarse W file, which regrid2x
   // reads and drops: with it the copy holds the whole state.
   const StateFile& w_file = file_of(StateField::W);
   const std::string& w_name = r.record(w_file, false).name;
-  fields.push_back(
-      {define_w_extra(nc, coarse_axes, format, {{"source_file", w_name}}), &r.coarse_w_extra, w_file.coarse_points()});
+  fields.push_back({define_w_extra(nc, coarse_axes, format, {{source_file_attribute, w_name}}), &r.coarse_w_extra,
+                    w_file.coarse_points()});
 
-  put_text(nc, NC_GLOBAL, "Conventions", "CF-1.10");
-  put_text(nc, NC_GLOBAL, "title",
-           "State \"" + r.state + "\" of the slab-flow simulation, coarse (512 x 128) and fine (1024 x 256)");
-  put_text(nc, NC_GLOBAL, "source", "regrid2x-check (regrid2x) " REGRID2X_VERSION);
-  put_text(nc, NC_GLOBAL, "history", history_of("regrid2x-check --netcdf", path, {r.digits}));
+  put_common_globals(nc,
+                     "State \"" + r.state + "\" of the slab-flow simulation, coarse (512 x 128) and fine (1024 x 256)",
+                     "regrid2x-check", history_of("regrid2x-check --netcdf", path, {r.digits}));
   for (const FileRecord& f : r.files) {
-    put_text(nc, NC_GLOBAL, (f.role() + "_file").c_str(), f.name);
-    put_text(nc, NC_GLOBAL, (f.role() + "_sha256").c_str(), f.sha256);
+    put_text(nc, NC_GLOBAL, role_file(f.role()).c_str(), f.name);
+    put_text(nc, NC_GLOBAL, role_sha256(f.role()).c_str(), f.sha256);
   }
-  put_text(nc, NC_GLOBAL, "comparison", verdict_line(r));
+  put_text(nc, NC_GLOBAL, comparison_attribute, verdict_line(r));
   require_ok(netcdf_library().enddef(nc));
   return fields;
 }

@@ -1,5 +1,7 @@
 #include "check/result/result.h"
 
+#include "netcdf/schema.h"
+
 namespace regrid2x::check {
 namespace {
 
@@ -32,7 +34,7 @@ std::string fault_in_brief(const FineVerdict& v) {
 
 }  // namespace
 
-std::string FileRecord::role() const { return std::string(fine ? "fine_" : "coarse_") + file->letter; }
+std::string FileRecord::role() const { return file_role(fine, file->letter); }
 
 const FileRecord& CheckResult::record(const StateFile& file, bool of_fine) const {
   const auto n = static_cast<std::size_t>(&file - state_files.data());
