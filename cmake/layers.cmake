@@ -65,8 +65,9 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp run.cpp
 set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp statetext.cpp)
 set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp run.cpp savedstate.cpp)
 set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp process.cpp run.cpp state.cpp)
-set(REGRID2X_LAYER_SOURCES_diff comparison.cpp diffnetcdf.cpp difference.cpp diffpicture.cpp options.cpp report.cpp run.cpp
-    state.cpp)
+set(REGRID2X_LAYER_SOURCES_diff options.cpp run.cpp
+    result/comparison.cpp result/difference.cpp result/state.cpp table/table.cpp json/json.cpp
+    picture/diffpicture.cpp copy/diffnetcdf.cpp)
 
 set(REGRID2X_LAYER_USES_base "")
 set(REGRID2X_LAYER_USES_fields base)

@@ -1,6 +1,6 @@
 // The difference of two values and the tolerance tests, at the ends of the
 // double range and where the rounded figure lies on the tolerance itself.
-#include "diff/difference.h"
+#include "diff/result/difference.h"
 
 #include <gtest/gtest.h>
 

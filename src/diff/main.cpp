@@ -1,6 +1,6 @@
 // regrid2x-diff: two states compared field by field, with tolerances and
 // the place of the largest difference.
-#include "diff/report.h"
+#include "diff/json/json.h"
 #include "diff/run.h"
 #include "report/companion.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "diff/state.h"
+#include "diff/result/state.h"
 #include "drawing/scale.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"

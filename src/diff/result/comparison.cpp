@@ -1,4 +1,4 @@
-#include "diff/comparison.h"
+#include "diff/result/comparison.h"
 
 #include <bit>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "diff/difference.h"
+#include "diff/result/difference.h"
 #include "grid/makegrids.h"
 #include "netcdf/schema.h"
 

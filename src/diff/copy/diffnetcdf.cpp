@@ -1,4 +1,4 @@
-#include "diff/diffnetcdf.h"
+#include "diff/copy/diffnetcdf.h"
 
 #include <cassert>
 #include <vector>

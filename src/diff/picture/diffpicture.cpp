@@ -1,4 +1,4 @@
-#include "diff/diffpicture.h"
+#include "diff/picture/diffpicture.h"
 
 #include <cairo.h>
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "diff/comparison.h"
+#include "diff/result/comparison.h"
 #include "netcdf/gridfile.h"
 #include "output/outcome.h"
 

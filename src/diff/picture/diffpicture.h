@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "diff/comparison.h"
+#include "diff/result/comparison.h"
 #include "output/outcome.h"
 
 namespace regrid2x::diff {

@@ -1,16 +1,14 @@
-// The renderings of a comparison in words: the table for a person, and the
-// JSON object for a script, whose shape docs/regrid2x-diff.schema.json
-// describes.
+// The JSON object of a comparison, for a script, whose shape
+// docs/regrid2x-diff.schema.json describes: exactly one on every outcome,
+// the comparison or, where there is none, the failure.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "diff/comparison.h"
+#include "diff/result/comparison.h"
 
 namespace regrid2x::diff {
-
-std::string diff_table(const DiffResult& result);
 
 // One line: the comparison, the status and the diagnostic lines of an output
 // that could not be written (none: empty).

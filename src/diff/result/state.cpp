@@ -1,4 +1,4 @@
-#include "diff/state.h"
+#include "diff/result/state.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "diff/difference.h"
+#include "diff/result/difference.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,100 @@
+// The one report of a companion's failure, and the run of a companion's
+// main: the line on standard error, the JSON object with --json, and the
+// status, for a failure thrown, a reader's fault and memory.
+#include "report/reporter.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "base/fail.h"
+#include "report/companion.h"
+#include "report/readerfault.h"
+
+namespace {
+
+using namespace regrid2x;
+
+std::string object(int status, std::string_view diagnostic) {
+  return "{" + std::to_string(status) + ":" + std::string(diagnostic) + "}\n";
+}
+
+struct Ended {
+  int status;
+  std::string out, err;
+};
+
+// run_companion over a run that ends as end does, with the arguments.
+Ended run(std::vector<std::string> args, CompanionRun end, FailureObject json = object) {
+  std::vector<char*> argv;
+  args.insert(args.begin(), "tool");
+  for (std::string& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int status = run_companion("tool", static_cast<int>(argv.size()), argv.data(), end, json);
+  const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+  return {status, out, err};
+}
+
+TEST(Reporter, EveryEndOfACompanion) {
+  const struct {
+    const char* why;
+    std::vector<std::string> args;
+    CompanionRun end;
+    int status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"a status", {}, [](int, char**, Reporter&) { return 1; }, 1, "", ""},
+      {"a failure",
+       {},
+       [](int, char**, Reporter&) -> int { throw failure(3, "cannot write x: why"); },
+       3,
+       "",
+       "tool: cannot write x: why\n"},
+      {"a failure with --json",
+       {"--json"},
+       [](int, char**, Reporter&) -> int { throw failure(3, "cannot write x: why"); },
+       3,
+       "{3:tool: cannot write x: why\n}\n",
+       "tool: cannot write x: why\n"},
+      {"a usage error",
+       {},
+       [](int, char**, Reporter&) -> int { throw usage_failure("no such option"); },
+       2,
+       "",
+       "tool: no such option\nTry 'tool --help' for more information.\n"},
+      {"memory, as regrid2x ends for it",
+       {"--json"},
+       [](int, char**, Reporter&) -> int { throw std::bad_alloc(); },
+       41,
+       "{41:tool: severe (41): insufficient virtual memory\n}\n",
+       "tool: severe (41): insufficient virtual memory\n"},
+      {"a reader's fault, regrid2x's own line",
+       {},
+       [](int, char**, Reporter&) -> int { fail(Error::EndOfFile, 1, "/data/u123"); },
+       24,
+       "",
+       "tool: severe (24): end-of-file during read, unit 1, file /data/u123\n"},
+      {"the object the run chose",
+       {},
+       [](int, char**, Reporter& r) -> int {
+         r = Reporter(object);
+         throw failure(5, "x");
+       },
+       5,
+       "{5:tool: x\n}\n",
+       "tool: x\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Ended e = run(c.args, c.end);
+    EXPECT_EQ(e.status, c.status);
+    EXPECT_EQ(e.out, c.out);
+    EXPECT_EQ(e.err, c.err);
+  }
+}
+
+}  // namespace
