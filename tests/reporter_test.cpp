@@ -18,7 +18,12 @@ namespace {
 using namespace regrid2x;
 
 std::string object(int status, std::string_view diagnostic) {
-  return "{" + std::to_string(status) + ":" + std::string(diagnostic) + "}\n";
+  std::string o = "{";
+  o += std::to_string(status);
+  o += ':';
+  o += diagnostic;
+  o += "}\n";
+  return o;
 }
 
 struct Ended {
