@@ -1,12 +1,12 @@
 #!/bin/sh
-# The README's campaign recipes, taken from the README as it prints them
+# The campaign recipes of docs/campaign.md, taken from it as it prints them
 # (the time-out shortened), and the Slurm script the project ships, over:
 #   campaign/run 7     three saves, 0 0 1 .. 0 0 3, of a run in a folder
 #                      named with a blank, 0 0 2's U file cut short;
 #   campaign/s1        the state 1 2 3;
 #   campaign/slow      a state whose job runs past the time-out;
 #   campaign/killed    a state whose job is killed by a signal.
-#   tests/campaign_test.sh README BUILD MAKESTATE SCRATCH
+#   tests/campaign_test.sh PAGE BUILD MAKESTATE SCRATCH
 set -eu
 . "$(dirname "$0")/support/readme_block.sh"
 readme=$1 build=$2 makestate=$3 scratch=$4
@@ -15,11 +15,11 @@ rm -rf "$scratch"
 mkdir -p "$scratch/bin"
 cd "$scratch"
 
-# The fenced block after the README's marker "<!-- campaign: NAME -->".
+# The fenced block after the page's marker "<!-- campaign: NAME -->".
 block() { readme_block "$readme" "campaign: $1"; }
 for b in list run answer.sh summary rerun slurm; do
   block "$b" > "$b.block"
-  [ -s "$b.block" ] || { echo "no block $b in the README" >&2; exit 1; }
+  [ -s "$b.block" ] || { echo "no block $b in $readme" >&2; exit 1; }
 done
 mv answer.sh.block answer.sh
 sed -i 's/--timeout 600/--timeout 5/' run.block rerun.block

@@ -1,0 +1,37 @@
+# The developers' guide's table of layers is cmake/layers.cmake's: a row for
+# every layer, in the same order, each with the layers it uses (before any
+# ';' that names the outside libraries).
+#   cmake -DSOURCE=<the clone> -P tests/layers_table.cmake
+include(${SOURCE}/cmake/layers.cmake)
+# The page read whole, its semicolons (a CMake list's separator) kept as
+# "<semicolon>", then cut into lines.
+file(READ ${SOURCE}/docs/developers.md page)
+string(REPLACE ";" "<semicolon>" page "${page}")
+string(REPLACE "\n" ";" lines "${page}")
+set(listed "")
+foreach(row IN LISTS lines)
+  if(NOT row MATCHES "^  \\| [a-z]+ \\| `src/")
+    continue()
+  endif()
+  string(REGEX MATCH "^  \\| ([a-z]+) \\| `src/([a-z]+)/` \\|.*\\| ([^|]*) \\|$" matched "${row}")
+  if(NOT matched OR NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+    message(FATAL_ERROR "a row of the layers' table that names no layer's folder: ${row}")
+  endif()
+  set(layer ${CMAKE_MATCH_1})
+  string(REGEX REPLACE "<semicolon>.*" "" uses "${CMAKE_MATCH_3}")
+  string(STRIP "${uses}" uses)
+  if(uses STREQUAL "—")
+    set(uses "")
+  endif()
+  string(REPLACE ", " ";" uses "${uses}")
+  if(NOT "${uses}" STREQUAL "${REGRID2X_LAYER_USES_${layer}}")
+    message(FATAL_ERROR "the table says ${layer} uses '${uses}', cmake/layers.cmake '${REGRID2X_LAYER_USES_${layer}}'")
+  endif()
+  list(APPEND listed ${layer})
+endforeach()
+set(layers ${REGRID2X_LAYERS} ${REGRID2X_COMPANION_LAYERS})
+list(SORT listed)
+list(SORT layers)
+if(NOT listed STREQUAL layers)
+  message(FATAL_ERROR "the table lists '${listed}', cmake/layers.cmake '${layers}'")
+endif()
