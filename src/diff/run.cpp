@@ -85,7 +85,7 @@ int run_diff(int argc, char** argv, Reporter& reporter) {
   int status = result.verdict == DiffVerdict::Different ? different_status : alike_status;
   if (!o.json) print(diff_table(result));
   // Each output after the report; one that fails says why on one line.
-  OutputsAfterReport outputs(status, output_status, memory_status);
+  OutputsAfterReport outputs(status, output_status, resources_status);
   outputs.write("picture", o.png, [&](const std::string& path) {
     const Outcome off = off_the_states(path, a_paths, b_paths, a_fine);
     return off.done() ? draw_diff_picture(path, result) : off;

@@ -8,8 +8,8 @@ namespace regrid2x::diff {
 inline constexpr int alike_status = 0;
 inline constexpr int different_status = 1;
 inline constexpr int output_status = 3;
-inline constexpr int report_status = 38;  // regrid2x's "error during write" of standard output
-inline constexpr int memory_status = 41;  // regrid2x's "insufficient virtual memory"
+inline constexpr int report_status = 38;     // regrid2x's "error during write" of standard output
+inline constexpr int resources_status = 41;  // memory, or libnetcdf, that cannot be had
 
 // A file that cannot be read whole ends the run with the status of
 // regrid2x's readers (24, 59, 64, 9, 30, 39).
@@ -19,7 +19,7 @@ inline constexpr ExitStatus statuses[] = {
     {usage_status, "a usage error"},
     {output_status, "the picture or the NetCDF file could not be written, or SHA-256 is not available"},
     {report_status, "the report could not be written"},
-    {memory_status, "memory, or libnetcdf, that cannot be had"},
+    {resources_status, "memory, or libnetcdf, that cannot be had"},
 };
 
 }  // namespace regrid2x::diff

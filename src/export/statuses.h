@@ -6,7 +6,8 @@
 namespace regrid2x::exporter {
 
 inline constexpr int written_status = 0;
-inline constexpr int output_status = 3;  // the NetCDF file, or a fingerprint
+inline constexpr int output_status = 3;   // the NetCDF file, or a fingerprint
+inline constexpr int report_status = 38;  // regrid2x's "error during write" of standard output
 inline constexpr int resources_status = 41;
 
 // A state file that cannot be read ends the export with regrid2x's own
@@ -15,6 +16,7 @@ inline constexpr ExitStatus statuses[] = {
     {written_status, "the NetCDF file is written"},
     {usage_status, "a usage error"},
     {output_status, "the NetCDF file cannot be written, or the fingerprints cannot be taken"},
+    {report_status, "the help or the version could not be written on standard output"},
     {resources_status, "memory, or libnetcdf, that cannot be had"},
 };
 

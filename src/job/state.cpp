@@ -124,8 +124,8 @@ int run_state(const JobOptions& o, const FolderState& s, const std::string& regr
     }
   }
   if (const Outcome written = write_output(answer, object.data(), object.size()); !written.done()) {
-    Reporter::say(failure(written_status, "cannot write " + answer + ": " + written.reason()));
-    if (status == 0) status = written_status;
+    Reporter::say(failure(answer_status, "cannot write " + answer + ": " + written.reason()));
+    if (status == 0) status = answer_status;
   }
   const std::string verdict = status == 0   ? "identical"
                               : status == 1 ? "different"

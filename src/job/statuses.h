@@ -6,7 +6,7 @@
 namespace regrid2x::job {
 
 inline constexpr int identical_status = 0;
-inline constexpr int written_status = 3;      // a NNN.check.json that cannot be written
+inline constexpr int answer_status = 3;       // a NNN.check.json that cannot be written
 inline constexpr int folder_status = 6;       // DIR missing, not a folder, or unreadable
 inline constexpr int no_state_status = 7;     // DIR holds no state
 inline constexpr int not_found_status = 127;  // regrid2x or regrid2x-check not on the PATH
@@ -22,7 +22,7 @@ inline constexpr int missing_file_status = 24;
 inline constexpr ExitStatus statuses[] = {
     {identical_status, "every state is identical to its fresh regrid"},
     {usage_status, "a usage error"},
-    {written_status, "a state's NNN.check.json could not be written"},
+    {answer_status, "a state's NNN.check.json could not be written"},
     {folder_status, "DIR is missing, not a folder, or not readable"},
     {no_state_status, "DIR holds no state"},
     {report_status, "the states' lines, the help or the version could not be written on standard output"},

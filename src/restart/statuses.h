@@ -9,6 +9,7 @@ inline constexpr int written_status = 0;
 inline constexpr int output_status = 3;
 inline constexpr int input_status = 4;
 inline constexpr int exists_status = 5;
+inline constexpr int report_status = 38;  // regrid2x's "error during write" of standard output
 inline constexpr int resources_status = 41;
 
 inline constexpr ExitStatus statuses[] = {
@@ -19,6 +20,7 @@ inline constexpr ExitStatus statuses[] = {
      "an input that cannot be used (missing, not a NetCDF file, cut short, a variable missing, packed or of the "
      "wrong shape or type, coordinates not the grid's, a missing value, a state held twice)"},
     {exists_status, "a file of the state exists, without --force, or was made while the state was read"},
+    {report_status, "the help or the version could not be written on standard output"},
     {resources_status, "memory, or libnetcdf, that cannot be had"},
 };
 
