@@ -1,6 +1,7 @@
 #include "base/posix.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,14 @@ ssize_t read_retrying(int fd, void* into, std::size_t n) {
     r = ::read(fd, into, n);
   } while (r < 0 && errno == EINTR);
   return r;
+}
+
+bool flock_retrying(int fd, int operation) {
+  int r;
+  do {
+    r = ::flock(fd, operation);
+  } while (r < 0 && errno == EINTR);
+  return r == 0;
 }
 
 pid_t waitpid_retrying(pid_t child, int* status) {

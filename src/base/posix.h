@@ -1,7 +1,7 @@
 // The system calls that every program of the project makes the same way:
-// an open, an openat and a read retried when a signal interrupts them, a
-// close that is not, the write of a whole buffer, the switch back to
-// blocking writes, and the test of two names for one file.  Each caller
+// an open, an openat, a read and a lock retried when a signal interrupts
+// them, a close that is not, the write of a whole buffer, the switch back
+// to blocking writes, and the test of two names for one file.  Each caller
 // keeps its own handling of a failure.
 #pragma once
 
@@ -48,6 +48,10 @@ struct WholeWrite {
   int error = 0;
 };
 WholeWrite write_whole(int fd, const void* bytes, std::size_t n);
+
+// flock(2), retried while a signal interrupts the wait: true when the lock
+// is had, false with errno set.
+bool flock_retrying(int fd, int operation);
 
 // waitpid(2) for one child, retried while a signal interrupts it: the
 // child's pid, or -1 with errno set.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/posix.h"
+#include "driver/steps.h"
 #include "job/process.h"
 #include "job/statuses.h"
 #include "output/outputfile.h"
@@ -42,14 +43,14 @@ bool whole_answer(const Ran& checked) {
   }
 }
 
-// The first of a state's coarse files that is missing, or empty: regrid2x
-// would make it empty, and the folder would then seem to hold the state.
+// The first of a state's coarse files that is missing: regrid2x would make
+// it empty, and the folder would then seem to hold the state.
 std::string missing_coarse_file(const std::string& folder, const FolderState& s) {
-  for (const char letter : {'f', 'u', 'w'}) {
-    std::string name = folder + "/" + s.f_name;
-    name[folder.size() + 1] = letter;
+  const StateNames names = name_state(s.digits[0], s.digits[1], s.digits[2], "");
+  for (const NameField* name : {&names.F, &names.U, &names.W}) {
+    std::string path = folder + "/" + name->filename();
     struct stat st;
-    if (::stat(name.c_str(), &st) != 0) return name;
+    if (::stat(path.c_str(), &st) != 0) return path;
   }
   return {};
 }
@@ -64,8 +65,7 @@ class StateLock {
     if (fd_ < 0) return;
     struct stat st;
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    (void)flock_retrying(fd_, LOCK_EX);
   }
   ~StateLock() { (void)close_once(fd_); }
   StateLock(const StateLock&) = delete;

@@ -388,6 +388,13 @@ int exchange_with_old(int dir, const char* temporary, const char* name, bool& ex
 
 }  // namespace
 
+int OutputFile::rename_into_place() {
+  if (!old_) return rename_to_new_name(dir_, temporary_.c_str(), name_.c_str());
+  if (placement_ == Placement::AlwaysRenamed)
+    return exchange_with_old(dir_, temporary_.c_str(), name_.c_str(), exchanged_);
+  return ::renameat(dir_, temporary_.c_str(), dir_, name_.c_str()) == 0 ? 0 : errno;
+}
+
 Outcome OutputFile::put_in_place() {
   if (temporary_.empty()) return {};  // written in place, or discarded
   Outcome problem;
@@ -404,11 +411,7 @@ Outcome OutputFile::put_in_place() {
   } else if (old_ && !(found && S_ISREG(now.st_mode) && same_file(now, *old_))) {
     // The name no longer holds what the open found.
     problem = Outcome::failed("it was replaced while it was written");
-  } else if (const int refused = !old_ ? rename_to_new_name(dir_, temporary_.c_str(), name_.c_str())
-                                 : placement_ == Placement::AlwaysRenamed
-                                     ? exchange_with_old(dir_, temporary_.c_str(), name_.c_str(), exchanged_)
-                                     : (::renameat(dir_, temporary_.c_str(), dir_, name_.c_str()) == 0 ? 0 : errno);
-             refused != 0) {
+  } else if (const int refused = rename_into_place(); refused != 0) {
     if (refused == EEXIST) {
       name_taken_ = true;
       problem = Outcome::failed("it was replaced while it was written");

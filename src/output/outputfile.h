@@ -89,6 +89,10 @@ class OutputFile {
   int open_temporary(const std::string& folder, const std::string& name);
   // Opens an existing file the open found, fd, as its kind says.
   void open_existing(int fd, bool through_link);
+  // The temporary renamed to the name: to a free name that no file may take
+  // meanwhile, exchanged with an old file that must be put in place whole
+  // (and may be taken back), or over it.  0, or the errno of the refusal.
+  int rename_into_place();
   // After a refused rename: the temporary's bytes into the old file.
   Outcome write_in_place_after_all();
   void discard_temporary();
