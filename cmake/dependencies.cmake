@@ -30,24 +30,39 @@ endfunction()
 
 # Installs the Debian packages that list_file names, as root with apt-get;
 # anyone else is told the one line to run, and the configuration stops.
+# With OPTIONAL <variable>, nothing stops it: the variable says whether the
+# packages were installed, and the line to run is printed where they were
+# not.
 function(regrid2x_install_debian_packages what list_file)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "OPTIONAL" "")
   file(STRINGS "${list_file}" packages REGEX "^[^#]")
   list(JOIN packages " " package_list)
   execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
   find_program(APT_GET apt-get)
+  set(rc 1)
+  if(uid STREQUAL "0" AND APT_GET)
+    message(STATUS "Installing ${package_list} with apt-get")
+    set(apt_env env DEBIAN_FRONTEND=noninteractive)
+    execute_process(COMMAND ${apt_env} ${APT_GET} install -y --no-install-recommends ${packages}
+                    RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      # A fresh machine may hold no package lists yet.
+      execute_process(COMMAND ${apt_env} ${APT_GET} update RESULT_VARIABLE rc)
+      execute_process(COMMAND ${apt_env} ${APT_GET} install -y --no-install-recommends ${packages}
+                      RESULT_VARIABLE rc)
+    endif()
+  endif()
+  if(arg_OPTIONAL)
+    if(rc EQUAL 0)
+      set(${arg_OPTIONAL} TRUE PARENT_SCOPE)
+    else()
+      set(${arg_OPTIONAL} FALSE PARENT_SCOPE)
+    endif()
+    return()
+  endif()
   if(NOT uid STREQUAL "0" OR NOT APT_GET)
     message(FATAL_ERROR "${what} needs Debian packages that are missing; run:\n"
                         "  sudo apt-get install -y ${package_list}\n")
-  endif()
-  message(STATUS "Installing ${package_list} with apt-get")
-  set(apt_env env DEBIAN_FRONTEND=noninteractive)
-  execute_process(COMMAND ${apt_env} ${APT_GET} install -y --no-install-recommends ${packages}
-                  RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    # A fresh machine may hold no package lists yet.
-    execute_process(COMMAND ${apt_env} ${APT_GET} update RESULT_VARIABLE rc)
-    execute_process(COMMAND ${apt_env} ${APT_GET} install -y --no-install-recommends ${packages}
-                    RESULT_VARIABLE rc)
   endif()
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "apt-get could not install ${package_list}")
@@ -104,7 +119,7 @@ function(regrid2x_find_test_tools)
   find_program(JQ jq)
   set(found FALSE)
   if(REGRID2X_PYTHON AND PARALLEL AND JQ)
-    execute_process(COMMAND "${REGRID2X_PYTHON}" -c "import jsonschema, xarray, netCDF4" RESULT_VARIABLE rc
+    execute_process(COMMAND "${REGRID2X_PYTHON}" -c "import jsonschema, xarray, netCDF4, distributed, pytest" RESULT_VARIABLE rc
                     OUTPUT_QUIET ERROR_QUIET)
     if(rc EQUAL 0)
       set(found TRUE)

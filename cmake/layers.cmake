@@ -44,6 +44,7 @@ set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
 set(REGRID2X_LAYER_SOURCES_numbers convert.cpp decimal.cpp exact.cpp scitext.cpp)
 set(REGRID2X_LAYER_SOURCES_io files/nameguard.cpp files/openfile.cpp
     reader/entrybuilder.cpp reader/filesource.cpp reader/freeform.cpp reader/readcoarse.cpp
+    reader/readfile.cpp
     reader/readfine.cpp
     text/comparefine.cpp text/finetext.cpp
     writer/finefile.cpp writer/writefine.cpp)

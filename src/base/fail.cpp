@@ -47,7 +47,7 @@ const char* severity(Error e) { return e == Error::OutputConversion ? "warning" 
 // still be reported.  A failing standard error leaves nothing better to do.
 constexpr std::size_t line_capacity = 8192;
 
-const char* the_program = "regrid2x";
+thread_local const char* the_program = "regrid2x";
 
 // A diagnostic of up to two lines, each cut to line_capacity.
 struct Diagnostic {

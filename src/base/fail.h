@@ -42,8 +42,9 @@ std::string describe_file(std::string_view name);
 [[noreturn]] void fail(Error e, int unit, std::string_view file, std::string_view detail);
 [[noreturn]] void fail(Error e);
 
-// The name that leads every diagnostic line; "regrid2x" unless a companion
-// program sets its own (a string that lives to the end of the process).
+// The name that leads every diagnostic line of this thread; "regrid2x"
+// unless a companion program sets its own (a string that lives to the end
+// of the process), or the Python package the name of the tool whose code it runs.
 void set_program_name(const char* name);
 
 // The message of an error ("end-of-file during read").

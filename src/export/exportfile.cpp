@@ -49,12 +49,13 @@ std::vector<FieldVariable> define_fields(int nc, bool fine, const GridAxes& axes
 std::string role_of(bool fine, std::size_t n) { return file_role(fine, state_files[n].letter); }
 
 void put_globals(int nc, const std::string& path, const std::string& title, bool fine,
-                 const std::vector<NamedState>& states) {
+                 const std::vector<NamedState>& states, const Maker& maker) {
   std::vector<std::array<std::int32_t, 3>> digits(states.size());
   std::transform(states.begin(), states.end(), digits.begin(), [](const NamedState& s) { return s.digits; });
+  const std::string command = maker.command.empty() ? std::string(maker.tool) + (fine ? " --fine" : "") : maker.command;
   put_common_globals(
       nc, title + " of the slab-flow simulation, " + (fine ? "fine (1024 x 256)" : "coarse (512 x 128)") + ", as saved",
-      "regrid2x-export", history_of(fine ? "regrid2x-export --fine" : "regrid2x-export", path, digits));
+      maker.tool, history_of(command, path, digits));
 }
 
 // One state, as the copy holds it: read first, for its files' SHA-256 are
@@ -62,23 +63,8 @@ void put_globals(int nc, const std::string& path, const std::string& title, bool
 Outcome write_one(const std::string& path, NetcdfFormat format, bool fine, const NamedState& state, Fields& a) {
   FieldArray w_extra;
   const std::array<std::string, 3> sha256 = read_saved_state(state, fine, a, w_extra);
-  const std::array<std::string, 3> files = state.files();
-  return write_netcdf_file(path, format, [&](int nc, NetcdfFormat written_as, bool with_values) {
-    const int bnds = define_bounds_dimension(nc);
-    const GridAxes axes = define_grid(nc, fine, bnds, written_as);
-    const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, written_as, [&](std::size_t n) {
-      return Attributes{{source_file_attribute, files[n]}};
-    });
-    put_globals(nc, path, "State \"" + state_characters(state.names.F) + "\"", fine, {state});
-    for (std::size_t n = 0; n < files.size(); ++n) {
-      put_text(nc, NC_GLOBAL, role_file(role_of(fine, n)).c_str(), files[n]);
-      put_text(nc, NC_GLOBAL, role_sha256(role_of(fine, n)).c_str(), sha256[n]);
-    }
-    require_ok(netcdf_library().enddef(nc));
-    if (!with_values) return;
-    put_grid(nc, axes, a);
-    for (const FieldVariable& v : fields) put_field(nc, v.var, values_of(v, fine, a, w_extra), points_of(v, fine));
-  });
+  return write_netcdf_file(path, format,
+                           one_state_content(path, fine, state, sha256, a, w_extra, {"regrid2x-export", ""}));
 }
 
 // A text variable along the states, each row a text of at most as many
@@ -121,13 +107,11 @@ Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, c
     axes.states = along;
     int digits;
     require_ok(netcdf_library().def_var(nc, states_dimension, NC_INT, 1, &along, &digits));
-    put_text(nc, digits, long_name_attribute, "the state's digits N1 N2 N3 as one number (1 0 3: 103)");
+    put_text(nc, digits, long_name_attribute, state_long_name);
     const int name_length = define_length(nc, state_name_length_dimension, 3),
               file_name_length = define_length(nc, file_name_length_dimension, file_length),
               digest_length = define_length(nc, sha256_length_dimension, 64);
-    const int names = define_texts(nc, state_names_variable, along, name_length,
-                                   "the three characters that the digits give the state's file names (0: a blank), "
-                                   "trailing blanks dropped");
+    const int names = define_texts(nc, state_names_variable, along, name_length, state_name_long_name);
     std::array<int, 3> file_names{}, digests{};
     for (std::size_t n = 0; n < file_names.size(); ++n) {
       file_names[n] =
@@ -137,7 +121,7 @@ Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, c
     const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, written_as, [&](std::size_t) {
       return Attributes{{coordinates_attribute, state_names_variable}};
     });
-    put_globals(nc, path, "States " + listed, fine, states);
+    put_globals(nc, path, "States " + listed, fine, states, {"regrid2x-export", ""});
     require_ok(netcdf_library().enddef(nc));
     if (!with_values) return;
     put_grid(nc, axes, a);
@@ -162,6 +146,28 @@ Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, c
 }
 
 }  // namespace
+
+FileContent one_state_content(const std::string& path, bool fine, const NamedState& state,
+                              const std::array<std::string, 3>& sha256, const Fields& a, const FieldArray& w_extra,
+                              const Maker& maker) {
+  return [&state, &sha256, &a, &w_extra, path, fine, maker](int nc, NetcdfFormat written_as, bool with_values) {
+    const std::array<std::string, 3> files = state.files();
+    const int bnds = define_bounds_dimension(nc);
+    const GridAxes axes = define_grid(nc, fine, bnds, written_as);
+    const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, written_as, [&](std::size_t n) {
+      return Attributes{{source_file_attribute, files[n]}};
+    });
+    put_globals(nc, path, "State \"" + state_characters(state.names.F) + "\"", fine, {state}, maker);
+    for (std::size_t n = 0; n < files.size(); ++n) {
+      put_text(nc, NC_GLOBAL, role_file(role_of(fine, n)).c_str(), files[n]);
+      put_text(nc, NC_GLOBAL, role_sha256(role_of(fine, n)).c_str(), sha256[n]);
+    }
+    require_ok(netcdf_library().enddef(nc));
+    if (!with_values) return;
+    put_grid(nc, axes, a);
+    for (const FieldVariable& v : fields) put_field(nc, v.var, values_of(v, fine, a, w_extra), points_of(v, fine));
+  };
+}
 
 Outcome write_export(const std::string& path, NetcdfFormat format, bool fine, const std::vector<NamedState>& states) {
   Fields a;

@@ -302,6 +302,25 @@ bool room_for(std::size_t n) {
 
 }  // namespace
 
+Outcome make_netcdf_image(const std::string& name, const FileContent& content, std::string& image) {
+  try {
+    Dataset dry(name, NetcdfFormat::Classic, 0);
+    content(dry.id(), NetcdfFormat::Classic, false);
+    const NC_memio sized = dry.close();
+    std::free(sized.memory);
+    Dataset d(name, NetcdfFormat::Classic, sized.size);
+    content(d.id(), NetcdfFormat::Classic, true);
+    const NC_memio memory = d.close();
+    const std::unique_ptr<void, FreeBytes> bytes(memory.memory);
+    image.assign(static_cast<const char*>(memory.memory), memory.size);
+  } catch (const std::bad_alloc&) {
+    return Outcome::lacking("out of memory");
+  } catch (const NotDone& f) {
+    return f;
+  }
+  return {};
+}
+
 Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content) {
   // The output opened first, so that a path that cannot be written is
   // refused in the system's words, as the picture's is.

@@ -97,4 +97,9 @@ const char* field_long_name(StateField field);
 using FileContent = std::function<void(int ncid, NetcdfFormat format, bool with_values)>;
 Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content);
 
+// The netCDF-3 file that content makes under the name given, as
+// write_netcdf_file makes it, into image and nowhere else: the view of a
+// file that a reader in the process takes without a file between.
+Outcome make_netcdf_image(const std::string& name, const FileContent& content, std::string& image);
+
 }  // namespace regrid2x

@@ -31,6 +31,9 @@ inline constexpr const char* w_extra_variable = "W_EXTRA";
 // that the digits give the names ("1 3").
 inline constexpr const char* states_dimension = "state";
 inline constexpr const char* state_names_variable = "state_name";
+inline constexpr const char* state_long_name = "the state's digits N1 N2 N3 as one number (1 0 3: 103)";
+inline constexpr const char* state_name_long_name =
+    "the three characters that the digits give the state's file names (0: a blank), trailing blanks dropped";
 // The lengths of the texts along the states: a state's three characters,
 // a file's name, a SHA-256's 64 hex digits.
 inline constexpr const char* state_name_length_dimension = "name_strlen";

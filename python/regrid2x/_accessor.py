@@ -1,0 +1,25 @@
+"""ds.regrid2x: the package's verbs on a Dataset, as the field's loaders
+give theirs."""
+
+import xarray as xr
+
+
+@xr.register_dataset_accessor("regrid2x")
+class Regrid2xAccessor:
+    """regrid2x's verbs on a state's Dataset: ds.regrid2x.regrid() and
+    ds.regrid2x.to_state(folder, (N1, N2, N3), force=False)."""
+
+    def __init__(self, ds):
+        self._ds = ds
+
+    def regrid(self):
+        """regrid2x.regrid(ds): the fine state of this coarse one."""
+        from ._restore import regrid
+
+        return regrid(self._ds)
+
+    def to_state(self, folder, digits, force=False):
+        """regrid2x.to_state(ds, folder, digits, force): the state's three files."""
+        from ._restore import to_state
+
+        return to_state(self._ds, folder, digits, force=force)

@@ -1,0 +1,221 @@
+"""The xarray backend: a saved state's text files opened as the Dataset of
+regrid2x-export's file of that state, its values read only when asked for."""
+
+import collections
+import os
+import threading
+
+import netCDF4
+import numpy as np
+import xarray as xr
+from xarray.backends import BackendArray, BackendEntrypoint, NetCDF4DataStore
+from xarray.backends.common import AbstractDataStore
+from xarray.core import indexing
+
+from . import _core
+from ._arguments import path_argument
+from ._errors import StateError
+
+_names = _core.vocabulary
+
+
+def state_paths(path):
+    """The digits, the grid and the paths of the F, U and W files of the state
+    whose F file is at path: its U and W files lie beside it, named by the
+    naming rule."""
+    path = path_argument(path, "the state's F file")
+    folder, name = os.path.split(path)
+    named = _core.state_of_name(name)
+    if named is None:
+        raise ValueError(
+            f"{path!r} is no state's F file: its name is f and three characters "
+            "(a digit, or a blank for 0), with hr after them on the fine grid (f123, 'f1 3', f123hr)"
+        )
+    digits, fine = named
+    names = _core.file_names(digits, fine)
+    return digits, fine, tuple(os.path.join(folder, n) for n in names)
+
+
+class _WaitingValues:
+    """The variables of the last few reads that were not asked for yet.
+
+    A read of a state file gives all its variables at once (the F file's
+    TEMP, ALPHA, PRESS and MU): the one asked for is handed on, and the others
+    wait here until they are asked for, so that loading the four reads the F
+    file once.  Each is handed on once and then forgotten; the waiting of at
+    most four files is kept, the oldest going first.
+    """
+
+    limit = 4
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._reads = collections.OrderedDict()
+
+    def take(self, file, name):
+        with self._lock:
+            waiting = self._reads.get(file)
+            if waiting is None or name not in waiting:
+                return None
+            values = waiting.pop(name)
+            if not waiting:
+                del self._reads[file]
+            return values
+
+    def keep(self, file, values):
+        with self._lock:
+            self._reads.pop(file, None)
+            if values:
+                self._reads[file] = values
+                while len(self._reads) > self.limit:
+                    self._reads.popitem(last=False)
+
+    def forget(self, file):
+        with self._lock:
+            self._reads.pop(file, None)
+
+
+_waiting = _WaitingValues()
+
+
+class _StateFile:
+    """One file of an opened state, read when one of its variables is asked
+    for: the file whose SHA-256 the Dataset gives, unchanged since (the same
+    file, size and times of change)."""
+
+    def __init__(self, path, n, fine, identity):
+        self.path, self.n, self.fine, self.identity = path, n, fine, identity
+        self._lock = threading.Lock()
+
+    def values(self, name):
+        with self._lock:
+            values = _waiting.take(self, name)
+            if values is not None:
+                return values
+            arrays, identity, _ = _core.read_file(self.path, self.n, self.fine)
+            if identity != self.identity:
+                raise StateError(
+                    f"regrid2x: {self.path} changed since its state was opened, and the Dataset's SHA-256 "
+                    "would not be its values'; open the state again",
+                    4,
+                )
+            values = arrays.pop(name)
+            _waiting.keep(self, arrays)
+            return values
+
+    def __del__(self):
+        _waiting.forget(self)
+
+
+class _FieldArray(BackendArray):
+    """A field variable of a state file, read when its values are asked for."""
+
+    def __init__(self, file, name, shape):
+        self.file, self.name = file, name
+        self.shape = shape
+        self.dtype = np.dtype("float64")
+
+    def __getitem__(self, key):
+        return indexing.explicit_indexing_adapter(key, self.shape, indexing.IndexingSupport.BASIC, self._get)
+
+    def _get(self, key):
+        values = self.file.values(self.name)
+        part = values[key]
+        # A part keeps the whole field alive unless it is copied out.
+        return part if part.size == values.size else part.copy()
+
+
+class _StateStore(AbstractDataStore):
+    """The variables and attributes of regrid2x-export's file of a state: the
+    file made in memory by the export's own code, its field variables
+    replaced by the state files' lazily read values."""
+
+    def __init__(self, digits, fine, paths, command):
+        self.digits, self.fine, self.paths = digits, fine, paths
+        # The files' SHA-256 are taken while the file's layout is made, and
+        # put in the attributes where the layout holds a placeholder.
+        under_way = _core.PrintsUnderWay(paths, fine)
+        image = _core.export_image(digits, fine, ("0" * 64,) * 3, command, paths[0])
+        nc = netCDF4.Dataset("state.nc", mode="r", memory=image)
+        try:
+            store = NetCDF4DataStore(nc)
+            variables, self._attrs = AbstractDataStore.load(store)
+            self._encoding = store.get_encoding()
+            self._variables = {}
+            file_of = {}
+            for n, (coarse_names, fine_names) in enumerate(_names["file_variables"]):
+                for name in fine_names if fine else coarse_names:
+                    file_of[name] = n
+            self._files = [_StateFile(p, n, fine, None) for n, p in enumerate(paths)]
+            for name, v in variables.items():
+                encoding = dict(v.encoding, source=paths[file_of.get(name, 0)])
+                if name in file_of:
+                    data = indexing.LazilyIndexedArray(_FieldArray(self._files[file_of[name]], name, v.shape))
+                    encoding["preferred_chunks"] = dict(zip(v.dims, v.shape))
+                else:
+                    data = np.asarray(v.values)
+                self._variables[name] = xr.Variable(v.dims, data, v.attrs, encoding)
+        finally:
+            nc.close()
+        sha256, identities = under_way.result()
+        files = _names["file_attributes"][3 if fine else 0 :][:3]
+        self._attrs = dict(self._attrs)
+        for (_, sha256_attribute), digest in zip(files, sha256):
+            self._attrs[sha256_attribute] = digest
+        for n, p in enumerate(paths):
+            self._files[n].identity = identities[n]
+
+    def load(self):
+        return self._variables, self._attrs
+
+    def get_encoding(self):
+        return self._encoding
+
+
+def _with_state_coordinates(ds, digits):
+    number = digits[0] * 100 + digits[1] * 10 + digits[2]
+    name = "".join(" " if d == 0 else str(d) for d in digits).rstrip(" ")
+    return ds.assign_coords(
+        {
+            _names["states_dimension"]: xr.Variable((), np.int32(number), {"long_name": _names["state_long_name"]}),
+            _names["state_names_variable"]: xr.Variable(
+                (), np.array(name, dtype=object), {"long_name": _names["state_name_long_name"]}
+            ),
+        }
+    )
+
+
+def open_state_file(path, *, drop_variables=None, command="regrid2x.open_dataset"):
+    """The Dataset of the state whose F file is at path (see open_state)."""
+    digits, fine, paths = state_paths(path)
+    store = _StateStore(digits, fine, paths, command)
+    ds = xr.backends.store.StoreBackendEntrypoint().open_dataset(store, drop_variables=drop_variables)
+    return _with_state_coordinates(ds, digits)
+
+
+class Regrid2xBackendEntrypoint(BackendEntrypoint):
+    """xarray's engine "regrid2x": a saved state's F file (f123, 'f1 3' or
+    f123hr; its U and W files beside it) opened as regrid2x-export's file of
+    that state, with the scalar coordinates state and state_name.
+
+    Opening reads the three files' bytes once, for the SHA-256 that the
+    export's attributes give; their numbers are read when values are asked
+    for. Each read of a file gives all its variables (the F file's TEMP,
+    ALPHA, PRESS and MU): loading them reads the file once. With chunks=,
+    a chunk smaller than a field still costs a read of its whole file (text
+    cannot be read in part), once for every chunk: ask for whole fields
+    (chunks={}, one chunk a field) unless a field is too large to hold.
+    """
+
+    description = "Open a regrid2x state's F, U and W text files in xarray"
+    open_dataset_parameters = ("filename_or_obj", "drop_variables")
+
+    def open_dataset(self, filename_or_obj, *, drop_variables=None):
+        return open_state_file(filename_or_obj, drop_variables=drop_variables)
+
+    def guess_can_open(self, filename_or_obj):
+        try:
+            path = path_argument(filename_or_obj, "")
+        except TypeError:
+            return False
+        return _core.state_of_name(os.path.basename(path)) is not None

@@ -1,0 +1,34 @@
+// A state as the export's file of it holds it, made in memory: the names
+// of its files by the naming rule, and the file itself, whose header,
+// coordinates and attributes the xarray backend takes as they stand.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace regrid2x::python {
+
+using Digits = std::array<std::int32_t, 3>;
+
+// The state whose F file has this name (no folder), coarse ("f123", "f1 3")
+// or fine ("f123hr"), by the naming rule; none for any other name.
+struct NamedBy {
+  Digits digits;
+  bool fine;
+};
+std::optional<NamedBy> state_of_f_name(const std::string& name);
+
+// The names of the F, U and W files of a state, on its grid.
+std::array<std::string, 3> file_names(const Digits& digits, bool fine);
+
+// The NetCDF file (netCDF-3) that regrid2x-export writes of the state, its
+// field values all zero and its grid's coordinates and bounds as they are,
+// with the SHA-256 given for its files, and source and history naming the
+// Python package's call (`command`) and the state's F file.  Throws a
+// NotDone when it cannot be made.
+std::string export_image(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
+                         const std::string& command, const std::string& f_path);
+
+}  // namespace regrid2x::python

@@ -1,0 +1,178 @@
+// The extension module regrid2x._core: the project's own readers, regrid,
+// writers, check and diff, called from the package's Python layer.  The
+// reading and the computing run without the interpreter lock.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fields/statefiles.h"
+#include "netcdf/schema.h"
+#include "output/outcome.h"
+#include "python/layout.h"
+#include "python/statefile.h"
+#include "report/failure.h"
+#include "report/readerfault.h"
+
+namespace py = pybind11;
+using namespace regrid2x;
+using namespace regrid2x::python;
+
+namespace {
+
+// regrid2x.StateError(message, status), raised with the diagnostic, its
+// lines as regrid2x writes them, the last line feed dropped.
+[[noreturn]] void raise_state_error(const std::string& diagnostic, int status) {
+  std::string message = diagnostic;
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  const py::object error = py::module_::import("regrid2x._errors").attr("StateError")(message, status);
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+  throw py::error_already_set();
+}
+
+void translate(std::exception_ptr thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const FileMissing& missing) {
+    const py::object error =
+        py::module_::import("builtins").attr("FileNotFoundError")(ENOENT, std::strerror(ENOENT), missing.path);
+    PyErr_SetObject(PyExc_FileNotFoundError, error.ptr());
+  } catch (const Failure& failed) {
+    try {
+      raise_state_error(failed.diagnostic, failed.status);
+    } catch (py::error_already_set& raised) {
+      raised.restore();
+    }
+  } catch (const NotDone& not_done) {
+    try {
+      raise_state_error(not_done.reason, not_done.lacks_resources ? 41 : 3);
+    } catch (py::error_already_set& raised) {
+      raised.restore();
+    }
+  } catch (const std::bad_alloc&) {
+    try {
+      raise_state_error(regrid2x_failure(Error::NoMemory).diagnostic, static_cast<int>(Error::NoMemory));
+    } catch (py::error_already_set& raised) {
+      raised.restore();
+    }
+  }
+}
+
+// A vector of doubles handed to NumPy without a copy: the array owns it.
+py::array_t<double> as_array(VariableValues&& v) {
+  auto* owned = new std::vector<double>(std::move(v.values));
+  const py::capsule free_it(owned, [](void* p) { delete static_cast<std::vector<double>*>(p); });
+  return py::array_t<double>({v.levels, v.columns}, owned->data(), free_it);
+}
+
+py::tuple identity_tuple(const FileIdentity& i) {
+  return py::make_tuple(i.device, i.inode, i.size, i.changed_ns, i.modified_ns);
+}
+
+py::tuple read_file(const std::string& path, std::size_t n, bool fine, bool fingerprint) {
+  if (n >= state_files.size()) throw py::value_error("a state has the files 0 (F), 1 (U) and 2 (W)");
+  FileValues got;
+  {
+    const py::gil_scoped_release unlocked;
+    got = read_state_file_values(path, n, fine, fingerprint);
+  }
+  py::dict arrays;
+  for (VariableValues& v : got.variables) {
+    const std::string name = v.name;
+    arrays[py::str(name)] = as_array(std::move(v));
+  }
+  return py::make_tuple(arrays, identity_tuple(got.identity),
+                        fingerprint ? py::object(py::str(got.sha256)) : py::none());
+}
+
+py::tuple prints_result(PrintsUnderWay& under_way) {
+  FilePrints prints;
+  {
+    const py::gil_scoped_release unlocked;
+    prints = under_way.result();
+  }
+  py::list identities;
+  for (const FileIdentity& i : prints.identity) identities.append(identity_tuple(i));
+  return py::make_tuple(prints.sha256, identities);
+}
+
+py::object state_of_name(const std::string& name) {
+  const std::optional<NamedBy> named = state_of_f_name(name);
+  if (!named) return py::none();
+  return py::make_tuple(py::make_tuple(named->digits[0], named->digits[1], named->digits[2]), named->fine);
+}
+
+py::bytes image_of(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
+                   const std::string& command, const std::string& f_path) {
+  std::string image;
+  {
+    const py::gil_scoped_release unlocked;
+    image = export_image(digits, fine, sha256, command, f_path);
+  }
+  return py::bytes(image);
+}
+
+// The names the package takes from the project's one vocabulary.
+py::dict vocabulary() {
+  py::dict v;
+  py::list files;
+  for (std::size_t n = 0; n < state_files.size(); ++n) {
+    files.append(py::make_tuple(variables_of_file(n, false), variables_of_file(n, true)));
+  }
+  v["file_variables"] = files;
+  v["states_dimension"] = states_dimension;
+  v["state_names_variable"] = state_names_variable;
+  v["state_long_name"] = state_long_name;
+  v["state_name_long_name"] = state_name_long_name;
+  v["source_file_attribute"] = source_file_attribute;
+  v["w_extra_variable"] = w_extra_variable;
+  py::list roles;
+  for (const bool fine : {false, true}) {
+    for (const StateFile& f : state_files) {
+      const std::string role = file_role(fine, f.letter);
+      roles.append(py::make_tuple(role_file(role), role_sha256(role)));
+    }
+  }
+  v["file_attributes"] = roles;
+  return v;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "regrid2x's own readers, regrid, writers, check and diff, for the regrid2x package";
+  // A reader's failure is thrown, never the end of the process, for the
+  // life of the interpreter: a scope that put the hook back would take it
+  // from another thread still reading.
+  static const ReaderFaultsThrown* const faults_thrown = new ReaderFaultsThrown;
+  (void)faults_thrown;
+  py::register_exception_translator(translate);
+
+  m.def("read_file", &read_file, py::arg("path"), py::arg("n"), py::arg("fine"), py::arg("fingerprint") = false,
+        "The variables of the state file n (0 F, 1 U, 2 W) at path, as a dict of arrays (z, x), the identity of the "
+        "file read (device, inode, size, ctime and mtime in ns; all 0 when it changed while it was read) and, with "
+        "fingerprint, the SHA-256 of its bytes.");
+  py::class_<PrintsUnderWay>(m, "PrintsUnderWay",
+                             "The SHA-256 and the identity of each of a state's three files, read side by side "
+                             "from when it is made.")
+      .def(py::init([](const std::array<std::string, 3>& paths, bool fine) {
+             const py::gil_scoped_release unlocked;
+             return std::make_unique<PrintsUnderWay>(paths, fine);
+           }),
+           py::arg("paths"), py::arg("fine"))
+      .def("result", &prints_result, "Waits for the three: (sha256, identities), or raises the first failure.");
+  m.def("state_of_name", &state_of_name, py::arg("name"),
+        "The digits and grid ((N1, N2, N3), fine) of the state whose F file has this name, or None.");
+  m.def("file_names", &file_names, py::arg("digits"), py::arg("fine"), "The names of a state's F, U and W files.");
+  m.def("export_image", &image_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
+        py::arg("f_path"), "The export's netCDF-3 file of the state in memory, its field values zero.");
+  m.attr("vocabulary") = vocabulary();
+  m.attr("version") = REGRID2X_VERSION;
+}

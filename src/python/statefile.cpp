@@ -1,0 +1,140 @@
+#include "python/statefile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "base/fail.h"
+#include "base/fpmode.h"
+#include "digest/fingerprint.h"
+#include "fields/statefiles.h"
+#include "io/files/openfile.h"
+#include "io/reader/filesource.h"
+#include "io/reader/readfile.h"
+#include "netcdf/schema.h"
+
+namespace regrid2x::python {
+namespace {
+
+// The floating-point mode of regrid2x's reading, for this thread, while it
+// lives; the interpreter's own afterwards.
+class FlushToZero {
+ public:
+  FlushToZero() : before_(set_flush_to_zero()) {}
+  ~FlushToZero() { restore_fp_mode(before_); }
+  FlushToZero(const FlushToZero&) = delete;
+  FlushToZero& operator=(const FlushToZero&) = delete;
+
+ private:
+  unsigned before_;
+};
+
+FileIdentity identity_of(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<unsigned long long>(st.st_size),
+          static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec,
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// The identity of what is at path; a FileMissing where nothing is: regrid2x
+// would create the empty file and read its end.  (A file that cannot be
+// looked at is left to the reader, which says why.)
+FileIdentity identity_at(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) throw FileMissing{path};
+    return {};
+  }
+  return identity_of(st);
+}
+
+// The held points of values, z before x.
+VariableValues held_values(std::string name, const FieldArray& values, const HeldPoints& p) {
+  VariableValues v{std::move(name),
+                   static_cast<std::size_t>(p.k_last() - p.k_first() + 1),
+                   static_cast<std::size_t>(p.i_last() - p.i_first() + 1),
+                   {}};
+  v.values.reserve(v.levels * v.columns);
+  for (int k = p.k_first(); k <= p.k_last(); ++k) {
+    const double* level = values.level(k) + (p.i_first() - 1);
+    v.values.insert(v.values.end(), level, level + v.columns);
+  }
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::string> variables_of_file(std::size_t n, bool fine) {
+  const StateFile& file = state_files[n];
+  std::vector<std::string> names;
+  for (int m = 0; m < file.nfields; ++m)
+    names.push_back(field_variable(file.fields[static_cast<std::size_t>(m)], fine));
+  if (!fine && file.coarse_extra_values > 0) names.emplace_back(w_extra_variable);
+  return names;
+}
+
+FileValues read_state_file_values(const std::string& path, std::size_t n, bool fine, bool fingerprint) {
+  const FileIdentity before = identity_at(path);
+  const StateFile& file = state_files[n];
+  const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
+  // Arrays of the grid's extents with their boundary layer, where the
+  // readers put each held point.
+  std::array<FieldArray, 4> arrays;
+  StateArrays into{};
+  for (int m = 0; m < file.nfields; ++m) {
+    arrays[static_cast<std::size_t>(m)] = FieldArray(p.cells_x + 2, p.cells_z + 2);
+    into[static_cast<std::size_t>(file.fields[static_cast<std::size_t>(m)])] = &arrays[static_cast<std::size_t>(m)];
+  }
+  FieldArray w_extra;
+  const bool extra = !fine && file.coarse_extra_values > 0;
+  if (extra) w_extra = FieldArray(p.cells_x + 2, p.cells_z + 2);
+  std::optional<Fingerprint> print;
+  if (fingerprint) print.emplace();
+  {
+    const FlushToZero mode;
+    read_state_file_at(path, file, fine, OpenFor::Inspection, into, print ? &*print : nullptr,
+                       extra ? &w_extra : nullptr);
+  }
+  FileValues got;
+  got.identity = identity_at(path);
+  // Changed while it was read: its values may be of neither version.
+  if (!(got.identity == before)) got.identity = {};
+  const std::vector<std::string> names = variables_of_file(n, fine);
+  for (int m = 0; m < file.nfields; ++m) {
+    got.variables.push_back(held_values(names[static_cast<std::size_t>(m)], arrays[static_cast<std::size_t>(m)], p));
+    arrays[static_cast<std::size_t>(m)] = FieldArray();
+  }
+  if (extra) got.variables.push_back(held_values(names.back(), w_extra, p));
+  if (print) got.sha256 = print->hex();
+  return got;
+}
+
+PrintsUnderWay::PrintsUnderWay(const std::array<std::string, 3>& paths, bool fine) : paths_(paths), fine_(fine) {
+  for (std::size_t n = 0; n < paths_.size(); ++n) {
+    threads_[n] = std::jthread([this, n] {
+      try {
+        const FileIdentity before = identity_at(paths_[n]);
+        Fingerprint print;
+        read_file_bytes(paths_[n], fine_ ? fine_unit : coarse_unit, print);
+        prints_.sha256[n] = print.hex();
+        prints_.identity[n] = identity_at(paths_[n]);
+        if (!(prints_.identity[n] == before)) prints_.identity[n] = {};
+      } catch (...) {
+        failed_[n] = std::current_exception();
+      }
+    });
+  }
+}
+
+FilePrints PrintsUnderWay::result() {
+  for (std::jthread& t : threads_) {
+    if (t.joinable()) t.join();
+  }
+  for (const std::exception_ptr& f : failed_) {
+    if (f) std::rethrow_exception(f);
+  }
+  return prints_;
+}
+
+}  // namespace regrid2x::python

@@ -1,0 +1,84 @@
+// Room python: the Python package's extension module, regrid2x's readers,
+// regrid, writers, check and diff in the interpreter's process; on the
+// tool's layers and every floor, and the rooms whose code it runs.
+//
+// A saved state's files read one at a time, by their paths, as the xarray
+// backend asks for them: each file's values, or only its SHA-256.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace regrid2x::python {
+
+// A file that is not there: Python's FileNotFoundError.
+struct FileMissing {
+  std::string path;
+};
+
+// The values of one field variable, z before x, as the export's file holds
+// them: levels of `columns` values each.
+struct VariableValues {
+  std::string name;
+  std::size_t levels = 0, columns = 0;
+  std::vector<double> values;
+};
+
+// Which file a path named when it was looked at, and how it stood: a file
+// replaced, written or touched since has another identity.
+struct FileIdentity {
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long changed_ns = 0, modified_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// What one read of a state file gives: each of its variables (TEMP, ALPHA,
+// PRESS and MU of the F file; U; W and, coarse, W_EXTRA), and the identity
+// of the file read, from the descriptor it was read by.
+struct FileValues {
+  std::vector<VariableValues> variables;
+  FileIdentity identity;
+  std::string sha256;  // when asked for
+};
+
+// A state's files' SHA-256 and identities, as they were read whole.
+struct FilePrints {
+  std::array<std::string, 3> sha256;
+  std::array<FileIdentity, 3> identity;
+};
+
+// The names of the variables that the state file n (F, U, W) of a grid
+// gives, in the order read_state_file_values gives them.
+std::vector<std::string> variables_of_file(std::size_t n, bool fine);
+
+// Reads the state file n at path as regrid2x reads it (flush to zero, the
+// same readers), opened for reading only: nothing is created; with
+// fingerprint, the SHA-256 of its bytes too.  A missing file throws a
+// FileMissing; any other failure regrid2x's own failure, as its readers
+// throw it (a ReaderFault).
+FileValues read_state_file_values(const std::string& path, std::size_t n, bool fine, bool fingerprint);
+
+// The SHA-256 and identity of each file, read whole and nothing else, the
+// three at once on threads of their own, begun when it is made: SHA-256 is
+// one long chain of a file's bytes, and the three chains side by side take
+// the time of the longest, while the caller does what else it has to do.
+class PrintsUnderWay {
+ public:
+  PrintsUnderWay(const std::array<std::string, 3>& paths, bool fine);
+  // Waits for the three; or throws the failure of the first file that
+  // failed, as read_state_file_values throws it.  Once.
+  FilePrints result();
+
+ private:
+  std::array<std::string, 3> paths_;
+  bool fine_;
+  FilePrints prints_;
+  std::array<std::exception_ptr, 3> failed_;
+  std::array<std::jthread, 3> threads_;
+};
+
+}  // namespace regrid2x::python
