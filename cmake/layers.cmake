@@ -63,7 +63,7 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp run.cpp
     result/result.cpp
     table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp picture/fieldpanels.cpp
     copy/netcdfcopy.cpp)
-set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp statetext.cpp)
+set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp statetext.cpp writestate.cpp)
 set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp run.cpp savedstate.cpp)
 set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp process.cpp run.cpp state.cpp)
 set(REGRID2X_LAYER_SOURCES_diff options.cpp run.cpp

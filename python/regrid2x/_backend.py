@@ -125,51 +125,94 @@ class _FieldArray(BackendArray):
         return part if part.size == values.size else part.copy()
 
 
-class _StateStore(AbstractDataStore):
-    """The variables and attributes of regrid2x-export's file of a state: the
-    file made in memory by the export's own code, its field variables
-    replaced by the state files' lazily read values."""
+class _Layout:
+    """The variables of regrid2x-export's file of a state on one grid, as
+    xarray's store of the file gives them before decoding: the coordinates'
+    and bounds' values, and each field variable's dimensions, attributes and
+    encoding. Made once a grid, from the export's own file of a state made
+    in memory."""
 
-    def __init__(self, digits, fine, paths, command):
-        self.digits, self.fine, self.paths = digits, fine, paths
-        # The files' SHA-256 are taken while the file's layout is made, and
-        # put in the attributes where the layout holds a placeholder.
-        under_way = _core.PrintsUnderWay(paths, fine)
-        image = _core.export_image(digits, fine, ("0" * 64,) * 3, command, paths[0])
+    _made = {}
+    _lock = threading.Lock()
+
+    @classmethod
+    def of(cls, fine):
+        with cls._lock:
+            if fine not in cls._made:
+                cls._made[fine] = cls(fine)
+            return cls._made[fine]
+
+    def __init__(self, fine):
+        image = _core.export_image((0, 0, 1), fine, ("0" * 64,) * 3, "regrid2x", "f")
         nc = netCDF4.Dataset("state.nc", mode="r", memory=image)
         try:
             store = NetCDF4DataStore(nc)
-            variables, self._attrs = AbstractDataStore.load(store)
-            self._encoding = store.get_encoding()
-            self._variables = {}
-            file_of = {}
+            variables, self.attrs = AbstractDataStore.load(store)
+            self.encoding = store.get_encoding()
+            self.file_of = {}
             for n, (coarse_names, fine_names) in enumerate(_names["file_variables"]):
                 for name in fine_names if fine else coarse_names:
-                    file_of[name] = n
-            self._files = [_StateFile(p, n, fine, None) for n, p in enumerate(paths)]
+                    self.file_of[name] = n
+            self.variables = {}
             for name, v in variables.items():
-                encoding = dict(v.encoding, source=paths[file_of.get(name, 0)])
-                if name in file_of:
-                    data = indexing.LazilyIndexedArray(_FieldArray(self._files[file_of[name]], name, v.shape))
-                    encoding["preferred_chunks"] = dict(zip(v.dims, v.shape))
-                else:
-                    data = np.asarray(v.values)
-                self._variables[name] = xr.Variable(v.dims, data, v.attrs, encoding)
+                values = None if name in self.file_of else np.asarray(v.values)
+                self.variables[name] = (v.dims, v.shape, values, dict(v.attrs), dict(v.encoding))
         finally:
             nc.close()
-        sha256, identities = under_way.result()
-        files = _names["file_attributes"][3 if fine else 0 :][:3]
-        self._attrs = dict(self._attrs)
-        for (_, sha256_attribute), digest in zip(files, sha256):
-            self._attrs[sha256_attribute] = digest
-        for n, p in enumerate(paths):
-            self._files[n].identity = identities[n]
+
+
+class _StateStore(AbstractDataStore):
+    """The variables and attributes of regrid2x-export's file of a state: the
+    grid's layout with the state's own attributes (made by the export's own
+    code, from its definitions), its field variables' values given by
+    field_data(name, n, shape) for the variable name of the state file n."""
+
+    def __init__(self, digits, fine, sources, field_data, sha256, command):
+        layout = _Layout.of(fine)
+        texts = dict(_core.export_attributes(digits, fine, sha256, command, sources[0]))
+        self._encoding = layout.encoding
+        self._attrs = dict(layout.attrs, **dict(texts[""]))
+        self._variables = {}
+        for name, (dims, shape, values, attrs, encoding) in layout.variables.items():
+            n = layout.file_of.get(name)
+            encoding = dict(encoding, source=sources[n or 0])
+            if n is not None:
+                data = field_data(name, n, shape)
+                encoding["preferred_chunks"] = dict(zip(dims, shape))
+            else:
+                data = values
+            attrs = dict(attrs, **dict(texts.get(name, ())))
+            self._variables[name] = xr.Variable(dims, data, attrs, encoding)
 
     def load(self):
         return self._variables, self._attrs
 
     def get_encoding(self):
         return self._encoding
+
+
+def _opened_store(digits, fine, paths, command):
+    """The store of the state files at paths: their values read when asked
+    for, from the files whose SHA-256 the attributes give."""
+    # The files' SHA-256 are taken while the layout is made.
+    under_way = _core.PrintsUnderWay(paths, fine)
+    _Layout.of(fine)
+    files = [_StateFile(p, n, fine, None) for n, p in enumerate(paths)]
+
+    def lazy(name, n, shape):
+        return indexing.LazilyIndexedArray(_FieldArray(files[n], name, shape))
+
+    sha256, identities = under_way.result()
+    for file, identity in zip(files, identities):
+        file.identity = identity
+    return _StateStore(digits, fine, paths, lazy, sha256, command)
+
+
+def dataset_of(store, digits, drop_variables=None):
+    """The Dataset of a store, decoded as xarray decodes the export's file,
+    with the scalar coordinates state and state_name."""
+    ds = xr.backends.store.StoreBackendEntrypoint().open_dataset(store, drop_variables=drop_variables)
+    return _with_state_coordinates(ds, digits)
 
 
 def _with_state_coordinates(ds, digits):
@@ -188,9 +231,7 @@ def _with_state_coordinates(ds, digits):
 def open_state_file(path, *, drop_variables=None, command="regrid2x.open_dataset"):
     """The Dataset of the state whose F file is at path (see open_state)."""
     digits, fine, paths = state_paths(path)
-    store = _StateStore(digits, fine, paths, command)
-    ds = xr.backends.store.StoreBackendEntrypoint().open_dataset(store, drop_variables=drop_variables)
-    return _with_state_coordinates(ds, digits)
+    return dataset_of(_opened_store(digits, fine, paths, command), digits, drop_variables)
 
 
 class Regrid2xBackendEntrypoint(BackendEntrypoint):

@@ -321,6 +321,43 @@ Outcome make_netcdf_image(const std::string& name, const FileContent& content, s
   return {};
 }
 
+Outcome text_attributes_of(const FileContent& content, TextAttributes& attributes) {
+  const NetcdfLibrary& nc = netcdf_library();
+  try {
+    Dataset dry("attributes.nc", NetcdfFormat::Classic, 0);
+    content(dry.id(), NetcdfFormat::Classic, false);
+    int dims = 0, variables = 0, globals = 0, unlimited = 0;
+    require_ok(nc.inq(dry.id(), &dims, &variables, &globals, &unlimited));
+    const auto texts_of = [&](int var, int count) {
+      std::vector<std::pair<std::string, std::string>> texts;
+      for (int n = 0; n < count; ++n) {
+        char name[NC_MAX_NAME + 1] = {};
+        require_ok(nc.inq_attname(dry.id(), var, n, name));
+        nc_type type;
+        std::size_t length = 0;
+        require_ok(nc.inq_att(dry.id(), var, name, &type, &length));
+        if (type != NC_CHAR) continue;
+        std::string text(length, '\0');
+        require_ok(nc.get_att_text(dry.id(), var, name, text.data()));
+        texts.emplace_back(name, std::move(text));
+      }
+      return texts;
+    };
+    attributes.emplace_back("", texts_of(NC_GLOBAL, globals));
+    for (int var = 0; var < variables; ++var) {
+      char name[NC_MAX_NAME + 1] = {};
+      int natts = 0;
+      require_ok(nc.inq_var(dry.id(), var, name, nullptr, nullptr, nullptr, &natts));
+      attributes.emplace_back(name, texts_of(var, natts));
+    }
+  } catch (const std::bad_alloc&) {
+    return Outcome::lacking("out of memory");
+  } catch (const NotDone& f) {
+    return f;
+  }
+  return {};
+}
+
 Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content) {
   // The output opened first, so that a path that cannot be written is
   // refused in the system's words, as the picture's is.

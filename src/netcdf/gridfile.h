@@ -102,4 +102,10 @@ Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const Fi
 // file that a reader in the process takes without a file between.
 Outcome make_netcdf_image(const std::string& name, const FileContent& content, std::string& image);
 
+// The text attributes that content gives the file and each variable, in
+// their order, from its definitions alone (nothing written): the file's
+// under the name "", each variable's under its own.
+using TextAttributes = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+Outcome text_attributes_of(const FileContent& content, TextAttributes& attributes);
+
 }  // namespace regrid2x

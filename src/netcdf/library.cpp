@@ -86,7 +86,11 @@ NetcdfLibrary load() {
   bind(library, nc.abort, "nc_abort");
   bind(library, nc.strerror, "nc_strerror");
   bind(library, nc.open, "nc_open");
+  bind(library, nc.open_mem, "nc_open_mem");
   bind(library, nc.close, "nc_close");
+  bind(library, nc.inq, "nc_inq");
+  bind(library, nc.inq_attname, "nc_inq_attname");
+  bind(library, nc.get_att_text, "nc_get_att_text");
   bind(library, nc.inq_varid, "nc_inq_varid");
   bind(library, nc.inq_var, "nc_inq_var");
   bind(library, nc.inq_dim, "nc_inq_dim");

@@ -32,7 +32,11 @@ struct NetcdfLibrary {
   decltype(&nc_abort) abort;
   decltype(&nc_strerror) strerror;
   decltype(&nc_open) open;
+  decltype(&nc_open_mem) open_mem;
   decltype(&nc_close) close;
+  decltype(&nc_inq) inq;
+  decltype(&nc_inq_attname) inq_attname;
+  decltype(&nc_get_att_text) get_att_text;
   decltype(&nc_inq_varid) inq_varid;
   decltype(&nc_inq_var) inq_var;
   decltype(&nc_inq_dim) inq_dim;

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace regrid2x {
 namespace {
@@ -47,13 +48,22 @@ extern "C" void on_ending_signal(int sig) {
 
 void remove_pending_at_exit() { remove_pending(); }
 
+// Set once by a host that handles its signals itself.
+bool host_handles_signals = false;
+// Slots are taken by one thread at a time (a host may write from several).
+std::mutex taking_slots;
+
 }  // namespace
+
+void leave_the_ending_signals_to_the_host() { host_handles_signals = true; }
 
 void watch_the_ending_signals() {
   static bool watching = false;
+  const std::lock_guard<std::mutex> one_at_a_time(taking_slots);
   if (watching) return;
   watching = true;
   std::atexit(remove_pending_at_exit);
+  if (host_handles_signals) return;
   for_each_ending_signal([](int sig) {
     struct sigaction now;
     if (::sigaction(sig, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
@@ -65,6 +75,7 @@ void watch_the_ending_signals() {
 }
 
 int remove_at_the_end(int dir, const char* name) {
+  const std::lock_guard<std::mutex> one_at_a_time(taking_slots);
   for (int slot = 0; slot < slots; ++slot) {
     Pending& p = pending[slot];
     if (p.armed.load()) continue;
@@ -73,7 +84,9 @@ int remove_at_the_end(int dir, const char* name) {
     p.armed.store(true);
     return slot;
   }
-  assert(false && "more temporaries at once than the ending signals can remove");
+  // A host's threads may hold more at once: those are left to the writer's
+  // own clean-up.
+  assert(host_handles_signals && "more temporaries at once than the ending signals can remove");
   return -1;
 }
 

@@ -15,6 +15,11 @@ namespace regrid2x {
 // to the sanitizers and the system.
 void watch_the_ending_signals();
 
+// For a host that handles its signals itself (the Python package, in the
+// interpreter's process), before the first temporary: no handler is set,
+// and the temporaries are removed by their writers and at the exit.
+void leave_the_ending_signals_to_the_host();
+
 // A temporary name in folder dir that an ending signal or the exit removes (a name of at
 // most 255 bytes), until forgotten; every temporary that a run holds at
 // once (a state's three files, a check's picture and copy) is removed.

@@ -48,12 +48,26 @@ std::string export_image(const Digits& digits, bool fine, const std::array<std::
   const exporter::NamedState state{digits, name_state(digits[0], digits[1], digits[2], suffix_of(fine))};
   static const FieldArray no_w_extra(coarse_cells_x + 2, coarse_cells_z + 2);
   std::string image;
-  const Outcome made = make_netcdf_image("state.nc",
-                                         exporter::one_state_content(f_path, fine, state, sha256, zero_state(),
-                                                                     no_w_extra, {"regrid2x.open_dataset", command}),
-                                         image);
+  const Outcome made = make_netcdf_image(
+      "state.nc",
+      exporter::one_state_content(f_path, fine, state, sha256, zero_state(), no_w_extra, {command.c_str(), command}),
+      image);
   if (!made.done()) throw NotDone{made.reason(), made.lacks_resources()};
   return image;
+}
+
+TextAttributes export_attributes(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
+                                 const std::string& command, const std::string& f_path) {
+  const exporter::NamedState state{digits, name_state(digits[0], digits[1], digits[2], suffix_of(fine))};
+  // The definitions alone use no values.
+  const Fields none;
+  const FieldArray no_w_extra;
+  TextAttributes attributes;
+  const Outcome made = text_attributes_of(
+      exporter::one_state_content(f_path, fine, state, sha256, none, no_w_extra, {command.c_str(), command}),
+      attributes);
+  if (!made.done()) throw NotDone{made.reason(), made.lacks_resources()};
+  return attributes;
 }
 
 }  // namespace regrid2x::python

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "netcdf/gridfile.h"
+
 namespace regrid2x::python {
 
 using Digits = std::array<std::int32_t, 3>;
@@ -30,5 +32,11 @@ std::array<std::string, 3> file_names(const Digits& digits, bool fine);
 // NotDone when it cannot be made.
 std::string export_image(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
                          const std::string& command, const std::string& f_path);
+
+// The text attributes of that file (the file's under "", each variable's
+// under its name), the only ones that differ from state to state, made
+// from its definitions alone.
+TextAttributes export_attributes(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
+                                 const std::string& command, const std::string& f_path);
 
 }  // namespace regrid2x::python

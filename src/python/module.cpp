@@ -15,8 +15,10 @@
 
 #include "fields/statefiles.h"
 #include "netcdf/schema.h"
+#include "output/endingsignals.h"
 #include "output/outcome.h"
 #include "python/layout.h"
+#include "python/restore.h"
 #include "python/statefile.h"
 #include "report/failure.h"
 #include "report/readerfault.h"
@@ -72,6 +74,15 @@ py::array_t<double> as_array(VariableValues&& v) {
   return py::array_t<double>({v.levels, v.columns}, owned->data(), free_it);
 }
 
+py::dict variables_dict(std::vector<VariableValues>& variables) {
+  py::dict arrays;
+  for (VariableValues& v : variables) {
+    const std::string name = v.name;
+    arrays[py::str(name)] = as_array(std::move(v));
+  }
+  return arrays;
+}
+
 py::tuple identity_tuple(const FileIdentity& i) {
   return py::make_tuple(i.device, i.inode, i.size, i.changed_ns, i.modified_ns);
 }
@@ -83,11 +94,7 @@ py::tuple read_file(const std::string& path, std::size_t n, bool fine, bool fing
     const py::gil_scoped_release unlocked;
     got = read_state_file_values(path, n, fine, fingerprint);
   }
-  py::dict arrays;
-  for (VariableValues& v : got.variables) {
-    const std::string name = v.name;
-    arrays[py::str(name)] = as_array(std::move(v));
-  }
+  py::dict arrays = variables_dict(got.variables);
   return py::make_tuple(arrays, identity_tuple(got.identity),
                         fingerprint ? py::object(py::str(got.sha256)) : py::none());
 }
@@ -117,6 +124,39 @@ py::bytes image_of(const Digits& digits, bool fine, const std::array<std::string
     image = export_image(digits, fine, sha256, command, f_path);
   }
   return py::bytes(image);
+}
+
+// The fine state of a coarse Dataset's NetCDF image: for each fine file,
+// its variables and the SHA-256 of its text.
+py::list regrid_dataset(const py::bytes& image, const std::optional<double>& w_extra) {
+  std::string memory = image;
+  std::array<FileValues, 3> fine;
+  {
+    const py::gil_scoped_release unlocked;
+    fine = regrid_image(memory, w_extra);
+  }
+  py::list files;
+  for (FileValues& f : fine) files.append(py::make_tuple(variables_dict(f.variables), f.sha256));
+  return files;
+}
+
+void write_dataset(const py::bytes& image, bool fine, const std::array<std::string, 3>& paths, bool force,
+                   const std::optional<double>& w_extra) {
+  std::string memory = image;
+  const py::gil_scoped_release unlocked;
+  write_image_state(memory, fine, paths, force, w_extra);
+}
+
+py::list attributes_of(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
+                       const std::string& command, const std::string& f_path) {
+  TextAttributes attributes;
+  {
+    const py::gil_scoped_release unlocked;
+    attributes = export_attributes(digits, fine, sha256, command, f_path);
+  }
+  py::list of;
+  for (const auto& [name, texts] : attributes) of.append(py::make_tuple(name, texts));
+  return of;
 }
 
 // The names the package takes from the project's one vocabulary.
@@ -153,6 +193,9 @@ PYBIND11_MODULE(_core, m) {
   // from another thread still reading.
   static const ReaderFaultsThrown* const faults_thrown = new ReaderFaultsThrown;
   (void)faults_thrown;
+  // The interpreter handles its signals: a temporary of a state being
+  // written is removed by the writer, or at the exit.
+  leave_the_ending_signals_to_the_host();
   py::register_exception_translator(translate);
 
   m.def("read_file", &read_file, py::arg("path"), py::arg("n"), py::arg("fine"), py::arg("fingerprint") = false,
@@ -171,8 +214,17 @@ PYBIND11_MODULE(_core, m) {
   m.def("state_of_name", &state_of_name, py::arg("name"),
         "The digits and grid ((N1, N2, N3), fine) of the state whose F file has this name, or None.");
   m.def("file_names", &file_names, py::arg("digits"), py::arg("fine"), "The names of a state's F, U and W files.");
+  m.def("export_attributes", &attributes_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
+        py::arg("f_path"),
+        "The text attributes of the export's file of the state: [(variable or '', [(name, text), ...]), ...].");
   m.def("export_image", &image_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
         py::arg("f_path"), "The export's netCDF-3 file of the state in memory, its field values zero.");
+  m.def("regrid_dataset", &regrid_dataset, py::arg("image"), py::arg("w_extra") = py::none(),
+        "The fine state of the coarse state in a NetCDF image of a Dataset, held to regrid2x-restart's rules: for "
+        "each fine file, a dict of its variables and the SHA-256 of the text regrid2x writes.");
+  m.def("write_dataset", &write_dataset, py::arg("image"), py::arg("fine"), py::arg("paths"), py::arg("force"),
+        py::arg("w_extra") = py::none(),
+        "The state in a NetCDF image of a Dataset written as regrid2x-restart writes it.");
   m.attr("vocabulary") = vocabulary();
   m.attr("version") = REGRID2X_VERSION;
 }

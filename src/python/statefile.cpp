@@ -6,29 +6,16 @@
 #include <optional>
 
 #include "base/fail.h"
-#include "base/fpmode.h"
 #include "digest/fingerprint.h"
 #include "fields/statefiles.h"
 #include "io/files/openfile.h"
 #include "io/reader/filesource.h"
 #include "io/reader/readfile.h"
 #include "netcdf/schema.h"
+#include "python/scopes.h"
 
 namespace regrid2x::python {
 namespace {
-
-// The floating-point mode of regrid2x's reading, for this thread, while it
-// lives; the interpreter's own afterwards.
-class FlushToZero {
- public:
-  FlushToZero() : before_(set_flush_to_zero()) {}
-  ~FlushToZero() { restore_fp_mode(before_); }
-  FlushToZero(const FlushToZero&) = delete;
-  FlushToZero& operator=(const FlushToZero&) = delete;
-
- private:
-  unsigned before_;
-};
 
 FileIdentity identity_of(const struct stat& st) {
   return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
@@ -49,7 +36,8 @@ FileIdentity identity_at(const std::string& path) {
   return identity_of(st);
 }
 
-// The held points of values, z before x.
+}  // namespace
+
 VariableValues held_values(std::string name, const FieldArray& values, const HeldPoints& p) {
   VariableValues v{std::move(name),
                    static_cast<std::size_t>(p.k_last() - p.k_first() + 1),
@@ -62,8 +50,6 @@ VariableValues held_values(std::string name, const FieldArray& values, const Hel
   }
   return v;
 }
-
-}  // namespace
 
 std::vector<std::string> variables_of_file(std::size_t n, bool fine) {
   const StateFile& file = state_files[n];

@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "fields/fields.h"
+#include "fields/statefiles.h"
+
 namespace regrid2x::python {
 
 // A file that is not there: Python's FileNotFoundError.
@@ -35,6 +38,9 @@ struct FileIdentity {
   long long changed_ns = 0, modified_ns = 0;
   bool operator==(const FileIdentity&) const = default;
 };
+
+// The values of a field variable at the held points p of values.
+VariableValues held_values(std::string name, const FieldArray& values, const HeldPoints& p);
 
 // What one read of a state file gives: each of its variables (TEMP, ALPHA,
 // PRESS and MU of the F file; U; W and, coarse, W_EXTRA), and the identity

@@ -40,17 +40,25 @@ class NetcdfFile {
  public:
   explicit NetcdfFile(const std::string& path) : path_(path) {
     refuse_what_the_library_cannot_read();
-    if (const int status = lib().open(path.c_str(), NC_NOWRITE, &id_); status != NC_NOERR) {
-      if (status == NC_ENOMEM) throw failure(resources_status, path + ": " + lib().strerror(status));
-      throw NotDone{path + ": " + lib().strerror(status)};
+    opened(lib().open(path.c_str(), NC_NOWRITE, &id_));
+  }
+  // A file in memory, named name in what is said of it; memory outlives it.
+  NetcdfFile(const std::string& name, std::string& memory) : path_(name) {
+    opened(lib().open_mem(name.c_str(), NC_NOWRITE, memory.size(), memory.data(), &id_));
+  }
+  ~NetcdfFile() { (void)lib().close(id_); }
+  NetcdfFile(const NetcdfFile&) = delete;
+  NetcdfFile& operator=(const NetcdfFile&) = delete;
+
+  void opened(int status) {
+    if (status != NC_NOERR) {
+      if (status == NC_ENOMEM) throw failure(resources_status, path_ + ": " + lib().strerror(status));
+      throw NotDone{path_ + ": " + lib().strerror(status)};
     }
     int format = 0;
     require_ok(lib().inq_format(id_, &format), "its format");
     netcdf4_ = format == NC_FORMAT_NETCDF4 || format == NC_FORMAT_NETCDF4_CLASSIC;
   }
-  ~NetcdfFile() { (void)lib().close(id_); }
-  NetcdfFile(const NetcdfFile&) = delete;
-  NetcdfFile& operator=(const NetcdfFile&) = delete;
 
   [[noreturn]] void refuse(const std::string& what) const { throw NotDone{path_ + ": " + what}; }
   void require_ok(int status, const std::string& what) const {
@@ -399,50 +407,69 @@ std::optional<std::size_t> state_index(const NetcdfFile& f, const std::string& p
   return at.front();
 }
 
-}  // namespace
+// The state of the open file f, named path in what is said of it.
+void read_state_of(const NetcdfFile& f, const std::string& path, bool fine, const std::optional<double>& w_extra_value,
+                   const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra) {
+  const std::optional<std::size_t> index = state_index(f, path, state);
+  // The grid's coordinates, which the file's must be.
+  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
+  for (const StateFile& file : state_files) {
+    const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
+    check_coordinate(f, x_dimension(p.staggering, fine), p.i_first(), p.i_last(), x_coordinates(a, p.staggering, fine));
+    check_coordinate(f, z_dimension(p.staggering, fine), p.k_first(), p.k_last(), z_coordinates(a, p.staggering, fine));
+  }
+  for (const StateField field : state_fields) {
+    const StateFile& file = file_of(field);
+    const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
+    FieldArray& into = fine ? fine_field(a, field) : coarse_field(a, field);
+    read_field(f, field_variable(field, fine), p, fine, a, into, index);
+  }
+  if (fine) return;
+  const HeldPoints w = file_of(StateField::W).coarse_points();
+  w_extra = FieldArray(a.W.ni(), a.W.nk());
+  if (f.variable(w_extra_variable) >= 0) {
+    if (w_extra_value) {
+      throw usage_failure(std::string("--w-extra is for a file without ") + w_extra_variable + ", and " + path +
+                          " holds " + w_extra_variable);
+    }
+    read_field(f, w_extra_variable, w, false, a, w_extra, index);
+  } else if (!w_extra_value) {
+    f.refuse(std::string("the variable ") + w_extra_variable +
+             " is missing: give --w-extra VALUE, the value after W on every line of the coarse W file");
+  } else {
+    for (int k = w.k_first(); k <= w.k_last(); ++k) {
+      for (int i = w.i_first(); i <= w.i_last(); ++i) w_extra(i, k) = *w_extra_value;
+    }
+  }
+}
 
-void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value,
-                       const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra) {
+void load_library() {
   try {
     (void)netcdf_library();
   } catch (const NotDone& cannot_load) {
     throw failure(resources_status, cannot_load.reason);
   }
+}
+
+}  // namespace
+
+void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value,
+                       const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra) {
+  load_library();
   try {
     const NetcdfFile f(path);
-    const std::optional<std::size_t> index = state_index(f, path, state);
-    // The grid's coordinates, which the file's must be.
-    makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
-    for (const StateFile& file : state_files) {
-      const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
-      check_coordinate(f, x_dimension(p.staggering, fine), p.i_first(), p.i_last(),
-                       x_coordinates(a, p.staggering, fine));
-      check_coordinate(f, z_dimension(p.staggering, fine), p.k_first(), p.k_last(),
-                       z_coordinates(a, p.staggering, fine));
-    }
-    for (const StateField field : state_fields) {
-      const StateFile& file = file_of(field);
-      const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
-      FieldArray& into = fine ? fine_field(a, field) : coarse_field(a, field);
-      read_field(f, field_variable(field, fine), p, fine, a, into, index);
-    }
-    if (fine) return;
-    const HeldPoints w = file_of(StateField::W).coarse_points();
-    w_extra = FieldArray(a.W.ni(), a.W.nk());
-    if (f.variable(w_extra_variable) >= 0) {
-      if (w_extra_value) {
-        throw usage_failure(std::string("--w-extra is for a file without ") + w_extra_variable + ", and " + path +
-                            " holds " + w_extra_variable);
-      }
-      read_field(f, w_extra_variable, w, false, a, w_extra, index);
-    } else if (!w_extra_value) {
-      f.refuse(std::string("the variable ") + w_extra_variable +
-               " is missing: give --w-extra VALUE, the value after W on every line of the coarse W file");
-    } else {
-      for (int k = w.k_first(); k <= w.k_last(); ++k) {
-        for (int i = w.i_first(); i <= w.i_last(); ++i) w_extra(i, k) = *w_extra_value;
-      }
-    }
+    read_state_of(f, path, fine, w_extra_value, state, a, w_extra);
+  } catch (const NotDone& unusable) {
+    throw failure(input_status, unusable.reason);
+  }
+}
+
+void read_netcdf_state_in_memory(const std::string& name, std::string& memory, bool fine,
+                                 const std::optional<double>& w_extra_value, Fields& a, FieldArray& w_extra) {
+  load_library();
+  try {
+    const NetcdfFile f(name, memory);
+    read_state_of(f, name, fine, w_extra_value, std::nullopt, a, w_extra);
   } catch (const NotDone& unusable) {
     throw failure(input_status, unusable.reason);
   }

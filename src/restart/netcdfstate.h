@@ -43,4 +43,9 @@ namespace regrid2x::restart {
 void read_netcdf_state(const std::string& path, bool fine, const std::optional<double>& w_extra_value,
                        const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra);
 
+// The same of a NetCDF file of one state in memory (a Dataset that the
+// Python package made a file of), named name in what is said of it.
+void read_netcdf_state_in_memory(const std::string& name, std::string& memory, bool fine,
+                                 const std::optional<double>& w_extra_value, Fields& a, FieldArray& w_extra);
+
 }  // namespace regrid2x::restart

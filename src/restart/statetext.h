@@ -1,6 +1,8 @@
 // The text of the state files written back from a NetCDF file.
 #pragma once
 
+#include <string>
+
 #include "fields/fields.h"
 #include "fields/statefiles.h"
 #include "io/text/finetext.h"
@@ -15,6 +17,9 @@ namespace regrid2x::restart {
 // reads back as the same double (-0 keeps its sign), NaN and the
 // infinities as NaN, Inf and -Inf, which the free-form reader and a
 // compiler runtime's list-directed reader both take.  Into out, opened.
+// One value of a coarse file's line, as write_coarse_text writes it.
+void append_coarse_value_text(std::string& text, double v);
+
 Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& a, const FieldArray& w_extra);
 
 // The fine file of layout, byte for byte as regrid2x writes it: the same

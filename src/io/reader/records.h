@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "fields/statefiles.h"
@@ -33,11 +34,20 @@ static_assert([] {
 // the points, i outer and k inner, each of n values (n <= max_record_values).
 // The holding places start at zero and keep their value under a null or a
 // slash.  Ends the run on any failure, naming unit and the file.
+// Only the records of the columns i = first..last, where a text holds
+// those alone: the lines of each column are its own, so that parts of a
+// file's text may be read apart.
+struct ColumnRange {
+  int first, last;
+};
+
 template <class Store>
-void read_records(FreeFormReader& in, std::size_t n, std::uint32_t unused, const HeldPoints& points, Store store) {
+void read_records(FreeFormReader& in, std::size_t n, std::uint32_t unused, const HeldPoints& points, Store store,
+                  std::optional<ColumnRange> columns = std::nullopt) {
   std::array<double, max_record_values> values{};
   const std::span<double> held(values.data(), n);
-  for (int i = points.i_first(); i <= points.i_last(); ++i) {
+  const ColumnRange read = columns.value_or(ColumnRange{points.i_first(), points.i_last()});
+  for (int i = read.first; i <= read.last; ++i) {
     for (int k = points.k_first(); k <= points.k_last(); ++k) {
       in.readrecord(held, unused);
       store(i, k, held);
@@ -51,7 +61,7 @@ void read_records(FreeFormReader& in, std::size_t n, std::uint32_t unused, const
 // checked and dropped, or stored into extra when it is given.
 template <class FieldsOf>
 void read_state_file(FreeFormReader& in, const StateFile& file, bool coarse, FieldsOf array_of,
-                     FieldArray* extra = nullptr) {
+                     FieldArray* extra = nullptr, std::optional<ColumnRange> columns = std::nullopt) {
   const HeldPoints points = coarse ? file.coarse_points() : file.fine_points();
   FieldArray* arrays[4] = {};
   for (int m = 0; m < file.nfields; ++m) arrays[m] = &array_of(file.fields[static_cast<std::size_t>(m)]);
@@ -63,10 +73,13 @@ void read_state_file(FreeFormReader& in, const StateFile& file, bool coarse, Fie
   const std::size_t n = 2 + static_cast<std::size_t>(file.nfields) + static_cast<std::size_t>(extra_values);
   const int nfields = file.nfields;
   FieldArray* const kept = extra_values > 0 ? extra : nullptr;
-  read_records(in, n, unused, points, [&](int i, int k, std::span<const double> held) {
-    for (int m = 0; m < nfields; ++m) (*arrays[m])(i, k) = held[2 + static_cast<std::size_t>(m)];
-    if (kept != nullptr) (*kept)(i, k) = held[2 + static_cast<std::size_t>(nfields)];
-  });
+  read_records(
+      in, n, unused, points,
+      [&](int i, int k, std::span<const double> held) {
+        for (int m = 0; m < nfields; ++m) (*arrays[m])(i, k) = held[2 + static_cast<std::size_t>(m)];
+        if (kept != nullptr) (*kept)(i, k) = held[2 + static_cast<std::size_t>(nfields)];
+      },
+      columns);
 }
 
 }  // namespace regrid2x

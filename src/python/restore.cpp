@@ -1,0 +1,237 @@
+#include "python/restore.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "digest/fingerprint.h"
+#include "driver/steps.h"
+#include "fields/fields.h"
+#include "fields/statefiles.h"
+#include "io/reader/freeform.h"
+#include "io/reader/readfile.h"
+#include "io/reader/records.h"
+#include "io/text/finetext.h"
+#include "netcdf/schema.h"
+#include "python/scopes.h"
+#include "restart/netcdfstate.h"
+#include "restart/statetext.h"
+#include "restart/writestate.h"
+
+namespace regrid2x::python {
+namespace {
+
+// What restart's messages call the file xarray made of the Dataset.
+constexpr const char* dataset_name = "the Dataset";
+
+// A text in memory as a reader's bytes.
+class TextSource final : public ByteSource {
+ public:
+  explicit TextSource(const std::string& text) : text_(text) {}
+  std::size_t read(char* into, std::size_t n) override {
+    const std::size_t given = std::min(n, text_.size() - at_);
+    std::memcpy(into, text_.data() + at_, given);
+    at_ += given;
+    return given;
+  }
+
+ private:
+  const std::string& text_;
+  std::size_t at_ = 0;
+};
+
+// The fine text of a file as regrid2x writes it, rendered a pass at a time
+// as its reader asks for bytes.
+class RenderedText final : public ByteSource, private TextSink {
+ public:
+  explicit RenderedText(const FineLayout& layout) : passes_(layout), buffer_(TextSink::block) {}
+  std::size_t read(char* into, std::size_t n) override {
+    if (at_ == filled_) {
+      at_ = filled_ = 0;
+      if (!passes_.render_next(*this)) return 0;
+    }
+    const std::size_t given = std::min(n, filled_ - at_);
+    std::memcpy(into, buffer_.data() + at_, given);
+    at_ += given;
+    return given;
+  }
+
+ private:
+  // A pass is at most TextSink::block bytes in all.
+  char* room(std::size_t /*n*/) override { return buffer_.data() + filled_; }
+  void advance(std::size_t n) override { filled_ += n; }
+
+  FineTextPasses passes_;
+  std::vector<char> buffer_;
+  std::size_t filled_ = 0, at_ = 0;
+};
+
+// The fine text of a file, every byte shown to a fingerprint.
+class HashedText final : public TextSink {
+ public:
+  std::string sha256_of(const FineLayout& layout) {
+    render_fine(layout, *this);
+    return print_.hex();
+  }
+
+ private:
+  char* room(std::size_t /*n*/) override { return buffer_.data() + filled_; }
+  void advance(std::size_t n) override { print_.take(buffer_.data() + filled_, n); }
+
+  std::vector<char> buffer_ = std::vector<char>(TextSink::block);
+  std::size_t filled_ = 0;
+  Fingerprint print_;
+};
+
+// Whether regrid2x might read restart's text of v as another value: a
+// normal number's shortest text reads back as itself; a value below or near
+// the bottom of the normal range is read under flush to zero, and a NaN's
+// text has no payload.
+bool read_otherwise(double v) { return !std::isfinite(v) || (v != 0 && std::fabs(v) < 0x1p-960); }
+
+// v as regrid2x's reader reads the text that restart writes for it.
+double as_read_from_text(double v) {
+  std::string text;
+  restart::append_coarse_value_text(text, v);
+  text += '\n';
+  TextSource source(text);
+  FreeFormReader in(source, coarse_unit, dataset_name);
+  double read = 0;
+  in.readrecord(std::span<double>(&read, 1));
+  return read;
+}
+
+// The coarse fields as regrid2x reads them from restart's files of them.
+void as_regrid2x_reads(Fields& a) {
+  for (const StateField f : state_fields) {
+    const HeldPoints p = file_of(f).coarse_points();
+    FieldArray& values = coarse_field(a, f);
+    for (int k = p.k_first(); k <= p.k_last(); ++k) {
+      for (int i = p.i_first(); i <= p.i_last(); ++i) {
+        if (read_otherwise(values(i, k))) values(i, k) = as_read_from_text(values(i, k));
+      }
+    }
+  }
+}
+
+// The columns of fine file n read back apart: a part of the file.
+struct FilePart {
+  std::size_t n;
+  ColumnRange columns;
+};
+
+// The fine files' columns in parts of about the same number of lines, a
+// thread each: the F file's lines are about twice as long as the others'.
+std::vector<FilePart> fine_file_parts() {
+  std::vector<FilePart> parts;
+  for (std::size_t n = 0; n < state_files.size(); ++n) {
+    const HeldPoints p = state_files[n].fine_points();
+    const int count = state_files[n].nfields > 1 ? 4 : 2;
+    const int columns = p.i_last() - p.i_first() + 1;
+    for (int c = 0; c < count; ++c) {
+      parts.push_back({n, {p.i_first() + columns * c / count, p.i_first() + columns * (c + 1) / count - 1}});
+    }
+  }
+  return parts;
+}
+
+// The part's lines of the regridded a, rendered and read back by
+// regrid2x's own writer and reader, into arrays (in the order of
+// StateField).
+void read_back(const Fields& a, const FilePart& part, const StateArrays& arrays) {
+  const FlushToZero mode;
+  FineLayout layout = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2)[part.n];
+  layout.i_first = part.columns.first;
+  layout.i_last = part.columns.last;
+  RenderedText text(layout);
+  FreeFormReader in(text, fine_unit, "the fine text");
+  in.take_fine_writers_largest_text();
+  read_state_file(
+      in, state_files[part.n], false, [&](StateField f) -> FieldArray& { return *arrays[static_cast<std::size_t>(f)]; },
+      nullptr, part.columns);
+}
+
+}  // namespace
+
+std::array<FileValues, 3> regrid_image(std::string& image, const std::optional<double>& w_extra) {
+  Fields a;
+  allocfields(a);
+  FieldArray extra;
+  {
+    const ProgramNamed restart("regrid2x-restart");
+    restart::read_netcdf_state_in_memory(dataset_name, image, false, w_extra, a, extra);
+  }
+  {
+    const FlushToZero mode;
+    as_regrid2x_reads(a);
+    regrid_state(a);
+  }
+  // The values read back, at the extents of a's fine fields.
+  std::array<FieldArray, state_fields.size()> read;
+  StateArrays into{};
+  for (const StateField f : state_fields) {
+    const FieldArray& fine = fine_field(a, f);
+    read[static_cast<std::size_t>(f)] = FieldArray(fine.ni(), fine.nk());
+    into[static_cast<std::size_t>(f)] = &read[static_cast<std::size_t>(f)];
+  }
+  // Every part of the texts read back, and each whole text hashed, side by
+  // side, a thread each.
+  const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
+  const std::vector<FilePart> parts = fine_file_parts();
+  std::array<FileValues, 3> fine;
+  std::vector<std::exception_ptr> failed(parts.size() + fine.size());
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < parts.size(); ++t) {
+      threads.emplace_back([&, t] {
+        try {
+          read_back(a, parts[t], into);
+        } catch (...) {
+          failed[t] = std::current_exception();
+        }
+      });
+    }
+    for (std::size_t n = 0; n < fine.size(); ++n) {
+      threads.emplace_back([&, n] {
+        try {
+          const FlushToZero mode;
+          fine[n].sha256 = HashedText().sha256_of(layouts[n]);
+        } catch (...) {
+          failed[parts.size() + n] = std::current_exception();
+        }
+      });
+    }
+  }
+  for (const std::exception_ptr& f : failed) {
+    if (f) std::rethrow_exception(f);
+  }
+  for (std::size_t n = 0; n < fine.size(); ++n) {
+    const StateFile& file = state_files[n];
+    const std::vector<std::string> names = variables_of_file(n, true);
+    for (int m = 0; m < file.nfields; ++m) {
+      const StateField f = file.fields[static_cast<std::size_t>(m)];
+      fine[n].variables.push_back(
+          held_values(names[static_cast<std::size_t>(m)], read[static_cast<std::size_t>(f)], file.fine_points()));
+    }
+  }
+  return fine;
+}
+
+void write_image_state(std::string& image, bool fine, const std::array<std::string, 3>& paths, bool force,
+                       const std::optional<double>& w_extra) {
+  const ProgramNamed restart("regrid2x-restart");
+  restart::refuse_one_file_for_two_names(paths);
+  restart::refuse_existing_files(paths, force);
+  Fields a;
+  allocfields(a);
+  FieldArray extra;
+  restart::read_netcdf_state_in_memory(dataset_name, image, fine, w_extra, a, extra);
+  restart::write_state(paths, fine, force, a, extra);
+}
+
+}  // namespace regrid2x::python
