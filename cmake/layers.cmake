@@ -39,7 +39,7 @@
 #   job      regrid2x-job: every state of a folder regridded and checked
 #                       (base fields io driver; report output command)
 
-set(REGRID2X_LAYER_SOURCES_base fail.cpp fpmode.cpp posix.cpp stdstreams.cpp)
+set(REGRID2X_LAYER_SOURCES_base fail.cpp folder.cpp fpmode.cpp posix.cpp stdstreams.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
 set(REGRID2X_LAYER_SOURCES_numbers convert.cpp decimal.cpp exact.cpp scitext.cpp)
 set(REGRID2X_LAYER_SOURCES_io files/nameguard.cpp files/openfile.cpp

@@ -62,7 +62,7 @@ if(REGRID2X_PYTHON_PACKAGE)
 
   set(package "${PROJECT_BINARY_DIR}/python/regrid2x")
   pybind11_add_module(regrid2x_python MODULE NO_EXTRAS src/python/module.cpp src/python/layout.cpp src/python/restore.cpp
-                    src/python/statefile.cpp)
+                    src/python/statefile.cpp src/python/tools.cpp)
   regrid2x_expose(python)
   target_include_directories(regrid2x_python PRIVATE "${PROJECT_BINARY_DIR}/layers/python")
   target_compile_definitions(regrid2x_python PRIVATE REGRID2X_VERSION="${PROJECT_VERSION}")

@@ -3,6 +3,7 @@ regrid2x-export's file of that state, its values read only when asked for."""
 
 import collections
 import os
+import stat
 import threading
 
 import netCDF4
@@ -191,9 +192,32 @@ class _StateStore(AbstractDataStore):
         return self._encoding
 
 
+def _regular_files(paths):
+    """Whether every path names a regular file (links followed); a missing
+    one raises FileNotFoundError."""
+    regular = True
+    for path in paths:
+        regular = stat.S_ISREG(os.stat(path).st_mode) and regular
+    return regular
+
+
+def _read_store(digits, fine, paths, command):
+    """The store of the state files at paths, every value read now, the
+    SHA-256 of the bytes read: for files that give their bytes once (a
+    FIFO, a device), as regrid2x reads them."""
+    read = [_core.read_file(p, n, fine, True) for n, p in enumerate(paths)]
+
+    def values(name, n, shape):
+        return read[n][0][name]
+
+    return _StateStore(digits, fine, paths, values, [sha256 for _, _, sha256 in read], command)
+
+
 def _opened_store(digits, fine, paths, command):
     """The store of the state files at paths: their values read when asked
     for, from the files whose SHA-256 the attributes give."""
+    if not _regular_files(paths):
+        return _read_store(digits, fine, paths, command)
     # The files' SHA-256 are taken while the layout is made.
     under_way = _core.PrintsUnderWay(paths, fine)
     _Layout.of(fine)

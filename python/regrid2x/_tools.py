@@ -1,6 +1,51 @@
+"""The check and the diff, run in the process by regrid2x-check's and
+regrid2x-diff's own code."""
+
+import json
+import math
+
+import numpy as np
+
+from . import _core
+from ._arguments import digits_argument, path_argument
+
+
 def check(folder, digits):
-    raise NotImplementedError
+    """The object that regrid2x-check --json N1 N2 N3 prints when it is run
+    in folder, as a dict: the coarse state regridded afresh and compared
+    with the fine files regrid2x wrote, bit for bit ("verdict": "identical"
+    or "different"), the state's figures and its six files' SHA-256, by the
+    check's own code. The process's current folder is left as it is.
+
+    A state that cannot be read raises StateError with the check's
+    diagnostic ("regrid2x-check: severe (24): ...") and exit status; a
+    missing folder raises FileNotFoundError.
+    """
+    folder = path_argument(folder, "folder")
+    digits = digits_argument(digits)
+    return json.loads(_core.check_json(folder, digits))
+
+
+def _tolerance(value, what):
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
+        raise TypeError(f"{what} is a number, not {value!r}")
+    value = float(value)
+    if not math.isfinite(value) or value < 0:
+        raise ValueError(f"{what} is a tolerance of zero or more, not {value}")
+    return value
 
 
 def diff(a, b, abs=0, rel=0):
-    raise NotImplementedError
+    """The object that regrid2x-diff --json --abs ABS --rel REL A B prints,
+    as a dict: the states whose F files are a and b (f123 or f123hr, their
+    U and W files beside them; both of one grid) compared field by field,
+    by the diff's own code. A point is within the tolerances where
+    |A - B| <= abs or |A - B| / max(|A|, |B|) <= rel.
+
+    Two paths that are no states' F files, or states of two grids, raise
+    ValueError; a state that cannot be read raises StateError with the
+    diff's diagnostic and exit status.
+    """
+    a = path_argument(a, "a")
+    b = path_argument(b, "b")
+    return json.loads(_core.diff_json(a, b, _tolerance(abs, "abs"), _tolerance(rel, "rel")))

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/folder.h"
 #include "base/posix.h"
 
 namespace regrid2x {
@@ -106,6 +107,9 @@ DiagnosticHook diagnostic_hook = nullptr;
 
 std::string describe_file(std::string_view name) {
   if (!name.empty() && name.front() == '/') return std::string(name);
+  if (const std::string& folder = names_folder_path(); !folder.empty()) {
+    return folder + (folder.back() == '/' ? "" : "/") + std::string(name);
+  }
   // getcwd with a null buffer allocates; if even that fails (a deleted
   // directory, no memory), the bare name is the best description left.
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);

@@ -93,4 +93,29 @@ int run_check(int argc, char** argv, Reporter& reporter) {
   return status;
 }
 
+std::string check_json_of(const std::array<std::int32_t, 3>& digits) {
+  const unsigned mode = set_flush_to_zero();  // the regrid must be regrid2x's to the bit
+  try {
+    if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
+    Fields a;
+    allocfields(a);
+    const StateNames coarse = name_state(digits[0], digits[1], digits[2], "");
+    const StateNames fine = name_state(digits[0], digits[1], digits[2], "hr");
+    FineState fine_state;
+    FieldArray w_extra;
+    const CheckResult result = [&] {
+      try {
+        return check_state(digits, coarse, fine, a, w_extra, fine_state, true, false);
+      } catch (const DigestFailed& failed) {
+        throw failure(output_status, failed.reason);
+      }
+    }();
+    restore_fp_mode(mode);
+    return json_text(result, result.identical() ? identical_status : differs_status, "");
+  } catch (...) {
+    restore_fp_mode(mode);
+    throw;
+  }
+}
+
 }  // namespace regrid2x::check

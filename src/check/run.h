@@ -1,6 +1,10 @@
 // The story of a check, from its command line to its exit status.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "report/reporter.h"
 
 namespace regrid2x::check {
@@ -9,5 +13,11 @@ namespace regrid2x::check {
 // reporter the JSON's failure object once --json is read.  Throws a
 // Failure.
 int run_check(int argc, char** argv, Reporter& reporter);
+
+// The JSON object that regrid2x-check --json prints for the state of the
+// digits in the current folder (where the package's check runs, the folder
+// that this thread opens names in), in the floating-point mode of a check,
+// and the caller's after it.  Throws the check's Failure.
+std::string check_json_of(const std::array<std::int32_t, 3>& digits);
 
 }  // namespace regrid2x::check

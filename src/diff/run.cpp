@@ -39,29 +39,17 @@ Outcome off_the_states(const std::string& path, const std::array<std::string, 3>
 
 }  // namespace
 
-int run_diff(int argc, char** argv, Reporter& reporter) {
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-  const DiffCommand command = parse_diff_command(argc, argv);
-  if (command.text) {
-    print(*command.text);
-    return 0;
-  }
-  const DiffOptions& o = command.options;
-  reporter = Reporter(o.json ? diff_failure_json : nullptr);
-  open_closed_standard_descriptors();
-
+ComparedStates compare_asked(const DiffOptions& o, bool outputs) {
+  ComparedStates c;
   // The two states' files, of one grid.
-  std::array<std::string, 3> a_paths, b_paths;
   bool a_fine = false, b_fine = false;
   std::string why;
-  if (!state_paths(o.a, a_paths, a_fine, why) || !state_paths(o.b, b_paths, b_fine, why)) throw usage_failure(why);
+  if (!state_paths(o.a, c.a_paths, a_fine, why) || !state_paths(o.b, c.b_paths, b_fine, why)) {
+    throw usage_failure(why);
+  }
   if (a_fine != b_fine) {
     throw usage_failure("'" + o.a + "' is a " + (a_fine ? "fine" : "coarse") + " state and '" + o.b + "' a " +
                         (b_fine ? "fine" : "coarse") + " one: compare two states of one grid");
-  }
-  if (!o.png.empty() && !o.netcdf.empty() && writes_one_file(o.png, o.netcdf)) {
-    throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
   }
   // The six files' fingerprints, taken as they are read, when the JSON or
   // the NetCDF file holds them; a libcrypto without SHA-256 is said before
@@ -75,14 +63,40 @@ int run_diff(int argc, char** argv, Reporter& reporter) {
   TextComparisons files;
   StateDigests digests;
   try {
-    read_diff_states(a_paths, b_paths, a_fine, a, b, texts, files, fingerprints ? &digests : nullptr);
+    read_diff_states(c.a_paths, c.b_paths, a_fine, a, b, texts, files, fingerprints ? &digests : nullptr);
   } catch (const DigestFailed& failed) {
     throw failure(output_status, failed.reason);
   }
-  const DiffResult result = compare_states(a, b, texts, files, {o.a, o.b, a_paths, b_paths}, {o.abs, o.rel},
-                                           !o.png.empty() || !o.netcdf.empty(), fingerprints ? &digests : nullptr);
+  c.result = compare_states(a, b, texts, files, {o.a, o.b, c.a_paths, c.b_paths}, {o.abs, o.rel}, outputs,
+                            fingerprints ? &digests : nullptr);
+  return c;
+}
 
-  int status = result.verdict == DiffVerdict::Different ? different_status : alike_status;
+int verdict_status(const DiffResult& result) {
+  return result.verdict == DiffVerdict::Different ? different_status : alike_status;
+}
+
+int run_diff(int argc, char** argv, Reporter& reporter) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const DiffCommand command = parse_diff_command(argc, argv);
+  if (command.text) {
+    print(*command.text);
+    return 0;
+  }
+  const DiffOptions& o = command.options;
+  reporter = Reporter(o.json ? diff_failure_json : nullptr);
+  open_closed_standard_descriptors();
+
+  if (!o.png.empty() && !o.netcdf.empty() && writes_one_file(o.png, o.netcdf)) {
+    throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
+  }
+  const ComparedStates compared = compare_asked(o, !o.png.empty() || !o.netcdf.empty());
+  const DiffResult& result = compared.result;
+  const std::array<std::string, 3>&a_paths = compared.a_paths, &b_paths = compared.b_paths;
+  const bool a_fine = result.fine;
+
+  int status = verdict_status(result);
   if (!o.json) print(diff_table(result));
   // Each output after the report; one that fails says why on one line.
   OutputsAfterReport outputs(status, output_status, resources_status);

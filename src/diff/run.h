@@ -1,6 +1,11 @@
 // The story of a diff, from its command line to its exit status.
 #pragma once
 
+#include <array>
+#include <string>
+
+#include "diff/options.h"
+#include "diff/result/comparison.h"
 #include "report/reporter.h"
 
 namespace regrid2x::diff {
@@ -9,5 +14,17 @@ namespace regrid2x::diff {
 // reporter the JSON's failure object once --json is read.  Throws a
 // Failure.
 int run_diff(int argc, char** argv, Reporter& reporter);
+
+// The comparison that the options ask for, as run_diff makes it (outputs:
+// a picture or a NetCDF file will be made of it), and the states' paths.
+// Throws a Failure.
+struct ComparedStates {
+  DiffResult result;
+  std::array<std::string, 3> a_paths, b_paths;
+};
+ComparedStates compare_asked(const DiffOptions& o, bool outputs);
+
+// The exit status of its verdict: the states alike, or different.
+int verdict_status(const DiffResult& result);
 
 }  // namespace regrid2x::diff

@@ -95,11 +95,18 @@ void put_text_row(int nc, int var, std::size_t row, std::size_t length, const st
 // Several states along the dimension `state`, each read as it is written.
 Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, const std::vector<NamedState>& states,
                       Fields& a) {
+  return write_netcdf_file(path, format, several_states_content(path, fine, states, a, {"regrid2x-export", ""}));
+}
+
+}  // namespace
+
+FileContent several_states_content(const std::string& path, bool fine, const std::vector<NamedState>& states, Fields& a,
+                                   const Maker& maker) {
   const std::size_t file_length = fine ? 6 : 4;  // f123hr, f123
   std::string listed;
   for (const NamedState& s : states)
     listed += std::string(listed.empty() ? "" : ", ") + "\"" + state_characters(s.names.F) + "\"";
-  return write_netcdf_file(path, format, [&](int nc, NetcdfFormat written_as, bool with_values) {
+  return [&states, &a, path, fine, maker, file_length, listed](int nc, NetcdfFormat written_as, bool with_values) {
     int along;
     require_ok(netcdf_library().def_dim(nc, states_dimension, states.size(), &along));
     const int bnds = define_bounds_dimension(nc);
@@ -121,7 +128,7 @@ Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, c
     const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, written_as, [&](std::size_t) {
       return Attributes{{coordinates_attribute, state_names_variable}};
     });
-    put_globals(nc, path, "States " + listed, fine, states, {"regrid2x-export", ""});
+    put_globals(nc, path, "States " + listed, fine, states, maker);
     require_ok(netcdf_library().enddef(nc));
     if (!with_values) return;
     put_grid(nc, axes, a);
@@ -142,10 +149,8 @@ Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, c
         put_field(nc, v.var, values_of(v, fine, a, w_extra), points_of(v, fine), row);
       }
     }
-  });
+  };
 }
-
-}  // namespace
 
 FileContent one_state_content(const std::string& path, bool fine, const NamedState& state,
                               const std::array<std::string, 3>& sha256, const Fields& a, const FieldArray& w_extra,

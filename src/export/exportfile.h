@@ -35,4 +35,10 @@ FileContent one_state_content(const std::string& path, bool fine, const NamedSta
                               const std::array<std::string, 3>& sha256, const Fields& a, const FieldArray& w_extra,
                               const Maker& maker);
 
+// The content of the file of several states at path, read one by one into
+// a as they are written; states and a must live as long as the content is
+// used.
+FileContent several_states_content(const std::string& path, bool fine, const std::vector<NamedState>& states, Fields& a,
+                                   const Maker& maker);
+
 }  // namespace regrid2x::exporter

@@ -70,4 +70,16 @@ TextAttributes export_attributes(const Digits& digits, bool fine, const std::arr
   return attributes;
 }
 
+TextAttributes series_attributes(const std::vector<Digits>& states, bool fine, const std::string& command,
+                                 const std::string& path) {
+  std::vector<exporter::NamedState> named;
+  for (const Digits& d : states) named.push_back({d, name_state(d[0], d[1], d[2], suffix_of(fine))});
+  Fields none;
+  TextAttributes attributes;
+  const Outcome made = text_attributes_of(
+      exporter::several_states_content(path, fine, named, none, {command.c_str(), command}), attributes);
+  if (!made.done()) throw NotDone{made.reason(), made.lacks_resources()};
+  return attributes;
+}
+
 }  // namespace regrid2x::python

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "netcdf/gridfile.h"
 
@@ -38,5 +39,10 @@ std::string export_image(const Digits& digits, bool fine, const std::array<std::
 // from its definitions alone.
 TextAttributes export_attributes(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
                                  const std::string& command, const std::string& f_path);
+
+// The text attributes of regrid2x-export's file of the states, in order,
+// made from its definitions alone.
+TextAttributes series_attributes(const std::vector<Digits>& states, bool fine, const std::string& command,
+                                 const std::string& path);
 
 }  // namespace regrid2x::python

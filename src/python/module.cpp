@@ -20,6 +20,7 @@
 #include "python/layout.h"
 #include "python/restore.h"
 #include "python/statefile.h"
+#include "python/tools.h"
 #include "report/failure.h"
 #include "report/readerfault.h"
 
@@ -29,12 +30,17 @@ using namespace regrid2x::python;
 
 namespace {
 
+// A diagnostic without its last line feeds.
+std::string message_of(const std::string& diagnostic) {
+  std::string message = diagnostic;
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  return message;
+}
+
 // regrid2x.StateError(message, status), raised with the diagnostic, its
 // lines as regrid2x writes them, the last line feed dropped.
 [[noreturn]] void raise_state_error(const std::string& diagnostic, int status) {
-  std::string message = diagnostic;
-  while (!message.empty() && message.back() == '\n') message.pop_back();
-  const py::object error = py::module_::import("regrid2x._errors").attr("StateError")(message, status);
+  const py::object error = py::module_::import("regrid2x._errors").attr("StateError")(message_of(diagnostic), status);
   PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
   throw py::error_already_set();
 }
@@ -43,10 +49,18 @@ void translate(std::exception_ptr thrown) {
   try {
     std::rethrow_exception(thrown);
   } catch (const FileMissing& missing) {
+    // OSError makes the subclass of the error: FileNotFoundError,
+    // NotADirectoryError, PermissionError.
     const py::object error =
-        py::module_::import("builtins").attr("FileNotFoundError")(ENOENT, std::strerror(ENOENT), missing.path);
-    PyErr_SetObject(PyExc_FileNotFoundError, error.ptr());
+        py::module_::import("builtins").attr("OSError")(missing.error, std::strerror(missing.error), missing.path);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
   } catch (const Failure& failed) {
+    if (failed.status == usage_status) {
+      // What the tool takes for a command line that does not fit: arguments
+      // that do not.
+      PyErr_SetString(PyExc_ValueError, message_of(failed.diagnostic).c_str());
+      return;
+    }
     try {
       raise_state_error(failed.diagnostic, failed.status);
     } catch (py::error_already_set& raised) {
@@ -159,6 +173,25 @@ py::list attributes_of(const Digits& digits, bool fine, const std::array<std::st
   return of;
 }
 
+std::string check_of(const std::string& folder, const Digits& digits) {
+  const py::gil_scoped_release unlocked;
+  return check_json(folder, digits);
+}
+
+std::string diff_of(const std::string& a, const std::string& b, double abs, double rel) {
+  const py::gil_scoped_release unlocked;
+  return diff_json(a, b, abs, rel);
+}
+
+py::list series_attributes_of(const std::vector<Digits>& states, bool fine, const std::string& command,
+                              const std::string& path) {
+  if (states.empty()) throw py::value_error("a series holds one state or more");
+  TextAttributes attributes = series_attributes(states, fine, command, path);
+  py::list of;
+  for (const auto& [name, texts] : attributes) of.append(py::make_tuple(name, texts));
+  return of;
+}
+
 // The names the package takes from the project's one vocabulary.
 py::dict vocabulary() {
   py::dict v;
@@ -217,6 +250,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("export_attributes", &attributes_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
         py::arg("f_path"),
         "The text attributes of the export's file of the state: [(variable or '', [(name, text), ...]), ...].");
+  m.def("series_attributes", &series_attributes_of, py::arg("states"), py::arg("fine"), py::arg("command"),
+        py::arg("path"), "The text attributes of the export's file of the states: as export_attributes gives them.");
   m.def("export_image", &image_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
         py::arg("f_path"), "The export's netCDF-3 file of the state in memory, its field values zero.");
   m.def("regrid_dataset", &regrid_dataset, py::arg("image"), py::arg("w_extra") = py::none(),
@@ -225,6 +260,10 @@ PYBIND11_MODULE(_core, m) {
   m.def("write_dataset", &write_dataset, py::arg("image"), py::arg("fine"), py::arg("paths"), py::arg("force"),
         py::arg("w_extra") = py::none(),
         "The state in a NetCDF image of a Dataset written as regrid2x-restart writes it.");
+  m.def("check_json", &check_of, py::arg("folder"), py::arg("digits"),
+        "The JSON object that regrid2x-check --json prints for the state in folder.");
+  m.def("diff_json", &diff_of, py::arg("a"), py::arg("b"), py::arg("abs"), py::arg("rel"),
+        "The JSON object that regrid2x-diff --json prints for the states of the F files a and b.");
   m.attr("vocabulary") = vocabulary();
   m.attr("version") = REGRID2X_VERSION;
 }

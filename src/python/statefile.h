@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -18,9 +19,11 @@
 
 namespace regrid2x::python {
 
-// A file that is not there: Python's FileNotFoundError.
+// A file that is not there (Python's FileNotFoundError), or a folder that
+// cannot be opened (its OSError).
 struct FileMissing {
   std::string path;
+  int error = ENOENT;
 };
 
 // The values of one field variable, z before x, as the export's file holds

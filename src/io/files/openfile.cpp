@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/fail.h"
+#include "base/folder.h"
 #include "base/posix.h"
 
 namespace regrid2x {
@@ -15,13 +16,14 @@ namespace {
 
 bool refused_writing(int err) { return err == EACCES || err == EROFS || err == EPERM; }
 
+// In the current folder, or the thread's folder of names.
 int open_here(const std::string& name, int flags) {
-  return open_retrying(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  return openat_retrying(names_folder(), name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
 bool is_special(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  return ::fstatat(names_folder(), path.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 OpenFile open_for_inspection(const std::string& path, int unit) {
