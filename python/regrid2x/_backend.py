@@ -11,6 +11,7 @@ import numpy as np
 import xarray as xr
 from xarray.backends import BackendArray, BackendEntrypoint, NetCDF4DataStore
 from xarray.backends.common import AbstractDataStore
+from xarray.backends.netCDF4_ import NETCDF4_PYTHON_LOCK
 from xarray.core import indexing
 
 from . import _core
@@ -18,6 +19,10 @@ from ._arguments import path_argument
 from ._errors import StateError
 
 _names = _core.vocabulary
+
+# libnetcdf and HDF5 serve one thread at a time: every call of the package
+# into them holds the lock that xarray's own netCDF4 backend holds.
+netcdf_lock = NETCDF4_PYTHON_LOCK
 
 
 def state_paths(path):
@@ -50,7 +55,8 @@ class _WaitingValues:
     limit = 4
 
     def __init__(self):
-        self._lock = threading.Lock()
+        # Reentrant: a file let go while the store is changed forgets itself.
+        self._lock = threading.RLock()
         self._reads = collections.OrderedDict()
 
     def take(self, file, name):
@@ -64,12 +70,14 @@ class _WaitingValues:
             return values
 
     def keep(self, file, values):
+        let_go = []
         with self._lock:
             self._reads.pop(file, None)
             if values:
                 self._reads[file] = values
                 while len(self._reads) > self.limit:
-                    self._reads.popitem(last=False)
+                    let_go.append(self._reads.popitem(last=False))
+        del let_go  # outside the lock
 
     def forget(self, file):
         with self._lock:
@@ -106,6 +114,15 @@ class _StateFile:
 
     def __del__(self):
         _waiting.forget(self)
+
+    # Sent to a worker of a dask.distributed cluster: the file, without the
+    # lock of this process's threads.
+    def __getstate__(self):
+        return (self.path, self.n, self.fine, self.identity)
+
+    def __setstate__(self, state):
+        self.path, self.n, self.fine, self.identity = state
+        self._lock = threading.Lock()
 
 
 class _FieldArray(BackendArray):
@@ -144,10 +161,11 @@ class _Layout:
             return cls._made[fine]
 
     def __init__(self, fine):
-        image = _core.export_image((0, 0, 1), fine, ("0" * 64,) * 3, "regrid2x", "f")
-        nc = netCDF4.Dataset("state.nc", mode="r", memory=image)
+        with netcdf_lock:
+            image = _core.export_image((0, 0, 1), fine, ("0" * 64,) * 3, "regrid2x", "f")
+            nc = netCDF4.Dataset("state.nc", mode="r", memory=image)
         try:
-            store = NetCDF4DataStore(nc)
+            store = NetCDF4DataStore(nc, lock=netcdf_lock)
             variables, self.attrs = AbstractDataStore.load(store)
             self.encoding = store.get_encoding()
             self.file_of = {}
@@ -159,7 +177,8 @@ class _Layout:
                 values = None if name in self.file_of else np.asarray(v.values)
                 self.variables[name] = (v.dims, v.shape, values, dict(v.attrs), dict(v.encoding))
         finally:
-            nc.close()
+            with netcdf_lock:
+                nc.close()
 
 
 class _StateStore(AbstractDataStore):
@@ -170,7 +189,8 @@ class _StateStore(AbstractDataStore):
 
     def __init__(self, digits, fine, sources, field_data, sha256, command):
         layout = _Layout.of(fine)
-        texts = dict(_core.export_attributes(digits, fine, sha256, command, sources[0]))
+        with netcdf_lock:
+            texts = dict(_core.export_attributes(digits, fine, sha256, command, sources[0]))
         self._encoding = layout.encoding
         self._attrs = dict(layout.attrs, **dict(texts[""]))
         self._variables = {}

@@ -12,7 +12,7 @@ from xarray.backends.common import ArrayWriter
 
 from . import _core
 from ._arguments import digits_argument, flag_argument, path_argument
-from ._backend import _StateStore, dataset_of
+from ._backend import _StateStore, dataset_of, netcdf_lock
 
 _names = _core.vocabulary
 
@@ -24,15 +24,16 @@ def _netcdf_image(ds):
         raise TypeError(f"a state is an xarray Dataset, not {type(ds).__name__}")
     _validate_dataset_names(ds)
     _validate_attrs(ds, invalid_netcdf=False)
-    nc = netCDF4.Dataset("dataset.nc", mode="w", format="NETCDF4", memory=1 << 20)
+    with netcdf_lock:
+        nc = netCDF4.Dataset("dataset.nc", mode="w", format="NETCDF4", memory=1 << 20)
     try:
         writer = ArrayWriter()
-        dump_to_store(ds, NetCDF4DataStore(nc), writer, unlimited_dims=ds.encoding.get("unlimited_dims"))
+        dump_to_store(ds, NetCDF4DataStore(nc, lock=netcdf_lock), writer, unlimited_dims=ds.encoding.get("unlimited_dims"))
         writer.sync()
-    except BaseException:
-        nc.close()
-        raise
-    return bytes(nc.close())
+    finally:
+        with netcdf_lock:
+            image = nc.close()
+    return bytes(image)
 
 
 def _w_extra_argument(w_extra):
@@ -91,7 +92,9 @@ def regrid(ds, *, digits=None, w_extra=None):
             "the state's digits are not in the Dataset (no scalar coordinate state, no coarse_f_file): "
             "give regrid(ds, digits=(N1, N2, N3))"
         )
-    files = _core.regrid_dataset(image, w_extra)
+    with netcdf_lock:
+        state = _core.read_dataset(image, False, w_extra)
+    files = _core.regrid_dataset(state)
     names = _core.file_names(digits, True)
     sha256 = [digest for _, digest in files]
 
@@ -121,5 +124,8 @@ def to_state(ds, folder, digits, force=False, *, w_extra=None):
     image = _netcdf_image(ds)
     fine = _is_fine(ds)
     paths = tuple(os.path.join(folder, name) for name in _core.file_names(digits, fine))
-    _core.write_dataset(image, fine, paths, force, w_extra)
+    _core.refuse_paths(paths, force)
+    with netcdf_lock:
+        state = _core.read_dataset(image, fine, w_extra)
+    _core.write_dataset(state, paths, force)
     return paths

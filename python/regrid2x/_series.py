@@ -5,7 +5,7 @@ import xarray as xr
 
 from . import _core
 from ._arguments import path_argument
-from ._backend import _Layout, state_paths
+from ._backend import _Layout, netcdf_lock, state_paths
 
 _names = _core.vocabulary
 
@@ -31,7 +31,8 @@ def open_series(paths, *, parallel=False, chunks=None):
     fine = named[0][1]
     if any(f != fine for _, f, _ in named):
         raise ValueError("a series holds states of one grid: these are coarse and fine")
-    texts = dict(_core.series_attributes([d for d, _, _ in named], fine, "regrid2x.open_series", paths[0]))
+    with netcdf_lock:
+        texts = dict(_core.series_attributes([d for d, _, _ in named], fine, "regrid2x.open_series", paths[0]))
     layout = _Layout.of(fine)
     bounds = [n for n, v in layout.variables.items() if n not in layout.file_of and v[0] and n not in v[0]]
     files = _names["file_attributes"][3:] if fine else _names["file_attributes"][:3]

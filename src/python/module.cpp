@@ -140,25 +140,34 @@ py::bytes image_of(const Digits& digits, bool fine, const std::array<std::string
   return py::bytes(image);
 }
 
-// The fine state of a coarse Dataset's NetCDF image: for each fine file,
-// its variables and the SHA-256 of its text.
-py::list regrid_dataset(const py::bytes& image, const std::optional<double>& w_extra) {
+std::unique_ptr<DatasetState> read_dataset(const py::bytes& image, bool fine, const std::optional<double>& w_extra) {
   std::string memory = image;
+  const py::gil_scoped_release unlocked;
+  return read_image_state(memory, fine, w_extra);
+}
+
+// The fine state of a coarse Dataset's state: for each fine file, its
+// variables and the SHA-256 of its text.
+py::list regrid_dataset(DatasetState& state) {
+  if (state.fine) throw py::value_error("a fine state is regridded no further");
   std::array<FileValues, 3> fine;
   {
     const py::gil_scoped_release unlocked;
-    fine = regrid_image(memory, w_extra);
+    fine = regrid_state_read(state);
   }
   py::list files;
   for (FileValues& f : fine) files.append(py::make_tuple(variables_dict(f.variables), f.sha256));
   return files;
 }
 
-void write_dataset(const py::bytes& image, bool fine, const std::array<std::string, 3>& paths, bool force,
-                   const std::optional<double>& w_extra) {
-  std::string memory = image;
+void refuse_paths(const std::array<std::string, 3>& paths, bool force) {
   const py::gil_scoped_release unlocked;
-  write_image_state(memory, fine, paths, force, w_extra);
+  refuse_state_paths(paths, force);
+}
+
+void write_dataset(const DatasetState& state, const std::array<std::string, 3>& paths, bool force) {
+  const py::gil_scoped_release unlocked;
+  write_state_read(state, paths, force);
 }
 
 py::list attributes_of(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
@@ -254,12 +263,17 @@ PYBIND11_MODULE(_core, m) {
         py::arg("path"), "The text attributes of the export's file of the states: as export_attributes gives them.");
   m.def("export_image", &image_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
         py::arg("f_path"), "The export's netCDF-3 file of the state in memory, its field values zero.");
-  m.def("regrid_dataset", &regrid_dataset, py::arg("image"), py::arg("w_extra") = py::none(),
-        "The fine state of the coarse state in a NetCDF image of a Dataset, held to regrid2x-restart's rules: for "
-        "each fine file, a dict of its variables and the SHA-256 of the text regrid2x writes.");
-  m.def("write_dataset", &write_dataset, py::arg("image"), py::arg("fine"), py::arg("paths"), py::arg("force"),
-        py::arg("w_extra") = py::none(),
-        "The state in a NetCDF image of a Dataset written as regrid2x-restart writes it.");
+  py::class_<DatasetState>(m, "DatasetState", "A Dataset's state as regrid2x-restart reads it.");
+  m.def("read_dataset", &read_dataset, py::arg("image"), py::arg("fine"), py::arg("w_extra") = py::none(),
+        "The state of a NetCDF image of a Dataset, held to regrid2x-restart's rules (libnetcdf: one thread at a "
+        "time).");
+  m.def("regrid_dataset", &regrid_dataset, py::arg("state"),
+        "The fine state of a coarse DatasetState: for each fine file, a dict of its variables and the SHA-256 of "
+        "the text regrid2x writes.");
+  m.def("refuse_paths", &refuse_paths, py::arg("paths"), py::arg("force"),
+        "Refuses, as regrid2x-restart does, names of one file and (without force) files that exist.");
+  m.def("write_dataset", &write_dataset, py::arg("state"), py::arg("paths"), py::arg("force"),
+        "The DatasetState's files written as regrid2x-restart writes them.");
   m.def("check_json", &check_of, py::arg("folder"), py::arg("digits"),
         "The JSON object that regrid2x-check --json prints for the state in folder.");
   m.def("diff_json", &diff_of, py::arg("a"), py::arg("b"), py::arg("abs"), py::arg("rel"),

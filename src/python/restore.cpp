@@ -158,14 +158,17 @@ void read_back(const Fields& a, const FilePart& part, const StateArrays& arrays)
 
 }  // namespace
 
-std::array<FileValues, 3> regrid_image(std::string& image, const std::optional<double>& w_extra) {
-  Fields a;
-  allocfields(a);
-  FieldArray extra;
-  {
-    const ProgramNamed restart("regrid2x-restart");
-    restart::read_netcdf_state_in_memory(dataset_name, image, false, w_extra, a, extra);
-  }
+std::unique_ptr<DatasetState> read_image_state(std::string& image, bool fine, const std::optional<double>& w_extra) {
+  auto s = std::make_unique<DatasetState>();
+  s->fine = fine;
+  allocfields(s->a);
+  const ProgramNamed restart("regrid2x-restart");
+  restart::read_netcdf_state_in_memory(dataset_name, image, fine, w_extra, s->a, s->w_extra);
+  return s;
+}
+
+std::array<FileValues, 3> regrid_state_read(DatasetState& s) {
+  Fields& a = s.a;
   {
     const FlushToZero mode;
     as_regrid2x_reads(a);
@@ -222,16 +225,15 @@ std::array<FileValues, 3> regrid_image(std::string& image, const std::optional<d
   return fine;
 }
 
-void write_image_state(std::string& image, bool fine, const std::array<std::string, 3>& paths, bool force,
-                       const std::optional<double>& w_extra) {
+void refuse_state_paths(const std::array<std::string, 3>& paths, bool force) {
   const ProgramNamed restart("regrid2x-restart");
   restart::refuse_one_file_for_two_names(paths);
   restart::refuse_existing_files(paths, force);
-  Fields a;
-  allocfields(a);
-  FieldArray extra;
-  restart::read_netcdf_state_in_memory(dataset_name, image, fine, w_extra, a, extra);
-  restart::write_state(paths, fine, force, a, extra);
+}
+
+void write_state_read(const DatasetState& s, const std::array<std::string, 3>& paths, bool force) {
+  const ProgramNamed restart("regrid2x-restart");
+  restart::write_state(paths, s.fine, force, s.a, s.w_extra);
 }
 
 }  // namespace regrid2x::python

@@ -4,24 +4,40 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "fields/fields.h"
 #include "python/statefile.h"
 
 namespace regrid2x::python {
 
-// The fine state of the coarse state in image, held first to restart's
-// rules (with restart's words and status; w_extra as --w-extra): each fine
-// file's variables with the values that the text regrid2x writes for them
-// reads back as, and that text's SHA-256.  The coarse values are those
-// regrid2x reads from the files restart writes.
-std::array<FileValues, 3> regrid_image(std::string& image, const std::optional<double>& w_extra);
+// A Dataset's state, as restart reads it from the NetCDF file that xarray
+// makes of it: the arrays of a run, and the coarse W file's value after W.
+struct DatasetState {
+  bool fine = false;
+  Fields a;
+  FieldArray w_extra;
+};
 
-// The three files of the state in image (fine or coarse) at paths, by
-// restart's rules and writer: the same bytes, refusals and statuses, whole
-// or not at all, an existing file replaced only with force.
-void write_image_state(std::string& image, bool fine, const std::array<std::string, 3>& paths, bool force,
-                       const std::optional<double>& w_extra);
+// The state of image (fine or coarse), held to restart's rules, with
+// restart's words and status (w_extra as --w-extra).  It calls libnetcdf,
+// which only one thread of a process may call at a time.
+std::unique_ptr<DatasetState> read_image_state(std::string& image, bool fine, const std::optional<double>& w_extra);
+
+// The fine state of the coarse state s: each fine file's variables with
+// the values that the text regrid2x writes for them reads back as, and that
+// text's SHA-256.  The coarse values are those regrid2x reads from the
+// files restart writes.
+std::array<FileValues, 3> regrid_state_read(DatasetState& s);
+
+// Before the state is read: names that lead to one file, and (without
+// force) a file that exists, refused as restart refuses them.
+void refuse_state_paths(const std::array<std::string, 3>& paths, bool force);
+
+// The three files of s at paths, by restart's writer: the same bytes,
+// whole or not at all, an existing file replaced only with force.
+void write_state_read(const DatasetState& s, const std::array<std::string, 3>& paths, bool force);
 
 }  // namespace regrid2x::python

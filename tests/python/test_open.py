@@ -1,0 +1,161 @@
+"""A saved state straight into xarray: the export's Dataset, lazily."""
+
+import os
+import threading
+
+import dask
+import numpy as np
+import pytest
+import xarray as xr
+import xarray.testing as xt
+
+import regrid2x
+from regrid2x import _backend, _core
+from conftest import exported, make_state, without_provenance
+
+
+def with_state_coordinates_dropped(ds):
+    return without_provenance(ds.drop_vars(["state", "state_name"]))
+
+
+@pytest.mark.parametrize(
+    "f_file, export, number, name",
+    [("f123", "coarse.nc", 123, "123"), ("f1 3", "blank.nc", 103, "1 3"), ("f123hr", "fine.nc", 123, "123")],
+)
+def test_a_state_opens_as_the_exports_file_of_it(run1, f_file, export, number, name):
+    ds = xr.open_dataset(run1 / f_file, engine="regrid2x").load()
+    xt.assert_identical(with_state_coordinates_dropped(ds), without_provenance(exported(run1 / export)))
+    # The scalar coordinates of the export's series.
+    series = exported(run1 / "series.nc")
+    picked = series.sel(state=number)
+    for coordinate in ("state", "state_name"):
+        assert coordinate in ds.coords
+        assert ds[coordinate].attrs == series[coordinate].attrs
+        assert ds[coordinate].dtype == series[coordinate].dtype
+    assert int(ds.state) == number and ds.state_name.item() == name
+    if f_file != "f123hr":
+        assert ds.state_name.item() == picked.state_name.item()
+    assert ds.attrs["source"].startswith("regrid2x.open_dataset (regrid2x) ")
+
+
+def test_the_engine_is_found_by_its_name_and_open_state_opens_the_same(run1):
+    assert "regrid2x" in xr.backends.list_engines()
+    assert _backend.Regrid2xBackendEntrypoint().guess_can_open(str(run1 / "f1 3"))
+    assert not _backend.Regrid2xBackendEntrypoint().guess_can_open(str(run1 / "coarse.nc"))
+    by_engine = xr.open_dataset(run1 / "f123hr", engine="regrid2x").load()
+    by_name = regrid2x.open_state(run1, (1, 2, 3), fine=True).load()
+    xt.assert_identical(without_provenance(by_engine), without_provenance(by_name))
+
+
+class Reads:
+    """The reads of state files that the backend makes, counted."""
+
+    def __init__(self, monkeypatch):
+        self.paths = []
+        read = _core.read_file
+
+        def counted(path, n, fine, fingerprint=False):
+            self.paths.append(os.path.basename(path))
+            return read(path, n, fine, fingerprint)
+
+        monkeypatch.setattr(_core, "read_file", counted)
+
+
+def test_nothing_is_read_until_asked_and_each_file_once_for_its_variables(run1, monkeypatch):
+    reads = Reads(monkeypatch)
+    ds = xr.open_dataset(run1 / "f123", engine="regrid2x")
+    assert reads.paths == []
+    ds.load()
+    assert sorted(reads.paths) == ["f123", "u123", "w123"]
+    # The values asked for one by one: TEMP, ALPHA, PRESS and MU from one read.
+    reads.paths.clear()
+    ds = xr.open_dataset(run1 / "f123", engine="regrid2x")
+    for name in ("TEMP", "ALPHA", "PRESS", "MU"):
+        ds[name].values
+    assert reads.paths == ["f123"]
+    # With Dask, in one computation, and nothing kept after it.
+    reads.paths.clear()
+    ds = xr.open_dataset(run1 / "f123", engine="regrid2x", chunks={})
+    with dask.config.set(scheduler="threads", num_workers=4):
+        ds.load()
+    assert sorted(reads.paths) == ["f123", "u123", "w123"]
+    assert not _backend._waiting._reads
+
+
+def test_dropped_variables_are_not_read_and_chunks_split_the_fields(run1, monkeypatch):
+    reads = Reads(monkeypatch)
+    ds = xr.open_dataset(run1 / "f123", engine="regrid2x", drop_variables=["U"]).load()
+    assert "U" not in ds and sorted(reads.paths) == ["f123", "w123"]
+    whole = xr.open_dataset(run1 / "f123", engine="regrid2x").load()
+    chunked = xr.open_dataset(run1 / "f123", engine="regrid2x", chunks={"X": 200, "Z": 64})
+    assert chunked.TEMP.chunks == ((64, 64), (200, 200, 112))
+    xt.assert_identical(chunked.load(), whole)
+
+
+@pytest.fixture(scope="module")
+def runs(tmp_path_factory):
+    """Three states in two run folders, and the export's series of them."""
+    top = tmp_path_factory.mktemp("runs")
+    make_state(top / "a", (1, 2, 3))
+    make_state(top / "a", (1, 0, 0))
+    make_state(top / "b", (0, 0, 7))
+    paths = [top / "a" / "f123", top / "b" / "f  7", top / "a" / "f1"]
+    series = top / "series.nc"
+    # The export's series of the three, their files linked into one folder.
+    (top / "all").mkdir()
+    for path in paths:
+        for letter in "fuw":
+            name = letter + path.name[1:]
+            os.symlink(path.parent / name, top / "all" / name)
+    from conftest import run, tool
+
+    run(tool("regrid2x-export"), series, 1, 2, 3, 0, 0, 7, 1, 0, 0, cwd=top / "all")
+    return paths, exported(series)
+
+
+def test_open_mfdataset_gives_the_series_fields_and_open_series_the_series(runs):
+    paths, series = runs
+    combined = xr.open_mfdataset(
+        paths,
+        engine="regrid2x",
+        combine="nested",
+        concat_dim="state",
+        data_vars="minimal",
+        coords="minimal",
+        compat="override",
+    ).load()
+    for name in ("TEMP", "ALPHA", "PRESS", "MU", "U", "W", "W_EXTRA"):
+        assert combined[name].dims == series[name].dims
+        np.testing.assert_array_equal(combined[name].values, series[name].values)
+    np.testing.assert_array_equal(combined.state.values, series.state.values)
+    xt.assert_identical(without_provenance(regrid2x.open_series(paths).load()), without_provenance(series))
+
+
+def test_a_reduction_over_the_series_is_numpys_on_threads_and_on_a_cluster(runs):
+    paths, series = runs
+    expected = series.TEMP.values.mean(axis=0)
+    opened = regrid2x.open_series(paths, parallel=True)
+    with dask.config.set(scheduler="threads", num_workers=4):
+        np.testing.assert_array_equal(opened.TEMP.mean("state").values, expected)
+    from distributed import Client, LocalCluster
+
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
+        with Client(cluster):
+            opened = regrid2x.open_series(paths, parallel=True)
+            np.testing.assert_array_equal(opened.TEMP.mean("state").compute().values, expected)
+
+
+def test_a_file_is_read_without_the_interpreter_lock(run1, tmp_path):
+    # A FIFO's reader waits for a writer: only a read that lets go of the
+    # lock lets this thread open the FIFO and write the file into it.
+    fifo = tmp_path / "f123"
+    os.mkfifo(fifo)
+    got = {}
+    reader = threading.Thread(target=lambda: got.update(values=_core.read_file(str(fifo), 0, False)[0]))
+    reader.start()
+    with open(fifo, "wb") as writer:
+        writer.write((run1 / "f123").read_bytes())
+    reader.join(timeout=60)
+    assert not reader.is_alive()
+    whole = xr.open_dataset(run1 / "f123", engine="regrid2x").load()
+    np.testing.assert_array_equal(got["values"]["TEMP"], whole.TEMP.values)

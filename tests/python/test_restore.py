@@ -1,0 +1,116 @@
+"""A Dataset regridded and written back: regrid2x's and restart's own
+values, bytes, refusals and statuses."""
+
+import filecmp
+
+import numpy as np
+import pytest
+import xarray as xr
+import xarray.testing as xt
+
+import regrid2x
+from conftest import copy_state, run, tool, without_provenance
+
+
+def edited(ds):
+    """ds with a box of TEMP changed, as a user edits a state in xarray."""
+    ds = ds.copy(deep=True)
+    ds["TEMP"][40:60, 100:140] = ds.TEMP[40:60, 100:140] * 1.5 + 1e-310
+    return ds
+
+
+def test_the_regrid_is_the_fine_files_regrid2x_writes_read_back(run1):
+    coarse = xr.open_dataset(run1 / "f123", engine="regrid2x")
+    fine = regrid2x.regrid(coarse)
+    written = xr.open_dataset(run1 / "f123hr", engine="regrid2x").load()
+    xt.assert_identical(without_provenance(fine), without_provenance(written))
+    assert fine.attrs["history"] == "regrid2x.regrid f123hr 1 2 3"
+    xt.assert_identical(coarse.regrid2x.regrid(), fine)
+
+
+def test_an_edited_dataset_is_written_and_regridded_as_the_tools_do(run1, tmp_path):
+    ds = edited(xr.open_dataset(run1 / "f123", engine="regrid2x").load())
+    # restart's files of the Dataset saved with to_netcdf, and regrid2x's
+    # fine files of them.
+    ds.to_netcdf(tmp_path / "edited.nc")
+    (tmp_path / "restart").mkdir()
+    run(tool("regrid2x-restart"), tmp_path / "edited.nc", 1, 2, 3, cwd=tmp_path / "restart")
+    run(tool("regrid2x"), cwd=tmp_path / "restart", stdin="1\n2\n3\n")
+    (tmp_path / "package").mkdir()
+    paths = regrid2x.to_state(ds, tmp_path / "package", (1, 2, 3))
+    for name in ("f123", "u123", "w123"):
+        assert filecmp.cmp(tmp_path / "package" / name, tmp_path / "restart" / name, shallow=False)
+    assert [p.split("/")[-1] for p in paths] == ["f123", "u123", "w123"]
+    fine = regrid2x.regrid(ds)
+    written = xr.open_dataset(tmp_path / "restart" / "f123hr", engine="regrid2x").load()
+    xt.assert_identical(without_provenance(fine), without_provenance(written))
+
+
+def test_a_fine_dataset_is_written_as_the_fine_files(run1, tmp_path):
+    ds = xr.open_dataset(run1 / "f123hr", engine="regrid2x")
+    ds.regrid2x.to_state(tmp_path, (1, 2, 3))
+    for name in ("f123hr", "u123hr", "w123hr"):
+        assert filecmp.cmp(tmp_path / name, run1 / name, shallow=False)
+    with pytest.raises(ValueError, match="coarse state"):
+        regrid2x.regrid(ds)
+
+
+def test_an_existing_file_is_replaced_only_with_force(run1, tmp_path):
+    copy_state(run1, tmp_path)
+    before = (tmp_path / "f123").read_bytes()
+    ds = edited(xr.open_dataset(run1 / "f123", engine="regrid2x"))
+    with pytest.raises(regrid2x.StateError) as raised:
+        regrid2x.to_state(ds, tmp_path, (1, 2, 3))
+    said = run(tool("regrid2x-restart"), run1 / "coarse.nc", 1, 2, 3, cwd=tmp_path, check=False)
+    assert raised.value.status == said.returncode == 5
+    assert str(raised.value) == f"regrid2x-restart: {tmp_path}/f123 exists: give --force to replace it; nothing was written"
+    assert (tmp_path / "f123").read_bytes() == before
+    regrid2x.to_state(ds, tmp_path, (1, 2, 3), force=True)
+    assert (tmp_path / "f123").read_bytes() != before
+
+
+def shifted(ds):
+    return ds.assign_coords(X=ds.X + 0.5)
+
+
+def with_a_hole(ds):
+    # A missing point, saved as the variable's fill value.
+    ds = ds.copy(deep=True)
+    ds["U"][3, 4] = np.nan
+    ds.U.encoding["_FillValue"] = -999.0
+    return ds
+
+
+def packed(ds):
+    ds = ds.copy()
+    ds.TEMP.encoding.update(dtype="int16", scale_factor=1e-4, add_offset=0.0, _FillValue=-32768)
+    return ds
+
+
+def without_w_extra(ds):
+    return ds.drop_vars("W_EXTRA")
+
+
+@pytest.mark.parametrize("spoil", [shifted, with_a_hole, packed, without_w_extra])
+@pytest.mark.parametrize("verb", ["regrid", "to_state"])
+def test_a_dataset_that_restart_refuses_is_refused_in_its_words(run1, tmp_path, spoil, verb):
+    ds = spoil(xr.open_dataset(run1 / "f123", engine="regrid2x").load())
+    ds.to_netcdf(tmp_path / "spoilt.nc")
+    said = run(tool("regrid2x-restart"), tmp_path / "spoilt.nc", 1, 2, 3, cwd=tmp_path, check=False)
+    with pytest.raises(regrid2x.StateError) as raised:
+        if verb == "regrid":
+            regrid2x.regrid(ds)
+        else:
+            regrid2x.to_state(ds, tmp_path, (1, 2, 3))
+    assert raised.value.status == said.returncode == 4
+    restart_said = said.stderr.splitlines()[0].replace(str(tmp_path / "spoilt.nc"), "the Dataset")
+    assert str(raised.value).splitlines()[0] == restart_said
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["spoilt.nc"]
+
+
+def test_w_extra_stands_for_the_missing_variable(run1, tmp_path):
+    ds = without_w_extra(xr.open_dataset(run1 / "f123", engine="regrid2x"))
+    regrid2x.to_state(ds, tmp_path, (1, 2, 3), w_extra=0.0)
+    back = xr.open_dataset(tmp_path / "f123", engine="regrid2x").load()
+    np.testing.assert_array_equal(back.TEMP.values, ds.TEMP.values)
+    assert (back.W_EXTRA.values == 0).all()
