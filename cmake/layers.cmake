@@ -38,6 +38,11 @@
 #                       (the tool's but regrid; report output command digest netcdf)
 #   job      regrid2x-job: every state of a folder regridded and checked
 #                       (base fields io driver; report output command)
+# and the Python package's room:
+#   python   the extension module regrid2x._core: readers, regrid, writers,
+#            check and diff in the interpreter's process
+#                       (the tool's but regrid; report output digest netcdf,
+#                        and the rooms check diff export restart)
 
 set(REGRID2X_LAYER_SOURCES_base fail.cpp folder.cpp fpmode.cpp posix.cpp stdstreams.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
@@ -66,6 +71,7 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp run.cpp
 set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp statetext.cpp writestate.cpp)
 set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp run.cpp savedstate.cpp)
 set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp process.cpp run.cpp state.cpp)
+set(REGRID2X_LAYER_SOURCES_python layout.cpp module.cpp restore.cpp statefile.cpp tools.cpp)
 set(REGRID2X_LAYER_SOURCES_diff options.cpp run.cpp
     result/comparison.cpp result/difference.cpp result/state.cpp table/table.cpp json/json.cpp
     picture/diffpicture.cpp copy/diffnetcdf.cpp)
@@ -88,11 +94,15 @@ set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output
 set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing digest netcdf)
 set(REGRID2X_LAYER_USES_job base fields numbers io grid driver report output command)
 set(REGRID2X_LAYER_USES_export base fields numbers io grid driver report output command digest netcdf)
+set(REGRID2X_LAYER_USES_python base fields io grid driver report output digest netcdf check diff export restart)
 
 # The tool's layers, and the companion's, built on them with libraries of
 # its own (cmake/dependencies.cmake).
 set(REGRID2X_LAYERS base fields numbers io grid regrid driver)
 set(REGRID2X_COMPANION_LAYERS report output command drawing digest netcdf check restart diff export job)
+# The Python package's room, its extension module built on position-
+# independent copies of the layers it uses (cmake/python.cmake).
+set(REGRID2X_PACKAGE_ROOMS python)
 
 # regrid2x_expose(<folder>): src/<folder> as "<folder>/..." under the include
 # folder layers/<folder> of the build, and nothing else.
@@ -102,7 +112,7 @@ function(regrid2x_expose folder)
   file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${folder}" "${exposed}/${folder}" SYMBOLIC)
 endfunction()
 
-foreach(layer ${REGRID2X_LAYERS} ${REGRID2X_COMPANION_LAYERS})
+foreach(layer ${REGRID2X_LAYERS} ${REGRID2X_COMPANION_LAYERS} ${REGRID2X_PACKAGE_ROOMS})
   regrid2x_expose(${layer})
 endforeach()
 

@@ -52,8 +52,9 @@ if(REGRID2X_PYTHON_PACKAGE)
   execute_process(COMMAND "${REGRID2X_PYTHON}" -c "import sys; print(f'{sys.version_info[0]}.{sys.version_info[1]}')"
                   OUTPUT_VARIABLE REGRID2X_PYTHON_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE)
 
-  set(python_layers base fields numbers io grid regrid driver report output command drawing digest netcdf check diff
-                    export restart)
+  # Every layer below the room, each compiled as position-independent code.
+  set(python_layers ${REGRID2X_LAYERS} ${REGRID2X_COMPANION_LAYERS})
+  list(REMOVE_ITEM python_layers job)
   foreach(layer ${python_layers})
     regrid2x_add_layer(${layer} _pic)
     set_target_properties(regrid2x_${layer}_pic PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -61,13 +62,13 @@ if(REGRID2X_PYTHON_PACKAGE)
   regrid2x_link_companion_libraries(_pic)
 
   set(package "${PROJECT_BINARY_DIR}/python/regrid2x")
-  pybind11_add_module(regrid2x_python MODULE NO_EXTRAS src/python/module.cpp src/python/layout.cpp src/python/restore.cpp
-                    src/python/statefile.cpp src/python/tools.cpp)
-  regrid2x_expose(python)
+  list(TRANSFORM REGRID2X_LAYER_SOURCES_python PREPEND "${PROJECT_SOURCE_DIR}/src/python/" OUTPUT_VARIABLE sources)
+  pybind11_add_module(regrid2x_python MODULE NO_EXTRAS ${sources})
   target_include_directories(regrid2x_python PRIVATE "${PROJECT_BINARY_DIR}/layers/python")
   target_compile_definitions(regrid2x_python PRIVATE REGRID2X_VERSION="${PROJECT_VERSION}")
-  target_link_libraries(regrid2x_python PRIVATE regrid2x_flags regrid2x_restart_pic regrid2x_check_pic regrid2x_diff_pic
-                                                regrid2x_export_pic)
+  list(TRANSFORM REGRID2X_LAYER_USES_python APPEND _pic OUTPUT_VARIABLE uses)
+  list(TRANSFORM uses PREPEND regrid2x_)
+  target_link_libraries(regrid2x_python PRIVATE regrid2x_flags ${uses})
   # No link-time optimisation (pybind11's extra): every value is the
   # layers' own, compiled as the tools compile them.
   set_target_properties(regrid2x_python PROPERTIES OUTPUT_NAME _core LIBRARY_OUTPUT_DIRECTORY "${package}"

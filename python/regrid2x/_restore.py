@@ -18,17 +18,27 @@ _names = _core.vocabulary
 
 
 def _netcdf_image(ds):
-    """The file that ds.to_netcdf(path) writes (netCDF-4, by xarray's own
-    encoding), made in memory instead."""
+    """The file that ds.to_netcdf(path) writes, by xarray's own encoding,
+    made in memory: netCDF-3 (64-bit offsets), which holds a state's
+    variables as netCDF-4 does and is made without HDF5, or netCDF-4 for a
+    Dataset that netCDF-3 cannot hold (64-bit integers, unsigned types)."""
     if not isinstance(ds, xr.Dataset):
         raise TypeError(f"a state is an xarray Dataset, not {type(ds).__name__}")
     _validate_dataset_names(ds)
     _validate_attrs(ds, invalid_netcdf=False)
+    try:
+        return _image_in(ds, "NETCDF3_64BIT")
+    except (ValueError, TypeError):
+        return _image_in(ds, "NETCDF4")
+
+
+def _image_in(ds, format):
     with netcdf_lock:
-        nc = netCDF4.Dataset("dataset.nc", mode="w", format="NETCDF4", memory=1 << 20)
+        nc = netCDF4.Dataset("dataset.nc", mode="w", format=format, memory=1 << 20)
     try:
         writer = ArrayWriter()
-        dump_to_store(ds, NetCDF4DataStore(nc, lock=netcdf_lock), writer, unlimited_dims=ds.encoding.get("unlimited_dims"))
+        store = NetCDF4DataStore(nc, lock=netcdf_lock)
+        dump_to_store(ds, store, writer, unlimited_dims=ds.encoding.get("unlimited_dims"))
         writer.sync()
     finally:
         with netcdf_lock:

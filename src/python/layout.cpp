@@ -73,6 +73,7 @@ TextAttributes export_attributes(const Digits& digits, bool fine, const std::arr
 TextAttributes series_attributes(const std::vector<Digits>& states, bool fine, const std::string& command,
                                  const std::string& path) {
   std::vector<exporter::NamedState> named;
+  named.reserve(states.size());
   for (const Digits& d : states) named.push_back({d, name_state(d[0], d[1], d[2], suffix_of(fine))});
   Fields none;
   TextAttributes attributes;

@@ -47,7 +47,7 @@ std::string message_of(const std::string& diagnostic) {
 
 void translate(std::exception_ptr thrown) {
   try {
-    std::rethrow_exception(thrown);
+    std::rethrow_exception(std::move(thrown));
   } catch (const FileMissing& missing) {
     // OSError makes the subclass of the error: FileNotFoundError,
     // NotADirectoryError, PermissionError.
@@ -263,7 +263,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("path"), "The text attributes of the export's file of the states: as export_attributes gives them.");
   m.def("export_image", &image_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
         py::arg("f_path"), "The export's netCDF-3 file of the state in memory, its field values zero.");
-  py::class_<DatasetState>(m, "DatasetState", "A Dataset's state as regrid2x-restart reads it.");
+  const py::class_<DatasetState> dataset_state(m, "DatasetState", "A Dataset's state as regrid2x-restart reads it.");
   m.def("read_dataset", &read_dataset, py::arg("image"), py::arg("fine"), py::arg("w_extra") = py::none(),
         "The state of a NetCDF image of a Dataset, held to regrid2x-restart's rules (libnetcdf: one thread at a "
         "time).");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <optional>
 #include <span>
 #include <thread>
@@ -45,47 +46,21 @@ class TextSource final : public ByteSource {
   std::size_t at_ = 0;
 };
 
-// The fine text of a file as regrid2x writes it, rendered a pass at a time
-// as its reader asks for bytes.
-class RenderedText final : public ByteSource, private TextSink {
+// The fine text rendered whole into memory.
+class TextInMemory final : public TextSink {
  public:
-  explicit RenderedText(const FineLayout& layout) : passes_(layout), buffer_(TextSink::block) {}
-  std::size_t read(char* into, std::size_t n) override {
-    if (at_ == filled_) {
-      at_ = filled_ = 0;
-      if (!passes_.render_next(*this)) return 0;
-    }
-    const std::size_t given = std::min(n, filled_ - at_);
-    std::memcpy(into, buffer_.data() + at_, given);
-    at_ += given;
-    return given;
-  }
+  std::string text;
 
  private:
-  // A pass is at most TextSink::block bytes in all.
-  char* room(std::size_t /*n*/) override { return buffer_.data() + filled_; }
-  void advance(std::size_t n) override { filled_ += n; }
-
-  FineTextPasses passes_;
-  std::vector<char> buffer_;
-  std::size_t filled_ = 0, at_ = 0;
-};
-
-// The fine text of a file, every byte shown to a fingerprint.
-class HashedText final : public TextSink {
- public:
-  std::string sha256_of(const FineLayout& layout) {
-    render_fine(layout, *this);
-    return print_.hex();
+  char* room(std::size_t n) override {
+    text.resize(used_ + n);
+    return text.data() + used_;
   }
-
- private:
-  char* room(std::size_t /*n*/) override { return buffer_.data() + filled_; }
-  void advance(std::size_t n) override { print_.take(buffer_.data() + filled_, n); }
-
-  std::vector<char> buffer_ = std::vector<char>(TextSink::block);
-  std::size_t filled_ = 0;
-  Fingerprint print_;
+  void advance(std::size_t n) override {
+    used_ += n;
+    text.resize(used_);
+  }
+  std::size_t used_ = 0;
 };
 
 // Whether regrid2x might read restart's text of v as another value: a
@@ -140,16 +115,23 @@ std::vector<FilePart> fine_file_parts() {
   return parts;
 }
 
-// The part's lines of the regridded a, rendered and read back by
-// regrid2x's own writer and reader, into arrays (in the order of
-// StateField).
-void read_back(const Fields& a, const FilePart& part, const StateArrays& arrays) {
+// The part's lines of the regridded a as regrid2x's writer renders them.
+std::string part_text(const Fields& a, const FilePart& part) {
   const FlushToZero mode;
   FineLayout layout = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2)[part.n];
   layout.i_first = part.columns.first;
   layout.i_last = part.columns.last;
-  RenderedText text(layout);
-  FreeFormReader in(text, fine_unit, "the fine text");
+  TextInMemory rendered;
+  render_fine(layout, rendered);
+  return std::move(rendered.text);
+}
+
+// The part's text read back by regrid2x's own reader, into arrays (in the
+// order of StateField).
+void read_back(const std::string& text, const FilePart& part, const StateArrays& arrays) {
+  const FlushToZero mode;
+  TextSource source(text);
+  FreeFormReader in(source, fine_unit, "the fine text");
   in.take_fine_writers_largest_text();
   read_state_file(
       in, state_files[part.n], false, [&](StateField f) -> FieldArray& { return *arrays[static_cast<std::size_t>(f)]; },
@@ -182,28 +164,39 @@ std::array<FileValues, 3> regrid_state_read(DatasetState& s) {
     read[static_cast<std::size_t>(f)] = FieldArray(fine.ni(), fine.nk());
     into[static_cast<std::size_t>(f)] = &read[static_cast<std::size_t>(f)];
   }
-  // Every part of the texts read back, and each whole text hashed, side by
-  // side, a thread each.
-  const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
+  // Every part of the texts rendered and read back on a thread of its own;
+  // each file's parts, in order, hashed on another as they are rendered.
   const std::vector<FilePart> parts = fine_file_parts();
+  std::vector<std::string> texts(parts.size());
+  std::vector<std::promise<void>> rendered(parts.size());
   std::array<FileValues, 3> fine;
   std::vector<std::exception_ptr> failed(parts.size() + fine.size());
   {
     std::vector<std::jthread> threads;
     for (std::size_t t = 0; t < parts.size(); ++t) {
       threads.emplace_back([&, t] {
+        bool told = false;
         try {
-          read_back(a, parts[t], into);
+          texts[t] = part_text(a, parts[t]);
+          rendered[t].set_value();
+          told = true;
+          read_back(texts[t], parts[t], into);
         } catch (...) {
           failed[t] = std::current_exception();
+          if (!told) rendered[t].set_value();
         }
       });
     }
     for (std::size_t n = 0; n < fine.size(); ++n) {
       threads.emplace_back([&, n] {
         try {
-          const FlushToZero mode;
-          fine[n].sha256 = HashedText().sha256_of(layouts[n]);
+          Fingerprint print;
+          for (std::size_t t = 0; t < parts.size(); ++t) {
+            if (parts[t].n != n) continue;
+            rendered[t].get_future().wait();
+            print.take(texts[t].data(), texts[t].size());
+          }
+          fine[n].sha256 = print.hex();
         } catch (...) {
           failed[parts.size() + n] = std::current_exception();
         }

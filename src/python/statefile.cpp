@@ -54,6 +54,7 @@ VariableValues held_values(std::string name, const FieldArray& values, const Hel
 std::vector<std::string> variables_of_file(std::size_t n, bool fine) {
   const StateFile& file = state_files[n];
   std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(file.nfields) + 1);
   for (int m = 0; m < file.nfields; ++m)
     names.push_back(field_variable(file.fields[static_cast<std::size_t>(m)], fine));
   if (!fine && file.coarse_extra_values > 0) names.emplace_back(w_extra_variable);

@@ -48,7 +48,10 @@ void refuse_missing(int folder, const std::string& described, const std::array<s
   for (const std::string& name : names) {
     struct stat st;
     if (::fstatat(folder, name.c_str(), &st, 0) != 0 && errno == ENOENT) {
-      throw FileMissing{described.empty() ? name : described + "/" + name};
+      std::string path = described;
+      if (!path.empty()) path += '/';
+      path += name;
+      throw FileMissing{path};
     }
   }
 }
@@ -69,6 +72,7 @@ std::string diff_json(const std::string& a, const std::string& b, double abs, do
   std::vector<std::string> words = {
       "regrid2x-diff", "--json", "--abs", number_text(abs), "--rel", number_text(rel), "--", a, b};
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   const diff::DiffCommand command = diff::parse_diff_command(static_cast<int>(words.size()), argv.data());
