@@ -14,10 +14,17 @@ namespace {
 // Lines gathered into blocks of this size before each write.
 constexpr std::size_t block = std::size_t{1} << 20;
 
-// A value's text, after a blank.
+// The shortest text that reads back as v, after a blank.
 void append_value(std::string& text, double v) {
   text += ' ';
-  append_coarse_value_text(text, v);
+  if (std::isnan(v)) {
+    text += std::signbit(v) ? "-NaN" : "NaN";
+  } else if (std::isinf(v)) {
+    text += v < 0 ? "-Inf" : "Inf";
+  } else {
+    char digits[32];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  }
 }
 
 // The fine text's passes, handed to an output a block at a time.
@@ -51,14 +58,9 @@ class OutputSink final : public TextSink {
 }  // namespace
 
 void append_coarse_value_text(std::string& text, double v) {
-  if (std::isnan(v)) {
-    text += std::signbit(v) ? "-NaN" : "NaN";
-  } else if (std::isinf(v)) {
-    text += v < 0 ? "-Inf" : "Inf";
-  } else {
-    char digits[32];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-  }
+  std::string value;
+  append_value(value, v);
+  text.append(value, 1);  // without the blank before it
 }
 
 Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& a, const FieldArray& w_extra) {

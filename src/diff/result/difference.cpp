@@ -174,9 +174,6 @@ Big divided(const Big& x, std::uint64_t divisor, bool& sticky) {
   return r;
 }
 
-// 10^19, the largest power of ten below 2^64.
-constexpr std::uint64_t ten_to_19 = 10'000'000'000'000'000'000u;
-
 // floor(x x 10^p / (2^e x m)) as decimal digits, and whether anything was
 // cut; the quotient below 2^128.  Nested truncating divisions by integers
 // give the truncation of the whole quotient.
