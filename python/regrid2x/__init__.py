@@ -18,10 +18,13 @@ The five verbs:
 
 A Dataset is the one that xarray opens from regrid2x-export's file of the
 state, with the scalar coordinates state and state_name of the export's
-series, so that xr.open_mfdataset(paths, engine="regrid2x",
-combine="nested", concat_dim="state", data_vars="minimal",
-coords="minimal", compat="override") gives the series. Values are read
-only when they are asked for. ds.regrid2x.regrid() and
+series; regrid2x.open_series(paths) gives that series of states in any
+folders, as xarray opens the export's file of them. (xr.open_mfdataset(
+paths, engine="regrid2x", combine="nested", concat_dim="state",
+data_vars="minimal", coords="minimal", compat="override") gives the same
+fields along state, but coords="minimal" keeps the first state's
+state_name for every state and puts the cell bounds along state.) Values
+are read only when they are asked for. ds.regrid2x.regrid() and
 ds.regrid2x.to_state(...) are the same verbs on a Dataset.
 
 A state that cannot be read or written raises StateError, whose message
@@ -54,11 +57,23 @@ def open_state(folder, digits, fine=False, *, drop_variables=None):
     (N1 N2 N3 as one number) and state_name (the three characters, trailing
     blanks dropped); the same as xr.open_dataset(F_FILE, engine="regrid2x").
 
-    Opening reads each file's bytes once, for their SHA-256; the numbers
-    are read when values are asked for, each file at most once for all the
-    variables it holds, and a file changed since the opening raises
-    StateError. A file that cannot be read raises StateError (when its
-    values are read); a missing file raises FileNotFoundError.
+    Opening reads each file's bytes once, for their SHA-256 (three files
+    side by side); the numbers are read when values are asked for, without
+    the interpreter lock, and one read of a file gives all the variables it
+    holds: those not asked for yet wait for their turn (at most four files'
+    worth), so that loading TEMP, ALPHA, PRESS and MU reads the F file once.
+    A file changed since the opening raises StateError rather than give
+    values that its SHA-256 does not describe. A file that can give its
+    bytes only once (a FIFO) is read whole at the opening.
+
+    xr.open_dataset(..., chunks=...) gives Dask arrays; a chunk smaller than
+    a field costs a read of the whole file for each chunk (a text file
+    cannot be read in part), so chunks={} (a field a chunk) is the cheap
+    choice.
+
+    A file that cannot be read raises StateError when its values are read,
+    with regrid2x's diagnostic and status; a missing file raises
+    FileNotFoundError at the opening, and nothing is ever created.
     """
     folder = path_argument(folder, "folder")
     digits = digits_argument(digits)
