@@ -89,9 +89,9 @@ def test_a_fifo_is_read_once_as_regrid2x_reads_it(state):
 
 
 UNREADABLE = """
-import sys, regrid2x, xarray as xr
+import os, sys, regrid2x
 try:
-    xr.open_dataset(sys.argv[1], engine="regrid2x")
+    regrid2x.open_state(os.path.dirname(sys.argv[1]), (1, 2, 3))
 except regrid2x.StateError as e:
     print(e.status)
     print(e)
@@ -106,15 +106,22 @@ def test_an_unreadable_file_has_regrid2xs_status(run1):
             shutil.copy(run1 / name, folder)
             os.chmod(os.path.join(folder, name), 0o644)
         os.chmod(os.path.join(folder, "w123"), 0)
+        # The package, where the user without root can read it too.
+        package = os.path.join(folder, "lib", "regrid2x")
+        shutil.copytree(os.path.dirname(regrid2x.__file__), package, ignore=shutil.ignore_patterns("__pycache__"))
+        for top, folders, names in os.walk(os.path.join(folder, "lib")):
+            for name in folders + names:
+                os.chmod(os.path.join(top, name), 0o755)
+        os.chmod(os.path.join(folder, "lib"), 0o755)
         command = [sys.executable, "-c", UNREADABLE, os.path.join(folder, "f123")]
         if os.geteuid() == 0:
             if not shutil.which("setpriv"):
                 pytest.skip("no setpriv to drop root with")
             command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
-        env = dict(os.environ, HOME=folder)
+        env = dict(os.environ, HOME=folder, PYTHONPATH=os.path.join(folder, "lib"))
         said = subprocess.run(command, capture_output=True, text=True, env=env, cwd=folder)
-        status, message = said.stdout.split("\n", 1)
-        assert status == "9", said.stderr
+        assert said.stdout.split("\n", 1)[0] == "9", said.stderr
+        message = said.stdout.split("\n", 1)[1]
         assert message.startswith("regrid2x: severe (9): permission to access file denied, unit 1, file ")
         assert message.rstrip().endswith(os.path.join(folder, "w123"))
     finally:
