@@ -53,7 +53,10 @@ TEST_F(Job, EveryStateOfTheFolderInNameOrder) {
   EXPECT_EQ(answer(run / "003.check.json")["identical"], true) << "never an earlier run's";
   const nlohmann::json failed = answer(run / "002.check.json");
   EXPECT_EQ(failed["status"], 24);
-  EXPECT_NE(failed["diagnostic"].get<std::string>().find("end-of-file during read, unit 1, file"), std::string::npos);
+  EXPECT_EQ(
+      failed["diagnostic"].get<std::string>().rfind("regrid2x: severe (24): end-of-file during read, unit 1, file", 0),
+      0)
+      << "regrid2x's own line, not the check's";
   EXPECT_FALSE(fs::exists(run / "000.check.json")) << "f0 names no state";
 
   // The states given, run in name order, each once; with --netcdf their
@@ -168,6 +171,9 @@ TEST_F(Job, EveryAnswerIsAWholeObject) {
        "regrid2x-check was killed by signal 9 (Killed)"},
       {"the check's output no object", "exit 0", "echo 'No such file or directory'; exit 3", 3,
        "regrid2x-check ended without an answer, status 3"},
+      {"regrid2x failing as the check then fails", "echo 'regrid2x: severe (59): syntax error' >&2; exit 59",
+       "echo '{\"schema_version\": 1, \"status\": 59, \"diagnostic\": \"regrid2x-check: severe (59)\"}'; exit 59", 59,
+       "regrid2x: severe (59): syntax error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -110,10 +110,11 @@ int run_state(const JobOptions& o, const FolderState& s, const std::string& regr
     const Ran checked = run_in_folder(check, args, o.folder, "", Kept::Output);
     status = checked.status;
     object = checked.kept;
-    // The check reads the same coarse files: a coarse fault gets
-    // regrid2x's own status and line.  Any other failure of regrid2x is
-    // said as the check says one.  An answer is only ever a whole object.
-    if (regridded.status != 0 && checked.status != regridded.status) {
+    // A failure of regrid2x is its own: its status and line, whatever the
+    // check then said (it reads the same coarse files).  Otherwise a
+    // failure of the check is the check's.  An answer is only ever a whole
+    // object.
+    if (regridded.status != 0) {
       status = regridded.status;
       const std::string line = said(regridded.kept);
       object = failure_object(check_schema_version, status,
