@@ -108,7 +108,9 @@ FileContent several_states_content(const std::string& path, bool fine, const std
     listed += std::string(listed.empty() ? "" : ", ") + "\"" + state_characters(s.names.F) + "\"";
   return [&states, &a, path, fine, maker, file_length, listed](int nc, NetcdfFormat written_as, bool with_values) {
     int along;
-    require_ok(netcdf_library().def_dim(nc, states_dimension, states.size(), &along));
+    // The states along the record dimension, each a step to CDO and a
+    // record to NCO.
+    require_ok(netcdf_library().def_dim(nc, states_dimension, NC_UNLIMITED, &along));
     const int bnds = define_bounds_dimension(nc);
     GridAxes axes = define_grid(nc, fine, bnds, written_as);
     axes.states = along;
@@ -130,7 +132,14 @@ FileContent several_states_content(const std::string& path, bool fine, const std
     });
     put_globals(nc, path, "States " + listed, fine, states, maker);
     require_ok(netcdf_library().enddef(nc));
-    if (!with_values) return;
+    if (!with_values) {
+      // Its last record made, so that the file of the definitions alone
+      // has the length of the whole file.
+      const std::size_t last[1] = {states.size() - 1}, one[1] = {1};
+      const int no_number = 0;
+      require_ok(netcdf_library().put_vara_int(nc, digits, last, one, &no_number));
+      return;
+    }
     put_grid(nc, axes, a);
     FieldArray w_extra;
     for (std::size_t row = 0; row < states.size(); ++row) {

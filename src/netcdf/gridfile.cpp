@@ -216,6 +216,14 @@ int define_field(int ncid, const std::string& name, const HeldPoints& p, const G
     require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 3, stacked, &var));
   }
   compress(ncid, var, format);
+  if (format == NetcdfFormat::Netcdf4 && axes.states >= 0) {
+    // One state a chunk, and a cache of one chunk: the states are written
+    // one after another, and HDF5's default cache would grow with them.
+    const std::size_t chunk[3] = {1, static_cast<std::size_t>(p.k_last() - p.k_first() + 1),
+                                  static_cast<std::size_t>(p.i_last() - p.i_first() + 1)};
+    require_ok(netcdf_library().def_var_chunking(ncid, var, NC_CHUNKED, chunk));
+    require_ok(netcdf_library().set_var_chunk_cache(ncid, var, chunk[1] * chunk[2] * sizeof(double), 1, 1.0F));
+  }
   put_text(ncid, var, long_name_attribute, long_name);
   put_text(ncid, var, "units", "1");
   for (const auto& [attribute, value] : attributes) put_text(ncid, var, attribute, value);

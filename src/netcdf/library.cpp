@@ -76,6 +76,8 @@ NetcdfLibrary load() {
   bind(library, nc.def_dim, "nc_def_dim");
   bind(library, nc.def_var, "nc_def_var");
   bind(library, nc.def_var_deflate, "nc_def_var_deflate");
+  bind(library, nc.def_var_chunking, "nc_def_var_chunking");
+  bind(library, nc.set_var_chunk_cache, "nc_set_var_chunk_cache");
   bind(library, nc.put_att_text, "nc_put_att_text");
   bind(library, nc.put_att_double, "nc_put_att_double");
   bind(library, nc.enddef, "nc_enddef");

@@ -22,6 +22,8 @@ struct NetcdfLibrary {
   decltype(&nc_def_dim) def_dim;
   decltype(&nc_def_var) def_var;
   decltype(&nc_def_var_deflate) def_var_deflate;
+  decltype(&nc_def_var_chunking) def_var_chunking;
+  decltype(&nc_set_var_chunk_cache) set_var_chunk_cache;
   decltype(&nc_put_att_text) put_att_text;
   decltype(&nc_put_att_double) put_att_double;
   decltype(&nc_enddef) enddef;
