@@ -65,26 +65,44 @@ sh rerun.block
 [ "$(summary .identical)" -eq 6 ] || fail "after the rerun: $(sh summary.block)"
 
 # The Slurm script: a task past the end of the list, or on a line that is
-# no state's, writes nothing anywhere; a task on a state runs it, its log
-# in logs/.
+# no state's, runs nothing and says why in Slurm's output file and in its
+# log, and writes nothing else; a task on a state runs it, its log in logs/.
 sh slurm.block 2> /dev/null || true  # no sbatch here: the list is what it makes
 [ "$(wc -l < states.txt)" -eq 6 ] || fail "states.txt: $(cat states.txt)"
 array=$source_dir/share/regrid2x/regrid2x-array.sh
 find . -name '*.check.json' -delete
 printf '\n' >> states.txt
 : > slurm.err
-before=$(find . | sort)
+before=$(find . -path ./logs -prune -o -print | sort)
 for task in 7 8 x; do
-  if SLURM_ARRAY_TASK_ID=$task SLURM_SUBMIT_DIR=$scratch sh "$array" 2> slurm.err; then fail "task $task ran"; fi
-  grep -q 'regrid2x-array.sh: ' slurm.err || fail "task $task: $(cat slurm.err)"
+  if SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_JOB_ID=76 SLURM_SUBMIT_DIR=$scratch sh "$array" 2> slurm.err; then
+    fail "task $task ran"
+  fi
+  said=$(grep 'regrid2x-array.sh: ' slurm.err) || fail "task $task: $(cat slurm.err)"
+  [ "$task" = x ] || [ "$(cat "logs/regrid2x-76_$task.log")" = "$said" ] || fail "task $task's log: $(cat logs/*)"
 done
-[ "$(find . | sort)" = "$before" ] || fail "a refused task wrote something"
+[ "$(find . -path ./logs -prune -o -print | sort)" = "$before" ] || fail "a refused task wrote something"
 (cd /tmp && SLURM_ARRAY_TASK_ID=2 SLURM_ARRAY_JOB_ID=77 SLURM_SUBMIT_DIR=$scratch sh "$array") ||
   fail "task 2: $(cat logs/*)"
 line=$(sed -n 2p states.txt)
 [ -s "${line#* }/${line%% *}.check.json" ] || fail "no answer of task 2 ($line)"
-[ -s logs/regrid2x-77_2.log ] || fail "no log of task 2"
+grep -q "^${line%% *}  identical$" logs/regrid2x-77_2.log || fail "the log of task 2: $(cat logs/regrid2x-77_2.log)"
 [ "$(find . -name '*.check.json' | wc -l)" -eq 1 ] || fail "task 2 wrote $(find . -name '*.check.json')"
+
+# Two states a task over five: tasks 1 to 3 answer each state once, one
+# after another or two at once; task 4 is past the list.
+find . -name '*.check.json' -delete
+head -n 5 states.txt > five.txt
+for task in 1 2 3; do
+  SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_JOB_ID=79 SLURM_CPUS_PER_TASK=$((task % 2 + 1)) SLURM_SUBMIT_DIR=$scratch \
+    sh "$array" --states-per-task 2 five.txt || fail "task $task of two a task: $(cat logs/regrid2x-79_$task.log)"
+done
+[ "$(find . -name '*.check.json' | wc -l)" -eq 5 ] || fail "two a task answered $(find . -name '*.check.json')"
+[ "$(cat logs/regrid2x-79_*.log | grep -c '  identical$')" -eq 5 ] || fail "two a task: $(cat logs/regrid2x-79_*.log)"
+if SLURM_ARRAY_TASK_ID=4 SLURM_SUBMIT_DIR=$scratch sh "$array" --states-per-task 2 five.txt 2> slurm.err; then
+  fail "task 4 of two a task over five ran"
+fi
+grep -qF "none from line 7 on: the array goes past the list" slurm.err || fail "task 4: $(cat slurm.err)"
 
 # A folder named like an option is a folder; a line ending in CR, and a
 # list that is missing, are refused naming what is wrong.
