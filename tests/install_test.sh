@@ -2,19 +2,18 @@
 # The installed tools, run as a user runs them after the README's install
 # step: installed into a scratch prefix, regrid2x, regrid2x-check,
 # regrid2x-restart, regrid2x-diff and regrid2x-export on the sample state
-# from that prefix's
-# bin/ on the PATH,
-# and every installed manual page read by man without a warning.
-#   tests/install_test.sh BUILD MAKESTATE SCRATCH
+# that the installed regrid2x-makestate writes, from that prefix's bin/ on
+# the PATH, and every installed manual page read by man without a warning.
+#   tests/install_test.sh BUILD SCRATCH
 set -eu
-build=$1 makestate=$2 scratch=$3
+build=$1 scratch=$2
 rm -rf "$scratch"
 mkdir -p "$scratch/state"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 PATH="$scratch/prefix/bin:$PATH"
 export PATH
 cd "$scratch/state"
-"$makestate" 1 2 3
+regrid2x-makestate 1 2 3  # the installed one
 printf '1\n2\n3\n' | regrid2x >/dev/null
 [ "$(command -v regrid2x-check)" = "$scratch/prefix/bin/regrid2x-check" ]
 regrid2x-check --netcdf state.nc 1 2 3 >/dev/null
@@ -36,6 +35,6 @@ for page in $pages; do
     exit 1
   fi
 done
-for tool in regrid2x regrid2x-check regrid2x-restart regrid2x-diff regrid2x-export regrid2x-job; do
+for tool in regrid2x regrid2x-check regrid2x-restart regrid2x-diff regrid2x-export regrid2x-job regrid2x-makestate; do
   [ -f "$scratch/prefix/share/man/man1/$tool.1" ] || { echo "no manual page for $tool" >&2; exit 1; }
 done

@@ -5,10 +5,13 @@
 // The state is a pair of convection rolls in the 4 x 1 slab: temperature
 // falling from 1 at the lower wall to 0 at the upper one, U and W derived
 // from the stream function psi = A sin(pi x / 2) sin(pi z), and smooth
-// ALPHA, PRESS and MU.  Each record is one line, every value with 17
-// significant digits as the simulation writes them: plain decimals for
-// 0.1 <= |v| < 1e17, otherwise an exponent of three digits, each value in a
-// blank-padded field.  The output depends on nothing but the digits.
+// ALPHA, PRESS and MU.  Each digits' rolls lie shifted along the periodic x
+// by their own amount, (N1 N2 N3 - 123) x 4 / 1000 (123 is the sample, not
+// shifted), so that the states of a series differ.  Each record is one
+// line, every value with 17 significant digits as the simulation writes
+// them: plain decimals for 0.1 <= |v| < 1e17, otherwise an exponent of
+// three digits, each value in a blank-padded field.  The output depends on
+// nothing but the digits.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +80,9 @@ void finish(std::FILE* f, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string id = state_id(argc, argv, "makestate");
+  const std::string id = state_id(argc, argv, "regrid2x-makestate");
+  const int number = std::atoi(argv[1]) * 100 + std::atoi(argv[2]) * 10 + std::atoi(argv[3]);
+  const double shift = (number - 123) * 4.0 / 1000;
 
   const std::string fname = "f" + id, uname = "u" + id, wname = "w" + id;
   std::FILE* f = create(fname);
@@ -85,7 +90,8 @@ int main(int argc, char** argv) {
     const double x = (i - 1) * h - h / 2;
     for (int k = 2; k <= cells_z + 1; ++k) {
       const double z = (k - 1) * h - h / 2;
-      line(f, {x, z, temp(x, z), alpha(x, z), press(x, z), mu(x, z)});
+      const double xs = x - shift;
+      line(f, {x, z, temp(xs, z), alpha(xs, z), press(xs, z), mu(xs, z)});
     }
   }
   finish(f, fname);
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
     const double x = (i - 1) * h;
     for (int k = 2; k <= cells_z + 1; ++k) {
       const double z = (k - 1) * h - h / 2;
-      line(fu, {x, z, u(x, z)});
+      line(fu, {x, z, u(x - shift, z)});
     }
   }
   finish(fu, uname);
@@ -105,7 +111,7 @@ int main(int argc, char** argv) {
     const double x = (i - 1) * h - h / 2;
     for (int k = 1; k <= cells_z + 1; ++k) {
       const double z = (k - 1) * h;
-      line(fw, {x, z, w(x, z), psi(x, z)});
+      line(fw, {x, z, w(x - shift, z), psi(x - shift, z)});
     }
   }
   finish(fw, wname);
