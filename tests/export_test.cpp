@@ -158,6 +158,30 @@ TEST(Export, SeveralStatesAlongTheirDimension) {
 // held state by the former reading of names' characters, a state held
 // twice, and a file of no state are refused; one state selected in xarray
 // (a scalar state) and a series of one record restart as a file of one.
+// A series in a regular file is written there a state at a time by
+// libnetcdf; to a FIFO it is made in memory first.  The two are one file.
+TEST(Export, ASeriesIsOneFileWhereverItIsWritten) {
+  Scratch dir;
+  for (const char* d : {"1", "2", "3"})
+    ASSERT_EQ(run_in(dir.path(), {MAKESTATE_EXE, "0", "0", d}, std::nullopt).status, 0);
+  const std::vector<std::string> states = {"0", "0", "1", "0", "0", "2", "0", "0", "3"};
+  std::vector<std::string> args = {"series.nc"};
+  args.insert(args.end(), states.begin(), states.end());
+  ASSERT_EQ(export_state(dir.path(), args).status, 0);
+  // The FIFO of the same name in a folder of its own: the history names the
+  // file's bare name.
+  std::string piped =
+      "mkdir fifo && mkfifo fifo/series.nc && { cat fifo/series.nc > piped.nc & } && '" REGRID2X_EXPORT_EXE
+      "' fifo/series.nc";
+  for (const std::string& d : states) piped += " " + d;
+  piped += " && wait";
+  const Outcome o = run_in(dir.path(), {"/bin/sh", "-c", piped}, std::nullopt);
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string file = read_file(dir / "series.nc"), fifo = read_file(dir / "piped.nc");
+  ASSERT_EQ(file.size(), fifo.size());
+  EXPECT_TRUE(file == fifo) << "the file written where it lies differs from the one made in memory";
+}
+
 TEST(Export, StateAskedByItsNumber) {
   Scratch dir;
   for (const char* digits : {"001", "100", "002", "003"}) {

@@ -95,7 +95,8 @@ void put_text_row(int nc, int var, std::size_t row, std::size_t length, const st
 // Several states along the dimension `state`, each read as it is written.
 Outcome write_several(const std::string& path, NetcdfFormat format, bool fine, const std::vector<NamedState>& states,
                       Fields& a) {
-  return write_netcdf_file(path, format, several_states_content(path, fine, states, a, {"regrid2x-export", ""}));
+  return write_netcdf_file_where_it_lies(path, format,
+                                         several_states_content(path, fine, states, a, {"regrid2x-export", ""}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "netcdf/gridfile.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -366,11 +367,11 @@ Outcome text_attributes_of(const FileContent& content, TextAttributes& attribute
   return {};
 }
 
-Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content) {
-  // The output opened first, so that a path that cannot be written is
-  // refused in the system's words, as the picture's is.
-  OutputFile out(path);
-  if (!out.opened().done()) return out.opened();
+namespace {
+
+// The file made in memory by content and written to out: a netCDF-3 file
+// in one block of its size, a netCDF-4 file where its memory can be had.
+Outcome write_from_memory(OutputFile& out, const std::string& path, NetcdfFormat format, const FileContent& content) {
   std::unique_ptr<void, FreeBytes> bytes;
   std::size_t size = 0;
   try {
@@ -411,6 +412,46 @@ Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const Fi
     return f;
   }
   if (Outcome written = out.write(bytes.get(), size); !written.done()) return written;
+  return out.finish();
+}
+
+}  // namespace
+
+Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content) {
+  // The output opened first, so that a path that cannot be written is
+  // refused in the system's words, as the picture's is.
+  OutputFile out(path);
+  if (!out.opened().done()) return out.opened();
+  return write_from_memory(out, path, format, content);
+}
+
+Outcome write_netcdf_file_where_it_lies(const std::string& path, NetcdfFormat format, const FileContent& content) {
+  OutputFile out(path);
+  if (!out.opened().done()) return out.opened();
+  struct stat st;
+  if (::fstat(out.descriptor(), &st) != 0 || !S_ISREG(st.st_mode)) return write_from_memory(out, path, format, content);
+  if (format == NetcdfFormat::Netcdf4 && !room_for(hdf5_buffers)) {
+    return Outcome::lacking("cannot have the memory to make a netCDF-4 file");
+  }
+  // libnetcdf writes the file (the temporary, or the file in place) by the
+  // name of the descriptor, a state at a time.
+  const std::string by_descriptor = "/proc/self/fd/" + std::to_string(out.descriptor());
+  const int mode = (format == NetcdfFormat::Netcdf4 ? NC_NETCDF4 : NC_64BIT_OFFSET) | NC_CLOBBER;
+  int id = -1;
+  try {
+    require_ok(netcdf_library().create(by_descriptor.c_str(), mode, &id));
+    require_ok(netcdf_library().set_fill(id, NC_NOFILL, nullptr));
+    content(id, format, true);
+    const int closed = netcdf_library().close(id);
+    id = -1;
+    require_ok(closed);
+  } catch (const std::bad_alloc&) {
+    if (id >= 0) netcdf_library().abort(id);
+    return Outcome::lacking("out of memory");
+  } catch (const NotDone& f) {
+    if (id >= 0) netcdf_library().abort(id);
+    return f;
+  }
   return out.finish();
 }
 

@@ -97,6 +97,12 @@ const char* field_long_name(StateField field);
 using FileContent = std::function<void(int ncid, NetcdfFormat format, bool with_values)>;
 Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content);
 
+// The same, for a file that content writes a state at a time: into a
+// regular file (its temporary, or the file in place) by libnetcdf itself, so
+// that the memory it takes does not grow with the file; any other output (a
+// FIFO, a device) made in memory as write_netcdf_file makes it.
+Outcome write_netcdf_file_where_it_lies(const std::string& path, NetcdfFormat format, const FileContent& content);
+
 // The netCDF-3 file that content makes under the name given, as
 // write_netcdf_file makes it, into image and nowhere else: the view of a
 // file that a reader in the process takes without a file between.

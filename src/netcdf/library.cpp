@@ -72,6 +72,7 @@ NetcdfLibrary load() {
   if (auto* dont_atexit = reinterpret_cast<int (*)()>(::dlsym(library, "H5dont_atexit"))) (void)dont_atexit();
   NetcdfLibrary nc{};
   bind(library, nc.create_mem, "nc_create_mem");
+  bind(library, nc.create, "nc_create");
   bind(library, nc.set_fill, "nc_set_fill");
   bind(library, nc.def_dim, "nc_def_dim");
   bind(library, nc.def_var, "nc_def_var");

@@ -18,6 +18,7 @@ namespace regrid2x {
 // library declares them.
 struct NetcdfLibrary {
   decltype(&nc_create_mem) create_mem;
+  decltype(&nc_create) create;
   decltype(&nc_set_fill) set_fill;
   decltype(&nc_def_dim) def_dim;
   decltype(&nc_def_var) def_var;

@@ -62,6 +62,10 @@ class OutputFile {
   Outcome write(const void* bytes, std::size_t length);
   // Done unless a write failed.
   const Outcome& written() const { return written_; }
+  // The descriptor written to, after a successful open: the temporary, or
+  // the file in place.  For a library that writes the file by a path of its
+  // own (/proc/self/fd/N) rather than through write.
+  int descriptor() const { return fd_; }
   // After the last byte: closes the file and moves a temporary into place
   // (or, when it fails, removes the temporary); the two steps below.
   Outcome finish();
