@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "base/fail.h"
+#include "io/files/memorysource.h"
 #include "io/reader/freeform.h"
 #include "numbers/decimal.h"
-#include "support/memorysource.h"
 #include "support/parallel.h"
 
 namespace {
@@ -26,6 +26,7 @@ namespace {
 using namespace testing_support;
 using regrid2x::Error;
 using regrid2x::FreeFormReader;
+using regrid2x::MemorySource;
 
 constexpr int lowest_exponent = -324, highest_exponent = 308;
 constexpr int first_digits = 10000, last_digits = 99999;  // d.dddd as five digits

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/fail.h"
+#include "io/files/memorysource.h"
 #include "io/reader/freeform.h"
-#include "support/memorysource.h"
 #include "support/runner.h"
 
 namespace {
@@ -21,6 +21,7 @@ namespace {
 using namespace testing_support;
 using regrid2x::Error;
 using regrid2x::FreeFormReader;
+using regrid2x::MemorySource;
 
 struct Failed {
   Error e;

@@ -67,11 +67,9 @@ def _digits_of(ds):
     if state is not None and state.ndim == 0 and np.issubdtype(state.dtype, np.integer) and 0 <= int(state) <= 999:
         number = int(state)
         return (number // 100, number // 10 % 10, number % 10)
-    for f_attribute, _ in _names["file_attributes"][:1]:
-        named = _core.state_of_name(str(ds.attrs.get(f_attribute, "")))
-        if named is not None:
-            return named[0]
-    return None
+    coarse_f_file = _names["file_attributes"][0][0]
+    named = _core.state_of_name(str(ds.attrs.get(coarse_f_file, "")))
+    return named[0] if named is not None else None
 
 
 def regrid(ds, *, digits=None, w_extra=None):

@@ -10,4 +10,18 @@ unsigned set_flush_to_zero();
 // Puts back a control word returned by set_flush_to_zero.
 void restore_fp_mode(unsigned previous);
 
+// Flush to zero for this thread while it lives, the mode before it put
+// back after: for a caller that runs regrid2x's arithmetic inside another
+// program (the Python package).
+class FlushToZero {
+ public:
+  FlushToZero() : before_(set_flush_to_zero()) {}
+  ~FlushToZero() { restore_fp_mode(before_); }
+  FlushToZero(const FlushToZero&) = delete;
+  FlushToZero& operator=(const FlushToZero&) = delete;
+
+ private:
+  unsigned before_;
+};
+
 }  // namespace regrid2x

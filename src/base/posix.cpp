@@ -25,6 +25,13 @@ int openat_retrying(int dir, const char* name, int flags, mode_t mode) {
   return fd;
 }
 
+FileVersion version_of(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<unsigned long long>(st.st_size),
+          static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec,
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 bool close_once(int fd) { return fd < 0 || ::close(fd) == 0 || errno == EINTR; }
 
 ssize_t read_retrying(int fd, void* into, std::size_t n) {

@@ -32,6 +32,16 @@ inline bool same_file(const struct stat& a, const struct stat& b) {
 // names none.
 bool same_file(const char* a, const char* b);
 
+// Which file a status is of, and how it stood: the file (device and inode,
+// as same_file tells them), its size and its times of change.  Two are
+// equal only for one file that did not change between them.
+struct FileVersion {
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long changed_ns = 0, modified_ns = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+FileVersion version_of(const struct stat& st);
+
 // read(2), retried while a signal interrupts it before anything is read:
 // the bytes read, 0 at the end, or -1 with errno set.  A pipe gives what it
 // has.

@@ -31,6 +31,32 @@ Outcome off_the_state(const std::string& path, const StateNames& coarse, const S
   return {};
 }
 
+// The arrays that a check reads into and computes from, which its result
+// refers to.
+struct CheckedState {
+  Fields a;
+  FieldArray w_extra;
+  FineState fine;
+};
+
+// The check of the state of the digits, its files' fingerprints taken when
+// asked (a libcrypto without SHA-256 said before anything is read), read
+// whole for outputs when asked.  Throws the check's Failure.
+CheckResult check_digits(const std::array<std::int32_t, 3>& digits, CheckedState& s, bool fingerprints,
+                         bool outputs_asked) {
+  if (fingerprints) {
+    if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
+  }
+  allocfields(s.a);
+  const StateNames coarse = name_state(digits[0], digits[1], digits[2], "");
+  const StateNames fine = name_state(digits[0], digits[1], digits[2], "hr");
+  try {
+    return check_state(digits, coarse, fine, s.a, s.w_extra, s.fine, fingerprints, outputs_asked);
+  } catch (const DigestFailed& failed) {
+    throw failure(output_status, failed.reason);
+  }
+}
+
 }  // namespace
 
 int run_check(int argc, char** argv, Reporter& reporter) {
@@ -48,30 +74,15 @@ int run_check(int argc, char** argv, Reporter& reporter) {
   set_flush_to_zero();  // the regrid must be regrid2x's to the bit
   open_closed_standard_descriptors();
 
-  Fields a;
-  allocfields(a);
   const auto [N1, N2, N3] = options.digits;
   const StateNames coarse = name_state(N1, N2, N3, "");
   const StateNames fine = name_state(N1, N2, N3, "hr");
-  FineState fine_state;
-  FieldArray w_extra;
   // The six files' fingerprints, taken as they are read, when the JSON or
-  // the NetCDF copy holds them; a libcrypto without SHA-256 is said before
-  // anything is read.
-  const bool fingerprints = options.json || !options.netcdf.empty();
-  if (fingerprints) {
-    if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
-  }
-  // A state that was not read whole is not drawn or copied: its fields
-  // hold only what was read.
-  const bool outputs_asked = !options.png.empty() || !options.netcdf.empty();
-  const CheckResult result = [&] {
-    try {
-      return check_state(options.digits, coarse, fine, a, w_extra, fine_state, fingerprints, outputs_asked);
-    } catch (const DigestFailed& failed) {
-      throw failure(output_status, failed.reason);
-    }
-  }();
+  // the NetCDF copy holds them.  A state that was not read whole is not
+  // drawn or copied: its fields hold only what was read.
+  CheckedState state;
+  const CheckResult result = check_digits(options.digits, state, options.json || !options.netcdf.empty(),
+                                          !options.png.empty() || !options.netcdf.empty());
 
   int status = result.identical() ? identical_status : differs_status;
   if (!options.json) print(table_text(result));
@@ -94,28 +105,10 @@ int run_check(int argc, char** argv, Reporter& reporter) {
 }
 
 std::string check_json_of(const std::array<std::int32_t, 3>& digits) {
-  const unsigned mode = set_flush_to_zero();  // the regrid must be regrid2x's to the bit
-  try {
-    if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
-    Fields a;
-    allocfields(a);
-    const StateNames coarse = name_state(digits[0], digits[1], digits[2], "");
-    const StateNames fine = name_state(digits[0], digits[1], digits[2], "hr");
-    FineState fine_state;
-    FieldArray w_extra;
-    const CheckResult result = [&] {
-      try {
-        return check_state(digits, coarse, fine, a, w_extra, fine_state, true, false);
-      } catch (const DigestFailed& failed) {
-        throw failure(output_status, failed.reason);
-      }
-    }();
-    restore_fp_mode(mode);
-    return json_text(result, result.identical() ? identical_status : differs_status, "");
-  } catch (...) {
-    restore_fp_mode(mode);
-    throw;
-  }
+  const FlushToZero mode;  // the regrid must be regrid2x's to the bit
+  CheckedState state;
+  const CheckResult result = check_digits(digits, state, true, false);
+  return json_text(result, result.identical() ? identical_status : differs_status, "");
 }
 
 }  // namespace regrid2x::check

@@ -51,6 +51,13 @@ struct FreeBytes {
   void operator()(void* p) const { std::free(p); }
 };
 
+// A file made in memory: its bytes, which the library allocated, and their
+// number.
+struct MemoryFile {
+  std::unique_ptr<void, FreeBytes> bytes;
+  std::size_t size = 0;
+};
+
 // One axis of the points the files hold: x or z of the cell centres, or of
 // the faces where U or W lie, in the order of GridAxes.
 struct GridAxis {
@@ -311,25 +318,6 @@ bool room_for(std::size_t n) {
 
 }  // namespace
 
-Outcome make_netcdf_image(const std::string& name, const FileContent& content, std::string& image) {
-  try {
-    Dataset dry(name, NetcdfFormat::Classic, 0);
-    content(dry.id(), NetcdfFormat::Classic, false);
-    const NC_memio sized = dry.close();
-    std::free(sized.memory);
-    Dataset d(name, NetcdfFormat::Classic, sized.size);
-    content(d.id(), NetcdfFormat::Classic, true);
-    const NC_memio memory = d.close();
-    const std::unique_ptr<void, FreeBytes> bytes(memory.memory);
-    image.assign(static_cast<const char*>(memory.memory), memory.size);
-  } catch (const std::bad_alloc&) {
-    return Outcome::lacking("out of memory");
-  } catch (const NotDone& f) {
-    return f;
-  }
-  return {};
-}
-
 Outcome text_attributes_of(const FileContent& content, TextAttributes& attributes) {
   const NetcdfLibrary& nc = netcdf_library();
   try {
@@ -369,11 +357,10 @@ Outcome text_attributes_of(const FileContent& content, TextAttributes& attribute
 
 namespace {
 
-// The file made in memory by content and written to out: a netCDF-3 file
-// in one block of its size, a netCDF-4 file where its memory can be had.
-Outcome write_from_memory(OutputFile& out, const std::string& path, NetcdfFormat format, const FileContent& content) {
-  std::unique_ptr<void, FreeBytes> bytes;
-  std::size_t size = 0;
+// The file that content makes in memory under the name given, of the
+// format given: a netCDF-3 file in one block of its size, a netCDF-4 file
+// where its memory can be had.
+Outcome make_in_memory(const std::string& name, NetcdfFormat format, const FileContent& content, MemoryFile& made) {
   try {
     // A netCDF-3 file's size, from its definitions alone: the library pads
     // a file whose values were never written to its whole length when it
@@ -382,11 +369,11 @@ Outcome write_from_memory(OutputFile& out, const std::string& path, NetcdfFormat
     // written past its end, each a copy of the whole file wherever the heap
     // cannot extend the block in place.  A netCDF-4 file's size is known
     // only once it is written; its values' size is the netCDF-3 file's.
-    Dataset dry(file_name_of(path), NetcdfFormat::Classic, 0);
+    Dataset dry(name, NetcdfFormat::Classic, 0);
     content(dry.id(), NetcdfFormat::Classic, false);
     const NC_memio sized = dry.close();
     std::free(sized.memory);
-    if (format == NetcdfFormat::Classic) size = sized.size;
+    const std::size_t size = format == NetcdfFormat::Classic ? sized.size : 0;
     // HDF5 does not survive every allocation of its own that fails: under
     // a limit of address space (ulimit -v) a netCDF-4 file ended in
     // SIGSEGV inside the library, or at the exit.  The file is begun only
@@ -398,24 +385,38 @@ Outcome write_from_memory(OutputFile& out, const std::string& path, NetcdfFormat
       return Outcome::lacking("cannot have the memory to make a netCDF-4 file of " + std::to_string(sized.size >> 20) +
                               " MiB");
     }
-    Dataset d(file_name_of(path), format, size);
+    Dataset d(name, format, size);
     content(d.id(), format, true);
     const NC_memio memory = d.close();
-    bytes.reset(memory.memory);
+    made.bytes.reset(memory.memory);
     if (format == NetcdfFormat::Classic && memory.size != size) {
       return Outcome::failed("the NetCDF library made a file of another length than it defined");
     }
-    size = memory.size;
+    made.size = memory.size;
   } catch (const std::bad_alloc&) {
     return Outcome::lacking("out of memory");
   } catch (const NotDone& f) {
     return f;
   }
-  if (Outcome written = out.write(bytes.get(), size); !written.done()) return written;
+  return {};
+}
+
+// The file made in memory by content and written to out.
+Outcome write_from_memory(OutputFile& out, const std::string& path, NetcdfFormat format, const FileContent& content) {
+  MemoryFile made;
+  if (Outcome m = make_in_memory(file_name_of(path), format, content, made); !m.done()) return m;
+  if (Outcome written = out.write(made.bytes.get(), made.size); !written.done()) return written;
   return out.finish();
 }
 
 }  // namespace
+
+Outcome make_netcdf_image(const std::string& name, const FileContent& content, std::string& image) {
+  MemoryFile made;
+  if (Outcome m = make_in_memory(name, NetcdfFormat::Classic, content, made); !m.done()) return m;
+  image.assign(static_cast<const char*>(made.bytes.get()), made.size);
+  return {};
+}
 
 Outcome write_netcdf_file(const std::string& path, NetcdfFormat format, const FileContent& content) {
   // The output opened first, so that a path that cannot be written is

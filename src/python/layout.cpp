@@ -13,19 +13,6 @@ namespace {
 
 const char* suffix_of(bool fine) { return fine ? "hr" : ""; }
 
-// The arrays of a run with the grid's coordinates and every field zero,
-// made once: the values of every image.  Reading untouched zeroed pages
-// takes no memory of its own.
-const Fields& zero_state() {
-  static const Fields a = [] {
-    Fields made;
-    allocfields(made);
-    makegrids(made.X, made.Z, made.X_U, made.Z_W, made.X2, made.Z2, made.X_U2, made.Z_W2);
-    return made;
-  }();
-  return a;
-}
-
 }  // namespace
 
 std::optional<NamedBy> state_of_f_name(const std::string& name) {
@@ -46,12 +33,14 @@ std::array<std::string, 3> file_names(const Digits& digits, bool fine) {
 std::string export_image(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
                          const std::string& command, const std::string& f_path) {
   const exporter::NamedState state{digits, name_state(digits[0], digits[1], digits[2], suffix_of(fine))};
-  static const FieldArray no_w_extra(coarse_cells_x + 2, coarse_cells_z + 2);
+  Fields zero;
+  allocfields(zero);
+  makegrids(zero.X, zero.Z, zero.X_U, zero.Z_W, zero.X2, zero.Z2, zero.X_U2, zero.Z_W2);
+  const FieldArray no_w_extra(coarse_cells_x + 2, coarse_cells_z + 2);
   std::string image;
   const Outcome made = make_netcdf_image(
       "state.nc",
-      exporter::one_state_content(f_path, fine, state, sha256, zero_state(), no_w_extra, {command.c_str(), command}),
-      image);
+      exporter::one_state_content(f_path, fine, state, sha256, zero, no_w_extra, {command.c_str(), command}), image);
   if (!made.done()) throw NotDone{made.reason(), made.lacks_resources()};
   return image;
 }

@@ -26,11 +26,10 @@ std::optional<NamedBy> state_of_f_name(const std::string& name);
 // The names of the F, U and W files of a state, on its grid.
 std::array<std::string, 3> file_names(const Digits& digits, bool fine);
 
-// The NetCDF file (netCDF-3) that regrid2x-export writes of the state, its
-// field values all zero and its grid's coordinates and bounds as they are,
-// with the SHA-256 given for its files, and source and history naming the
-// Python package's call (`command`) and the state's F file.  Throws a
-// NotDone when it cannot be made.
+// The NetCDF file (netCDF-3) that regrid2x-export writes of the state (made
+// once a grid by the package, for its layout), its field values all zero and its grid's coordinates and bounds as they
+// are, with the SHA-256 given for its files, and source and history naming the Python package's call (`command`) and
+// the state's F file.  Throws a NotDone when it cannot be made.
 std::string export_image(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
                          const std::string& command, const std::string& f_path);
 

@@ -14,6 +14,7 @@
 #include "driver/steps.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
+#include "io/files/memorysource.h"
 #include "io/reader/freeform.h"
 #include "io/reader/readfile.h"
 #include "io/reader/records.h"
@@ -29,22 +30,6 @@ namespace {
 
 // What restart's messages call the file xarray made of the Dataset.
 constexpr const char* dataset_name = "the Dataset";
-
-// A text in memory as a reader's bytes.
-class TextSource final : public ByteSource {
- public:
-  explicit TextSource(const std::string& text) : text_(text) {}
-  std::size_t read(char* into, std::size_t n) override {
-    const std::size_t given = std::min(n, text_.size() - at_);
-    std::memcpy(into, text_.data() + at_, given);
-    at_ += given;
-    return given;
-  }
-
- private:
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
 
 // The fine text rendered whole into memory.
 class TextInMemory final : public TextSink {
@@ -74,7 +59,7 @@ double as_read_from_text(double v) {
   std::string text;
   restart::append_coarse_value_text(text, v);
   text += '\n';
-  TextSource source(text);
+  MemorySource source(text);
   FreeFormReader in(source, coarse_unit, dataset_name);
   double read = 0;
   in.readrecord(std::span<double>(&read, 1));
@@ -130,7 +115,7 @@ std::string part_text(const Fields& a, const FilePart& part) {
 // order of StateField).
 void read_back(const std::string& text, const FilePart& part, const StateArrays& arrays) {
   const FlushToZero mode;
-  TextSource source(text);
+  MemorySource source(text);
   FreeFormReader in(source, fine_unit, "the fine text");
   in.take_fine_writers_largest_text();
   read_state_file(

@@ -1,24 +1,12 @@
 // What the package's calls set for the thread that runs them, and put back
-// when they return: the floating-point mode of regrid2x's arithmetic, and
-// the program name of diagnostics.
+// when they return: the program name of diagnostics (and, from base, the
+// floating-point mode of regrid2x's arithmetic, FlushToZero).
 #pragma once
 
 #include "base/fail.h"
 #include "base/fpmode.h"
 
 namespace regrid2x::python {
-
-// Results below the normal range flushed to zero, as regrid2x runs.
-class FlushToZero {
- public:
-  FlushToZero() : before_(set_flush_to_zero()) {}
-  ~FlushToZero() { restore_fp_mode(before_); }
-  FlushToZero(const FlushToZero&) = delete;
-  FlushToZero& operator=(const FlushToZero&) = delete;
-
- private:
-  unsigned before_;
-};
 
 // The tool whose code runs names the diagnostics ("regrid2x-restart").
 class ProgramNamed {

@@ -17,13 +17,6 @@
 namespace regrid2x::python {
 namespace {
 
-FileIdentity identity_of(const struct stat& st) {
-  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-          static_cast<unsigned long long>(st.st_size),
-          static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec,
-          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-}
-
 // The identity of what is at path; a FileMissing where nothing is: regrid2x
 // would create the empty file and read its end.  (A file that cannot be
 // looked at is left to the reader, which says why.)
@@ -33,7 +26,7 @@ FileIdentity identity_at(const std::string& path) {
     if (errno == ENOENT) throw FileMissing{path};
     return {};
   }
-  return identity_of(st);
+  return version_of(st);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/posix.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
 
@@ -35,12 +36,9 @@ struct VariableValues {
 };
 
 // Which file a path named when it was looked at, and how it stood: a file
-// replaced, written or touched since has another identity.
-struct FileIdentity {
-  unsigned long long device = 0, inode = 0, size = 0;
-  long long changed_ns = 0, modified_ns = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+// replaced, written or touched since has another identity (base's
+// FileVersion; all zero for one that changed while it was read).
+using FileIdentity = FileVersion;
 
 // The values of a field variable at the held points p of values.
 VariableValues held_values(std::string name, const FieldArray& values, const HeldPoints& p);

@@ -27,8 +27,7 @@ namespace {
 void refuse_names(const RestartOptions& o, const std::array<std::string, 3>& names, const StateNames& state) {
   refuse_one_file_for_two_names(names);
   if (const NameField* same = same_file_among(o.file, {&state.F, &state.U, &state.W})) {
-    throw failure(output_status, "cannot write " + same->filename() + ": it is the NetCDF file " + o.file +
-                                     " under another name; nothing was written");
+    throw nothing_written(same->filename(), "it is the NetCDF file " + o.file + " under another name");
   }
   refuse_existing_files(names, o.force);
 }

@@ -17,11 +17,12 @@
 #include "restart/statuses.h"
 
 namespace regrid2x::restart {
-namespace {
 
 Failure nothing_written(const std::string& name, const std::string& reason) {
   return failure(output_status, "cannot write " + name + ": " + reason + "; nothing was written");
 }
+
+namespace {
 
 Failure taken_meanwhile(const std::string& name) {
   return failure(exists_status, name + " exists: it was made while the state was read; nothing was written");

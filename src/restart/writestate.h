@@ -7,8 +7,13 @@
 #include <string>
 
 #include "fields/fields.h"
+#include "report/failure.h"
 
 namespace regrid2x::restart {
+
+// The refusal of a file of the state, and of all: "cannot write NAME:
+// REASON; nothing was written" (3).
+Failure nothing_written(const std::string& name, const std::string& reason);
 
 // Two of the names that lead to one file, refused as regrid2x refuses two
 // names for one file.  Throws the refusal.

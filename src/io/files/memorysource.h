@@ -1,15 +1,17 @@
-// Test support: the bytes of a string as a free-form reader's input.
+// The bytes of a string as a reader's input: a text made in memory (the
+// fine text that the Python package reads back, a test's file).
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
-#include "io/reader/freeform.h"
+#include "io/files/streams.h"
 
-namespace testing_support {
+namespace regrid2x {
 
-class MemorySource final : public regrid2x::ByteSource {
+class MemorySource final : public ByteSource {
  public:
   // bytes outlives the source.
   explicit MemorySource(const std::string& bytes) : bytes_(bytes) {}
@@ -25,4 +27,4 @@ class MemorySource final : public regrid2x::ByteSource {
   std::size_t at_ = 0;
 };
 
-}  // namespace testing_support
+}  // namespace regrid2x
