@@ -20,14 +20,15 @@
 #            standard output, the run of a companion's main    (base)
 #   output   the careful output writer, the ending signals,   (base io report)
 #            the outputs after a report
-#   command  the one table-driven command-line parser         (base io report)
+#   command  the one table-driven command-line parser, and a
+#            program found on the PATH and run to its end  (base io report)
 #   drawing  canvas, scales, colour maps, fonts, shared panels, PNG
 #                                                             (base fields output)
 #   digest   a file's SHA-256, taken as it is read, with libcrypto
 #                                                             (base io output)
 #   netcdf   libnetcdf loaded on first use, the copy's one schema, a
 #            netCDF-3 header's extent                         (base fields output)
-# and their five rooms, each a tool's own library and namespace:
+# and their six rooms, each a tool's own library and namespace:
 #   check    regrid2x-check: one result of a check and its renderings
 #            (table, JSON, picture, NetCDF copy)   (the tool's layers, every floor)
 #   restart  regrid2x-restart: a state written back from NetCDF
@@ -38,6 +39,8 @@
 #                       (the tool's but regrid; report output command digest netcdf)
 #   job      regrid2x-job: every state of a folder regridded and checked
 #                       (base fields io driver; report output command)
+#   campaign regrid2x-campaign: one regrid2x-job a state of a tree of
+#            folders under GNU parallel, summed up   (base; report output command)
 # and the Python package's room:
 #   python   the extension module regrid2x._core: readers, regrid, writers,
 #            check and diff in the interpreter's process
@@ -56,10 +59,10 @@ set(REGRID2X_LAYER_SOURCES_io files/nameguard.cpp files/openfile.cpp
 set(REGRID2X_LAYER_SOURCES_grid fillbounds.cpp makegrids.cpp)
 set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
 set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp makename.cpp run.cpp steps.cpp)
-# The companions' shared floors, then their five rooms.
+# The companions' shared floors, then their six rooms.
 set(REGRID2X_LAYER_SOURCES_report companion.cpp jsonobject.cpp readerfault.cpp reporter.cpp standard.cpp)
 set(REGRID2X_LAYER_SOURCES_output afterreport.cpp endingsignals.cpp outputfile.cpp)
-set(REGRID2X_LAYER_SOURCES_command commandline.cpp)
+set(REGRID2X_LAYER_SOURCES_command commandline.cpp process.cpp)
 set(REGRID2X_LAYER_SOURCES_drawing canvas.cpp fonts.cpp panels.cpp pngfile.cpp scale.cpp)
 set(REGRID2X_LAYER_SOURCES_digest fingerprint.cpp)
 set(REGRID2X_LAYER_SOURCES_netcdf classicextent.cpp gridfile.cpp library.cpp schema.cpp)
@@ -70,7 +73,8 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp run.cpp
     copy/netcdfcopy.cpp)
 set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp statetext.cpp writestate.cpp)
 set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp run.cpp savedstate.cpp)
-set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp process.cpp run.cpp state.cpp)
+set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp run.cpp state.cpp)
+set(REGRID2X_LAYER_SOURCES_campaign joblog.cpp keptfiles.cpp options.cpp parallel.cpp run.cpp statelist.cpp summary.cpp)
 set(REGRID2X_LAYER_SOURCES_python layout.cpp module.cpp restore.cpp statefile.cpp tools.cpp)
 set(REGRID2X_LAYER_SOURCES_diff options.cpp run.cpp
     result/comparison.cpp result/difference.cpp result/state.cpp table/table.cpp json/json.cpp
@@ -93,13 +97,14 @@ set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver report o
 set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output command netcdf)
 set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing digest netcdf)
 set(REGRID2X_LAYER_USES_job base fields numbers io grid driver report output command)
+set(REGRID2X_LAYER_USES_campaign base report output command)
 set(REGRID2X_LAYER_USES_export base fields numbers io grid driver report output command digest netcdf)
 set(REGRID2X_LAYER_USES_python base fields io grid driver report output digest netcdf check diff export restart)
 
 # The tool's layers, and the companion's, built on them with libraries of
 # its own (cmake/dependencies.cmake).
 set(REGRID2X_LAYERS base fields numbers io grid regrid driver)
-set(REGRID2X_COMPANION_LAYERS report output command drawing digest netcdf check restart diff export job)
+set(REGRID2X_COMPANION_LAYERS report output command drawing digest netcdf check restart diff export job campaign)
 # The Python package's room, its extension module built on position-
 # independent copies of the layers it uses (cmake/python.cmake).
 set(REGRID2X_PACKAGE_ROOMS python)

@@ -1,28 +1,29 @@
 #!/bin/sh
-# The campaign recipes of docs/campaign.md, taken from it as it prints them
-# (the time-out shortened), and the Slurm script the project ships, over:
-#   campaign/run 7     three saves, 0 0 1 .. 0 0 3, of a run in a folder
-#                      named with a blank, 0 0 2's U file cut short;
-#   campaign/s1        the state 1 2 3;
-#   campaign/slow      a state whose job runs past the time-out;
-#   campaign/killed    a state whose job is killed by a signal.
-#   tests/campaign_test.sh PAGE BUILD MAKESTATE SCRATCH
+# regrid2x-campaign and the Slurm script, as docs/campaign.md prints them
+# (the time-out shortened), over a tree that holds what a campaign meets:
+#   campaign/run 7       three saves, 0 0 1 .. 0 0 3, in a folder named with
+#                        a blank, 0 0 2's U file cut short;
+#   campaign/<ff>        a folder whose name is a byte that is no UTF-8;
+#   campaign/new<LF>line a folder whose name holds a line feed;
+#   campaign/linked      the state 1 2 3, its files symbolic links to a store;
+#   campaign/lone        a lone, empty `f  9`: no state;
+#   campaign/elsewhere   a symbolic link to a folder of states: not followed;
+#   campaign/slow        a state whose job runs past the time-out;
+#   campaign/killed      a state whose job is killed by SIGKILL.
+#   tests/campaign_test.sh PAGE BUILD MAKESTATE PYTHON SCRATCH
 set -eu
 . "$(dirname "$0")/support/readme_block.sh"
-readme=$1 build=$2 makestate=$3 scratch=$4
+page=$1 build=$2 makestate=$3 python=$4 scratch=$5
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 rm -rf "$scratch"
 mkdir -p "$scratch/bin"
 cd "$scratch"
 
 # The fenced block after the page's marker "<!-- campaign: NAME -->".
-block() { readme_block "$readme" "campaign: $1"; }
-for b in list run answer.sh summary rerun slurm; do
-  block "$b" > "$b.block"
-  [ -s "$b.block" ] || { echo "no block $b in $readme" >&2; exit 1; }
+for b in run rerun slurm summary "slurm rerun"; do
+  readme_block "$page" "campaign: $b" | sed 's/--timeout 600/--timeout 3/' > "$b.block"
+  [ -s "$b.block" ] || { echo "no block $b in $page" >&2; exit 1; }
 done
-mv answer.sh.block answer.sh
-sed -i 's/--timeout 600/--timeout 5/' run.block rerun.block
 
 fail() { echo "campaign: $*" >&2; exit 1; }
 # A regrid2x that stalls in slow/ and kills its job in killed/, before the
@@ -39,43 +40,82 @@ chmod +x bin/regrid2x
 PATH="$scratch/bin:$build:$PATH"
 export PATH
 
-mkdir -p "campaign/run 7" campaign/s1 campaign/slow campaign/killed
+ff=$(printf 'campaign/\377')
+newline=$(printf 'campaign/new\nline')
+mkdir -p "campaign/run 7" "$ff" "$newline" campaign/linked campaign/lone campaign/slow campaign/killed store
 for d in 1 2 3; do (cd "campaign/run 7" && "$makestate" 0 0 "$d" > /dev/null); done
 head -c 100000 "campaign/run 7/u  2" > t && mv t "campaign/run 7/u  2"
-for s in s1 slow killed; do (cd "campaign/$s" && "$makestate" 1 2 3 > /dev/null); done
+for s in "$ff" "$newline" campaign/slow campaign/killed store; do (cd "$s" && "$makestate" 1 2 3 > /dev/null); done
+for f in f123 u123 w123; do ln -s "../../store/$f" "campaign/linked/$f"; done
+: > "campaign/lone/f  9"
+ln -s ../store campaign/elsewhere
 
-summary() { sh summary.block | jq -c "$1"; }
-sh list.block
-[ "$(tr -cd '\0' < states.list | wc -c)" -eq 24 ] || fail "six states of four fields: $(od -c states.list | head)"
-if sh run.block 2> run.err; then fail "the campaign succeeded with three faults"; fi
-got=$(summary '{identical, different, failed}')
-[ "$got" = '{"identical":3,"different":0,"failed":3}' ] || fail "summary $got"
-got=$(summary '.failed_states | map("\(.folder) \(.state) \(.reason)") | join(", ")')
-[ "$got" = '"campaign/killed 123 killed, campaign/run 7 002 status 24, campaign/slow 123 timed out"' ] ||
-  fail "failed states $got"
+# The run: each state counted once, with its reason; the summary line; the
+# schema; the list in the order of the folders' names.
+if sh run.block > run.out 2> run.err; then fail "the campaign succeeded with three faults"; else status=$?; fi
+[ "$status" -eq 4 ] || fail "status $status: $(cat run.err)"
+[ ! -s run.err ] || fail "said on a standard error that is no terminal: $(cat run.err)"
+[ "$(cat run.out)" = "8 states: 5 identical, 0 different, 3 failed (campaign.json)" ] || fail "summary $(cat run.out)"
+"$python" "$source_dir/tests/support/validate_json.py" "$source_dir/docs/regrid2x-campaign.schema.json" campaign.json
+got=$(jq -c '{states, identical, different, failed}' campaign.json)
+[ "$got" = '{"states":8,"identical":5,"different":0,"failed":3}' ] || fail "campaign.json $got"
+failed='"1 campaign/killed 123 killed, 5 campaign/run 7 002 status 24, 7 campaign/slow 123 timed out"'
+got=$(jq '.failed_states | map("\(.index) \(.folder) \(.state) \(.reason)") | join(", ")' campaign.json)
+[ "$got" = "$failed" ] || fail "failed states $got"
+printf 'campaign/killed\0001\0002\0003\0campaign/linked\0001\0002\0003\0%s\0001\0002\0003\0' "$newline" > want.list
+printf 'campaign/run 7\0000\0000\0001\0campaign/run 7\0000\0000\0002\0campaign/run 7\0000\0000\0003\0' >> want.list
+printf 'campaign/slow\0001\0002\0003\0%s\0001\0002\0003\0' "$ff" >> want.list
+cmp campaign.list want.list || fail "the list: $(od -c campaign.list | head)"
+[ "$(tail -n +2 campaign.log | wc -l)" -eq 8 ] || fail "the job log: $(cat campaign.log)"
+[ -s "$ff/123.check.json" ] && [ -s "$newline/123.check.json" ] || fail "no answer in the odd names' folders"
+
+# A summary from the answers alone counts the killed and the slow state as
+# no answer; an answer older than the list is none.
+sh summary.block > summary.out || true
+got=$(jq -c '[.identical, (.failed_states | map(.reason))]' campaign.json)
+[ "$got" = '[5,["no answer","status 24","no answer"]]' ] || fail "summary of the answers: $got"
+touch -d '2001-01-01' "$ff/123.check.json"
+sh summary.block > summary.out || true
+[ "$(jq -c '[.identical, .failed]' campaign.json)" = '[4,4]' ] || fail "an old answer counted: $(cat campaign.json)"
+
+# On a terminal, one line kept up to date on standard error, cleared at the end.
+if script -qec "regrid2x-campaign --rerun --jobs 1 --timeout 3 > tty.out" tty.err > /dev/null 2>&1; then
+  fail "the rerun of four faults succeeded"
+fi
+grep -q 'regrid2x-campaign: [0-9] of 4 states done, [0-9] failed' tty.err || fail "no progress line: $(cat -A tty.err)"
 
 # The rerun takes the failed states alone: mended, they are identical, and
-# the whole campaign with them.
+# the whole campaign with them; the list stays as it was.
 rm bin/regrid2x
 (cd "campaign/run 7" && "$makestate" 0 0 2 > /dev/null)
-: > "campaign/run 7/001.marker"
-sh rerun.block
-[ "$(jq -s length rerun.json)" -eq 3 ] || fail "rerun of $(cat rerun.json)"
-[ "$(jq -s 'map(select(.verdict == "identical")) | length' rerun.json)" -eq 3 ] || fail "rerun $(cat rerun.json)"
-[ "$(summary .identical)" -eq 6 ] || fail "after the rerun: $(sh summary.block)"
+cp campaign.list before.list
+sh rerun.block > rerun.out || fail "rerun: $(cat rerun.out) $(cat campaign.json)"
+[ "$(cat rerun.out)" = "8 states: 8 identical, 0 different, 0 failed (campaign.json)" ] || fail "rerun $(cat rerun.out)"
+cmp campaign.list before.list || fail "the rerun changed the list"
+[ "$(tail -n +2 campaign-rerun.log | wc -l)" -eq 3 ] || fail "the rerun ran $(cat campaign-rerun.log)"
+
+# --list refuses a name that no line holds, and writes nothing; without
+# it, the list is the Slurm script's.
+rm -f states.txt
+if regrid2x-campaign --list campaign 2> list.err; then fail "--list took a line feed"; else status=$?; fi
+[ "$status" -eq 5 ] && grep -qF "the folder 'campaign/new\\nline' holds a line feed" list.err || fail "--list: $(cat list.err)"
+[ ! -e states.txt ] || fail "--list wrote states.txt"
+rm -r "$newline"
+sh slurm.block > /dev/null 2>&1 || true  # no sbatch here: the list is what it makes
+[ "$(wc -l < states.txt)" -eq 7 ] || fail "states.txt: $(cat states.txt)"
+[ "$(sed -n 4p states.txt)" = "002 campaign/run 7" ] || fail "states.txt: $(cat states.txt)"
 
 # The Slurm script: a task past the end of the list, or on a line that is
 # no state's, runs nothing and says why in Slurm's output file and in its
 # log, and writes nothing else; a task on a state runs it, its log in logs/.
-sh slurm.block 2> /dev/null || true  # no sbatch here: the list is what it makes
-[ "$(wc -l < states.txt)" -eq 6 ] || fail "states.txt: $(cat states.txt)"
 array=$source_dir/share/regrid2x/regrid2x-array.sh
 find . -name '*.check.json' -delete
-printf '\n' >> states.txt
+cp states.txt lines.txt
+printf '\n' >> lines.txt
 : > slurm.err
 before=$(find . -path ./logs -prune -o -print | sort)
-for task in 7 8 x; do
-  if SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_JOB_ID=76 SLURM_SUBMIT_DIR=$scratch sh "$array" 2> slurm.err; then
+for task in 8 9 x; do
+  if SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_JOB_ID=76 SLURM_SUBMIT_DIR=$scratch sh "$array" lines.txt 2> slurm.err; then
     fail "task $task ran"
   fi
   said=$(grep 'regrid2x-array.sh: ' slurm.err) || fail "task $task: $(cat slurm.err)"
@@ -104,11 +144,22 @@ if SLURM_ARRAY_TASK_ID=4 SLURM_SUBMIT_DIR=$scratch sh "$array" --states-per-task
 fi
 grep -qF "none from line 7 on: the array goes past the list" slurm.err || fail "task 4: $(cat slurm.err)"
 
+# After the array, the summary from the list and the answers alone; the
+# rerun's list is the failed states' lines.
+for task in 6 7; do
+  SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_JOB_ID=80 SLURM_SUBMIT_DIR=$scratch sh "$array" || fail "task $task"
+done
+rm "campaign/run 7/002.check.json"
+if sh summary.block > summary.out; then fail "a summary without the answer of 0 0 2 succeeded"; fi
+[ "$(cat summary.out)" = "7 states: 6 identical, 0 different, 1 failed (campaign.json)" ] || fail "$(cat summary.out)"
+sed 's/^sbatch/: sbatch/' "slurm rerun.block" | sh
+[ "$(cat failed.txt)" = "$(sed -n 4p states.txt)" ] || fail "failed.txt: $(cat failed.txt)"
+
 # A folder named like an option is a folder; a line ending in CR, and a
 # list that is missing, are refused naming what is wrong.
 mkdir -- -d
 (cd -- -d && "$makestate" 1 2 3 > /dev/null)
-printf '123 -d\n123 s1\r\n' > odd.txt
+printf '123 -d\n123 campaign/slow\r\n' > odd.txt
 SLURM_ARRAY_TASK_ID=1 SLURM_ARRAY_JOB_ID=78 SLURM_SUBMIT_DIR=$scratch sh "$array" odd.txt ||
   fail "a folder named -d: $(cat logs/regrid2x-78_1.log)"
 [ -s ./-d/123.check.json ] || fail "no answer in -d: $(cat logs/regrid2x-78_1.log)"
@@ -119,5 +170,29 @@ for case in "2 odd.txt|line 2 of odd.txt ends in a carriage return (CR)" \
     fail "task $task of ${rest%%|*} ran"
   fi
   grep -qF "${rest#*|}" slurm.err || fail "task $task of ${rest%%|*}: $(cat slurm.err)"
+done
+
+# A termination is handed on to GNU parallel, which ends the jobs, and the
+# campaign is still summed up, every state counted once.
+printf '#!/bin/sh\nsleep 5\nexec "%s/regrid2x" "$@"\n' "$build" > bin/regrid2x
+chmod +x bin/regrid2x
+regrid2x-campaign --jobs 1 "campaign/run 7" > term.out 2> term.err &
+sleep 2
+kill -TERM $!
+if wait $!; then fail "a terminated campaign succeeded"; else status=$?; fi
+[ "$status" -eq 4 ] || fail "terminated: status $status: $(cat term.err)"
+got=$(jq -c '[.states, .identical + .different + .failed, (.failed_states | map(.reason) | unique)]' campaign.json)
+[ "$got" = '[3,3,["no answer"]]' ] || fail "terminated: $(cat campaign.json)"
+rm bin/regrid2x
+
+# What the campaign refuses before it runs anything: a missing folder (6), no
+# state (7), GNU parallel not found (127), and a usage error (2).
+mkdir empty
+for case in "6 regrid2x-campaign missing" "7 regrid2x-campaign empty" "2 regrid2x-campaign --rerun campaign" \
+  "127 env PATH=$build $build/regrid2x-campaign campaign"; do
+  want=${case%% *}
+  if sh -c "${case#* }" > /dev/null 2> refused.err; then fail "${case#* } ran"; else status=$?; fi
+  [ "$status" -eq "$want" ] || fail "${case#* }: status $status, not $want: $(cat refused.err)"
+  grep -q '^regrid2x-campaign: ' refused.err || fail "${case#* }: $(cat refused.err)"
 done
 exit 0

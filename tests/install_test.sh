@@ -1,7 +1,8 @@
 #!/bin/sh
 # The installed tools, run as a user runs them after the README's install
 # step: installed into a scratch prefix, regrid2x, regrid2x-check,
-# regrid2x-restart, regrid2x-diff and regrid2x-export on the sample state
+# regrid2x-restart, regrid2x-diff, regrid2x-export, regrid2x-job and
+# regrid2x-campaign on the sample state
 # that the installed regrid2x-makestate writes, from that prefix's bin/ on
 # the PATH, and every installed manual page read by man without a warning.
 #   tests/install_test.sh BUILD SCRATCH
@@ -25,6 +26,7 @@ regrid2x-export saved.nc 1 2 3
 regrid2x-diff f123 back/f123 >/dev/null
 regrid2x-job . >/dev/null
 [ -s 123.check.json ]
+(cd .. && regrid2x-campaign state >/dev/null && [ "$(jq .identical campaign.json)" -eq 2 ])  # state/ and back/
 [ -x "$scratch/prefix/share/regrid2x/regrid2x-array.sh" ]
 pages=$(find "$scratch/prefix/share/man" -name '*.1')
 [ -n "$pages" ]
@@ -35,6 +37,7 @@ for page in $pages; do
     exit 1
   fi
 done
-for tool in regrid2x regrid2x-check regrid2x-restart regrid2x-diff regrid2x-export regrid2x-job regrid2x-makestate; do
+for tool in regrid2x regrid2x-check regrid2x-restart regrid2x-diff regrid2x-export regrid2x-job regrid2x-campaign \
+  regrid2x-makestate; do
   [ -f "$scratch/prefix/share/man/man1/$tool.1" ] || { echo "no manual page for $tool" >&2; exit 1; }
 done

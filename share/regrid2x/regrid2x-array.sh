@@ -7,10 +7,10 @@
 # LIST (states.txt by default; K is 1 by default), in the submit folder:
 # one after another, or with GNU parallel over SLURM_CPUS_PER_TASK states at
 # once when that is above 1.  Each line is "NNN FOLDER": the state's three
-# digits, a blank, its folder.  Refused before any state is run: an index
-# past the list, a line that ends in a carriage return (a list made on
-# another system), a line that holds no state, and a list that cannot be
-# read.  The task's messages go to standard error (Slurm's output file) and
+# digits, a blank, its folder, as `regrid2x-campaign --list` writes them.
+# Refused before any state is run: an index past the list, a line that
+# ends in a carriage return (a list made on another system), a line that
+# holds no state, and a list that cannot be read.  The task's messages go to standard error (Slurm's output file) and
 # to its log, logs/regrid2x-JOBID_TASK.log (logs/ made here), where every
 # state's line goes too.
 set -u

@@ -1,6 +1,7 @@
 #include "job/options.h"
 
 #include <string>
+#include <utility>
 
 #include "job/statuses.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr const char* help_text =
     "Usage: regrid2x-job [--check-only] [--netcdf] DIR [N1 N2 N3 ...]\n"
+    "  or:  regrid2x-job --list DIR...\n"
     "Regrid and check every state in DIR, each answer written whole beside it.\n"
     "\n"
     "The states are those given by their digits or, when none are given, every\n"
@@ -21,8 +23,12 @@ constexpr const char* help_text =
     "\n"
     "  --check-only     check the fine states in DIR without regridding them\n"
     "  --netcdf         also write each state's NetCDF copy, DIR/NNN.nc\n"
+    "  --list           only list the states that a job would take in each DIR, as\n"
+    "                   four fields each ended by a NUL: DIR, N1, N2, N3\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n";
+
+constexpr const char* too_few = "missing operand: DIR names the folder of the states, N1 N2 N3 each state's digits";
 
 }  // namespace
 
@@ -34,15 +40,23 @@ JobCommand parse_job_command(int argc, char** argv) {
       "any other status is that of the first state that failed, in name order (1 a fine file that differs, "
       "regrid2x's own for a coarse file, 24 a coarse file of a state given by its digits that is missing, 128 + N "
       "for a step killed by signal N); 2, 6, 7 and 127 come before anything is written.",
-      {switch_option("check-only", o.check_only), switch_option("netcdf", o.netcdf)},
+      {switch_option("check-only", o.check_only), switch_option("netcdf", o.netcdf), switch_option("list", o.list)},
       1,
-      "missing operand: DIR names the folder of the states, N1 N2 N3 each state's digits",
+      too_few,
       "",
-      3};
+      1};
   Asked asked = parse_command(rules, argc, argv);
   if (asked.text) return {o, std::move(asked.text)};
+  for (const std::string& folder : asked.operands) {
+    if (folder.empty()) throw usage_failure("the folder needs a name: DIR is empty");
+  }
+  if (o.list) {
+    if (o.check_only || o.netcdf) throw usage_failure("--list runs nothing: it takes no --check-only or --netcdf");
+    o.folders = std::move(asked.operands);
+    return {o, std::nullopt};
+  }
+  if ((asked.operands.size() - 1) % 3 != 0) throw usage_failure(too_few);
   o.folder = asked.operands[0];
-  if (o.folder.empty()) throw usage_failure("the folder needs a name: DIR is empty");
   for (std::size_t n = 1; n < asked.operands.size(); n += 3) o.states.push_back(take_digits(asked.operands.data() + n));
   return {o, std::nullopt};
 }

@@ -17,14 +17,16 @@ namespace regrid2x::job {
 struct JobOptions {
   bool check_only = false;  // check the fine states there, without regridding
   bool netcdf = false;      // and write each state's copy NNN.nc
+  bool list = false;        // only list the states of each folder given, NUL-ended
   std::string folder;
+  std::vector<std::string> folders;                 // with list: every folder given
   std::vector<std::array<std::int32_t, 3>> states;  // the digits given; none: every state in the folder
 };
 
 using JobCommand = Command<JobOptions>;
 
-// regrid2x-job [--check-only] [--netcdf] DIR [N1 N2 N3 ...].  Prints
-// nothing; throws a usage error.
+// regrid2x-job [--check-only] [--netcdf] DIR [N1 N2 N3 ...], or
+// regrid2x-job --list DIR....  Prints nothing; throws a usage error.
 JobCommand parse_job_command(int argc, char** argv);
 
 }  // namespace regrid2x::job

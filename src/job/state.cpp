@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/posix.h"
+#include "command/process.h"
 #include "driver/steps.h"
-#include "job/process.h"
 #include "job/statuses.h"
 #include "output/outputfile.h"
 #include "report/jsonobject.h"

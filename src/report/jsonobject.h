@@ -17,6 +17,8 @@ using json = nlohmann::ordered_json;
 // answers are the check's objects or failure objects of the same schema.
 inline constexpr int check_schema_version = 1;
 inline constexpr int diff_schema_version = 1;
+// regrid2x-campaign's campaign.json (docs/regrid2x-campaign.schema.json).
+inline constexpr int campaign_schema_version = 1;
 
 // schema_version and the tool's version.
 json object_header(int schema_version);

@@ -1,4 +1,4 @@
-#include "job/process.h"
+#include "command/process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace regrid2x::job {
+namespace regrid2x {
 namespace {
 
 // The ends of a pipe, closed when it goes.
@@ -47,6 +47,15 @@ struct Actions {
   Actions(const Actions&) = delete;
   Actions& operator=(const Actions&) = delete;
 };
+
+// A program's argv: its arguments' texts, then a null.
+std::vector<char*> argv_of(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
 
 Ran not_started(int error) { return {127, 0, false, std::strerror(error)}; }
 
@@ -112,10 +121,7 @@ Ran run_in_folder(const std::string& path, const std::vector<std::string>& args,
     ::posix_spawn_file_actions_addopen(a, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     ::posix_spawn_file_actions_adddup2(a, out.write, Reporter::stream());
   }
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argv_of(args);
   pid_t child = -1;
   if (const int error = ::posix_spawn(&child, path.c_str(), a, nullptr, argv.data(), environ); error != 0) {
     return not_started(error);
@@ -138,4 +144,16 @@ Ran run_in_folder(const std::string& path, const std::vector<std::string>& args,
   return ran;
 }
 
-}  // namespace regrid2x::job
+pid_t start_with_files(const std::string& path, const std::vector<std::string>& args, const std::string& input,
+                       const std::string& output, int& error) {
+  Actions actions;
+  ::posix_spawn_file_actions_addopen(&actions.a, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions.a, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  ::posix_spawn_file_actions_adddup2(&actions.a, STDOUT_FILENO, STDERR_FILENO);
+  std::vector<char*> argv = argv_of(args);
+  pid_t child = -1;
+  error = ::posix_spawn(&child, path.c_str(), &actions.a, nullptr, argv.data(), environ);
+  return error == 0 ? child : -1;
+}
+
+}  // namespace regrid2x

@@ -2,10 +2,12 @@
 // it there, with what it writes on one of its streams kept.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
-namespace regrid2x::job {
+namespace regrid2x {
 
 // The program's path on the PATH (the first executable file of that name),
 // or empty when there is none; an entry that is relative (bin, ., or an
@@ -35,4 +37,11 @@ struct Ran {
 Ran run_in_folder(const std::string& path, const std::vector<std::string>& args, const std::string& folder,
                   const std::string& input, Kept kept);
 
-}  // namespace regrid2x::job
+// Starts the program at path with args (argv[0] its name) in the current
+// folder, its standard input read from the file input and its output and
+// errors written to the file output (made, or emptied); does not wait.
+// The child's pid, or -1 with the error in error.
+pid_t start_with_files(const std::string& path, const std::vector<std::string>& args, const std::string& input,
+                       const std::string& output, int& error);
+
+}  // namespace regrid2x

@@ -1,0 +1,156 @@
+#include "campaign/run.h"
+
+#include <csignal>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "base/stdstreams.h"
+#include "campaign/files.h"
+#include "campaign/joblog.h"
+#include "campaign/keptfiles.h"
+#include "campaign/options.h"
+#include "campaign/parallel.h"
+#include "campaign/statelist.h"
+#include "campaign/statuses.h"
+#include "campaign/summary.h"
+#include "command/process.h"
+#include "report/jsonobject.h"
+#include "report/reporter.h"
+#include "report/standard.h"
+
+namespace regrid2x::campaign {
+namespace {
+
+// A program's absolute path on the PATH, looked up once.
+std::string tool(const char* name) {
+  std::string path = find_on_path(name);
+  if (path.empty()) throw failure(not_found_status, std::string(name) + " is not on the PATH");
+  return path;
+}
+
+std::string gnu_parallel() {
+  std::string path = tool("parallel");
+  if (!is_gnu_parallel(path)) {
+    throw failure(not_found_status, "the parallel on the PATH (" + path +
+                                        ") is not GNU parallel: its --version names another (Debian's package "
+                                        "parallel is GNU parallel)");
+  }
+  return path;
+}
+
+// The job's path, once the tools it runs are found too: a campaign whose
+// every job would end for want of one is refused before it starts.
+std::string job_and_its_tools(bool check_only) {
+  if (!check_only) (void)tool("regrid2x");
+  (void)tool("regrid2x-check");
+  return tool("regrid2x-job");
+}
+
+// The states of the folders and of every folder below them, as the job
+// lists them; none is a campaign of nothing.
+std::vector<ListedState> campaign_states(const CampaignOptions& o, const std::string& job) {
+  std::vector<ListedState> states = states_listed(job, folders_below(o.folders));
+  if (states.empty()) {
+    throw failure(no_state_status,
+                  "the folders hold no state: no coarse files f, u and w of one name (f123 u123 w123) "
+                  "in them or below them");
+  }
+  return states;
+}
+
+// The summary, with the jobs' options, written and said; the campaign's
+// status.
+int summed(Summary summary, const std::vector<ListedState>& states, bool check_only, bool netcdf) {
+  summary.check_only = check_only;
+  summary.netcdf = netcdf;
+  write_kept(summary_file, json_line(summary_object(summary, states)));
+  print(summary_line(summary));
+  return status_of(summary);
+}
+
+// The jobs of the states, each a record of the list at list; the rows of
+// their job log at log.
+std::vector<JobRow> ran(const CampaignOptions& o, const std::string& parallel, const std::string& job, const char* list,
+                        const char* log, std::size_t states, bool check_only, bool netcdf) {
+  const int status = run_jobs({parallel, job, list, states, log, o.jobs, o.timeout, check_only, netcdf});
+  // parallel's status is the number of jobs that failed, up to 101; 255 or
+  // a signal is its own end, and the states it did not run have no answer.
+  if (status > 101)
+    Reporter::say(
+        failure(0, "GNU parallel ended with status " + std::to_string(status) + " (" + said_file + " says why)"));
+  return rows_of(read_kept(log), states);
+}
+
+int run(const CampaignOptions& o) {
+  const std::string parallel = gnu_parallel();
+  const std::string job = job_and_its_tools(o.check_only);
+  const std::vector<ListedState> states = campaign_states(o, job);
+  const struct timespec listed = write_kept(list_file, nul_list(states));
+  const std::vector<JobRow> rows = ran(o, parallel, job, list_file, log_file, states.size(), o.check_only, o.netcdf);
+  return summed(summed_up(states, listed, rows), states, o.check_only, o.netcdf);
+}
+
+// The states that failed run again, with the campaign's options; each
+// takes its reason from the rerun's own job log.
+int rerun(const CampaignOptions& o) {
+  struct timespec listed;
+  const std::vector<ListedState> states = states_of_list(read_kept(list_file, &listed), list_file);
+  const Summary before = summary_of(json::parse(read_kept(summary_file), nullptr, false), states);
+  std::vector<JobRow> rows(states.size());
+  if (!before.failed.empty()) {
+    const std::string parallel = gnu_parallel();
+    const std::string job = job_and_its_tools(before.check_only);
+    std::vector<ListedState> again;
+    for (const FailedState& f : before.failed) again.push_back(states[f.index - 1]);
+    write_kept(rerun_list_file, nul_list(again));
+    const std::vector<JobRow> rerun_rows =
+        ran(o, parallel, job, rerun_list_file, rerun_log_file, again.size(), before.check_only, before.netcdf);
+    for (std::size_t n = 0; n < again.size(); ++n) rows[before.failed[n].index - 1] = rerun_rows[n];
+  }
+  return summed(summed_up(states, listed, rows), states, before.check_only, before.netcdf);
+}
+
+// From the list and the answers alone, as after a Slurm job array.
+int summary(const CampaignOptions& o) {
+  struct timespec listed;
+  const std::vector<ListedState> states = states_of_list(read_kept(list_file, &listed), list_file);
+  return summed(summed_up(states, listed, {}), states, o.check_only, o.netcdf);
+}
+
+// The list, and states.txt for the Slurm script; nothing is run.
+int list(const CampaignOptions& o) {
+  const std::vector<ListedState> states = campaign_states(o, tool("regrid2x-job"));
+  const std::string lines = lines_list(states);
+  write_kept(list_file, nul_list(states));
+  write_kept(lines_file, lines);
+  print(std::to_string(states.size()) + (states.size() == 1 ? " state" : " states") + " listed in " + lines_file +
+        " and " + list_file + "\n");
+  return identical_status;
+}
+
+}  // namespace
+
+int run_campaign(int argc, char** argv, Reporter& /*reporter*/) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const CampaignCommand command = parse_campaign_command(argc, argv);
+  if (command.text) {
+    print(*command.text);
+    return 0;
+  }
+  const CampaignOptions& o = command.options;
+  open_closed_standard_descriptors();
+  switch (o.mode) {
+    case Mode::Run:
+      return run(o);
+    case Mode::Rerun:
+      return rerun(o);
+    case Mode::Summary:
+      return summary(o);
+    case Mode::List:
+      return list(o);
+  }
+  return usage_status;
+}
+
+}  // namespace regrid2x::campaign

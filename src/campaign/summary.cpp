@@ -1,0 +1,126 @@
+#include "campaign/summary.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "base/posix.h"
+#include "campaign/files.h"
+#include "campaign/statuses.h"
+#include "report/failure.h"
+
+namespace regrid2x::campaign {
+namespace {
+
+// An answer is a line of JSON; a file far larger is none.
+constexpr off_t largest_answer = 64 << 20;
+
+// The object of a state's answer, if it is this campaign's: a regular file
+// no older than the list, one whole JSON object.
+std::optional<json> answer_of(const ListedState& s, const struct timespec& list_time) {
+  const int fd = open_retrying(s.answer().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  struct stat st;
+  const bool fresh = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= largest_answer &&
+                     (st.st_mtim.tv_sec > list_time.tv_sec ||
+                      (st.st_mtim.tv_sec == list_time.tv_sec && st.st_mtim.tv_nsec >= list_time.tv_nsec));
+  char buffer[65536];
+  for (ssize_t n; fresh && (n = read_retrying(fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  (void)close_once(fd);
+  if (!fresh) return std::nullopt;
+  json object = json::parse(bytes, nullptr, false);
+  if (!object.is_object()) return std::nullopt;
+  return object;
+}
+
+}  // namespace
+
+Summary summed_up(const std::vector<ListedState>& states, const struct timespec& list_time,
+                  const std::vector<JobRow>& rows) {
+  Summary s;
+  s.states = states.size();
+  for (std::size_t n = 0; n < states.size(); ++n) {
+    const std::optional<json> answer = answer_of(states[n], list_time);
+    if (answer && answer->contains("identical") && (*answer)["identical"].is_boolean()) {
+      ++((*answer)["identical"].get<bool>() ? s.identical : s.different);
+    } else if (answer && answer->contains("status") && (*answer)["status"].is_number_integer()) {
+      s.failed.push_back({n + 1, "status " + std::to_string((*answer)["status"].get<long long>())});
+    } else {
+      s.failed.push_back({n + 1, n < rows.size() ? rows[n].reason() : JobRow().reason()});
+    }
+  }
+  return s;
+}
+
+json summary_object(const Summary& s, const std::vector<ListedState>& states) {
+  json object = object_header(campaign_schema_version);
+  object["states"] = s.states;
+  object["identical"] = s.identical;
+  object["different"] = s.different;
+  object["failed"] = s.failed.size();
+  json failed = json::array();
+  for (const FailedState& f : s.failed) {
+    const ListedState& state = states[f.index - 1];
+    failed.push_back({{"index", f.index}, {"folder", state.folder}, {"state", state.digits}, {"reason", f.reason}});
+  }
+  object["failed_states"] = std::move(failed);
+  object["check_only"] = s.check_only;
+  object["netcdf"] = s.netcdf;
+  object["list"] = list_file;
+  return object;
+}
+
+Summary summary_of(const json& object, const std::vector<ListedState>& states) {
+  const auto wrong = [](const std::string& why) {
+    return failure(folder_status, std::string(summary_file) + " is no summary of " + list_file + ": " + why);
+  };
+  const auto count = [&](const char* key) -> std::size_t {
+    if (!object.contains(key) || !object[key].is_number_unsigned()) throw wrong(std::string("no count ") + key);
+    return object[key].get<std::size_t>();
+  };
+  const auto flag = [&](const char* key) {
+    return object.contains(key) && object[key].is_boolean() && object[key].get<bool>();
+  };
+  if (!object.is_object()) throw wrong("it holds no object");
+  Summary s;
+  s.states = count("states");
+  s.identical = count("identical");
+  s.different = count("different");
+  s.check_only = flag("check_only");
+  s.netcdf = flag("netcdf");
+  if (s.states != states.size()) {
+    throw wrong("it counts " + std::to_string(s.states) + " states, the list holds " + std::to_string(states.size()));
+  }
+  if (!object.contains("failed_states") || !object["failed_states"].is_array()) throw wrong("no failed_states");
+  for (const json& f : object["failed_states"]) {
+    if (!f.is_object() || !f.contains("index") || !f["index"].is_number_unsigned() || !f.contains("state") ||
+        !f["state"].is_string() || !f.contains("reason") || !f["reason"].is_string()) {
+      throw wrong("a failed state without its index, state and reason");
+    }
+    const std::size_t index = f["index"].get<std::size_t>();
+    if (index < 1 || index > states.size() || states[index - 1].digits != f["state"].get<std::string>()) {
+      throw wrong("its failed state " + std::to_string(index) + " is not that state of the list");
+    }
+    s.failed.push_back({index, f["reason"].get<std::string>()});
+  }
+  if (s.identical + s.different + s.failed.size() != s.states) throw wrong("its counts do not add up to its states");
+  return s;
+}
+
+std::string summary_line(const Summary& s) {
+  return std::to_string(s.states) + (s.states == 1 ? " state: " : " states: ") + std::to_string(s.identical) +
+         " identical, " + std::to_string(s.different) + " different, " + std::to_string(s.failed.size()) + " failed (" +
+         summary_file + ")\n";
+}
+
+int status_of(const Summary& s) {
+  if (!s.failed.empty()) return failed_status;
+  return s.different > 0 ? different_status : identical_status;
+}
+
+}  // namespace regrid2x::campaign

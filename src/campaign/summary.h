@@ -1,0 +1,49 @@
+// A campaign summed up: each state of its list counted once, by its answer
+// or, where it left none that is this campaign's, by how its job ended;
+// campaign.json, and the summary line.
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "campaign/joblog.h"
+#include "campaign/statelist.h"
+#include "report/jsonobject.h"
+
+namespace regrid2x::campaign {
+
+// A state that failed: its index in the list, from 1, and why:
+// "status N" (its answer's status), "timed out", "killed", "no answer".
+struct FailedState {
+  std::size_t index = 0;
+  std::string reason;
+};
+
+struct Summary {
+  std::size_t states = 0, identical = 0, different = 0;
+  std::vector<FailedState> failed;
+  bool check_only = false, netcdf = false;  // the jobs' options
+};
+
+// The summary of the states of a list made at list_time.  An answer older
+// than the list is an earlier run's, and no answer of this one; a state
+// without an answer takes its reason from its job's row, when it has one
+// (rows[i] for the state i + 1).
+Summary summed_up(const std::vector<ListedState>& states, const struct timespec& list_time,
+                  const std::vector<JobRow>& rows);
+
+// campaign.json's object, and the states of a list as a summary gives
+// them back (the list's own, for --rerun).  summary_of throws a Failure (6)
+// naming campaign.json when it is no summary of that list.
+json summary_object(const Summary& s, const std::vector<ListedState>& states);
+Summary summary_of(const json& object, const std::vector<ListedState>& states);
+
+// "30 states: 27 identical, 1 different, 2 failed (campaign.json)".
+std::string summary_line(const Summary& s);
+
+// 0 every state identical, 1 one different and none failed, 4 one failed.
+int status_of(const Summary& s);
+
+}  // namespace regrid2x::campaign
