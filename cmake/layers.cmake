@@ -47,7 +47,7 @@
 #                       (the tool's but regrid; report output digest netcdf,
 #                        and the rooms check diff export restart)
 
-set(REGRID2X_LAYER_SOURCES_base fail.cpp folder.cpp fpmode.cpp posix.cpp stdstreams.cpp)
+set(REGRID2X_LAYER_SOURCES_base fail.cpp folder.cpp fpmode.cpp posix.cpp shellword.cpp stdstreams.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
 set(REGRID2X_LAYER_SOURCES_numbers convert.cpp decimal.cpp exact.cpp scitext.cpp)
 set(REGRID2X_LAYER_SOURCES_io files/nameguard.cpp files/openfile.cpp
@@ -77,7 +77,7 @@ set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp run.cpp state.cpp)
 set(REGRID2X_LAYER_SOURCES_campaign joblog.cpp keptfiles.cpp options.cpp parallel.cpp run.cpp statelist.cpp summary.cpp)
 set(REGRID2X_LAYER_SOURCES_python layout.cpp module.cpp restore.cpp statefile.cpp tools.cpp)
 set(REGRID2X_LAYER_SOURCES_diff options.cpp run.cpp
-    result/comparison.cpp result/difference.cpp result/state.cpp table/table.cpp json/json.cpp
+    result/comparison.cpp result/difference.cpp result/exactsum.cpp result/state.cpp table/table.cpp json/json.cpp
     picture/diffpicture.cpp copy/diffnetcdf.cpp)
 
 set(REGRID2X_LAYER_USES_base "")

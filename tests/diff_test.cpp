@@ -2,6 +2,8 @@
 // it on copies of the sample state with known edits.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -53,10 +55,11 @@ TEST_F(Diff, CopiesAreIdentical) {
   for (const char* f : {"f123", "f123hr"}) {
     const Outcome o = diff(dir.path(), {std::string("run1/") + f, std::string("run2/") + f});
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(
-        o.out.find("identical: run1/" + std::string(f) + " and run2/" + f + " hold the same state, bit for bit\n"),
-        std::string::npos)
-        << o.out;
+    const std::string said = std::string(f) == "f123hr"
+                                 ? " hold the same state, bit for bit\n"
+                                 : " hold the same values, bit for bit, and the same bytes after the last record (the "
+                                   "spelling of a coarse file's lines is not compared)\n";
+    EXPECT_NE(o.out.find("identical: run1/" + std::string(f) + " and run2/" + f + said), std::string::npos) << o.out;
     const json j = diff_json({std::string("run1/") + f, std::string("run2/") + f}, 0);
     EXPECT_EQ(j["verdict"], "identical");
   }
@@ -134,6 +137,9 @@ TEST_F(Diff, TextsInfinitiesAndTheEndsOfTheRange) {
   };
   // Line 3 of the coarse F file is the point (i, k) = (2, 4).
   const std::string at = " 3.90625E-003 1.953125E-002 ";
+  const std::string coarse_identical =
+      "identical: run1/f123 and run2/f123 hold the same values, bit for bit, and the same bytes after the last "
+      "record (the spelling of a coarse file's lines is not compared)\n";
   const struct {
     const char* why;
     std::string a_file, a_text, b_file, b_text;  // run1/... and run2/... rewritten
@@ -150,8 +156,7 @@ TEST_F(Diff, TextsInfinitiesAndTheEndsOfTheRange) {
        0,
        {"TEMP      equal bit for bit: 1 texts spelled otherwise; within the tolerances\n",
         "text of f123hr differs from line 1\n",
-        "within the tolerances: run1/f123hr and run2/f123hr differ nowhere by more than --abs or --rel; the texts of "
-        "f123hr differ\n"}},
+        "equal in value: run1/f123hr and run2/f123hr hold equal values; the texts of f123hr differ\n"}},
       {"a line after the records",
        "w123hr",
        fine_w,
@@ -175,7 +180,7 @@ TEST_F(Diff, TextsInfinitiesAndTheEndsOfTheRange) {
        f + std::string(1 << 20, '\0'),
        {"run1/f123", "run2/f123"},
        0,
-       {"identical: run1/f123 and run2/f123 hold the same state, bit for bit\n"}},
+       {coarse_identical}},
       {"a blank at every line end",
        "w123hr",
        fine_w,
@@ -199,7 +204,7 @@ TEST_F(Diff, TextsInfinitiesAndTheEndsOfTheRange) {
        each_line(w, " 7.0"),
        {"run1/f123", "run2/f123"},
        0,
-       {"identical: run1/f123 and run2/f123 hold the same state, bit for bit\n"}},
+       {coarse_identical}},
       {"-Inf against 1 is beyond every finite tolerance",
        "f123",
        line3(f, at + "1 1 1 1"),
@@ -405,6 +410,60 @@ TEST_F(Diff, TheBoxAndTheDifferenceAsFields) {
                                 ":rel_tolerance = ", "TEMP2_A_minus_B:comment = "}) {
     EXPECT_NE(header.out.find(attribute), std::string::npos) << attribute;
   }
+}
+
+// TEMP of a box of the fine state, i = 200..209 and k = 120..129, raised
+// by 0.005 in B, in files whose names hold blanks: the signed figures of
+// A - B in the table, the JSON and the NetCDF file, NumPy's on the same
+// A - B, and each file's name and SHA-256 an attribute of its own.
+TEST_F(Diff, SignedFiguresOfABoxInFilesNamedWithBlanks) {
+  for (const char* run : {"run1/", "run2/"}) {
+    for (const char* letter : {"f", "u", "w"}) {
+      fs::rename(dir / (std::string(run) + letter + "123hr"), dir / (std::string(run) + letter + "1  hr"));
+    }
+  }
+  std::string b = read_file(dir / "run2/f1  hr");
+  for (int i = 200; i <= 209; ++i) {
+    for (int k = 120; k <= 129; ++k) {
+      const std::size_t at = static_cast<std::size_t>((i - 2) * 256 + k - 2) * 72 + 24;
+      char text[16];
+      std::snprintf(text, sizeof text, "%11.4E", std::strtod(b.substr(at, 11).c_str(), nullptr) + 0.005);
+      b.replace(at, 11, text);
+    }
+  }
+  write_file(dir / "run2/f1  hr", b);
+  const Outcome table = diff(dir.path(), {"run1/f1  hr", "run2/f1  hr"});
+  EXPECT_NE(table.out.find("            A - B        min -0.005, max 0, mean -1.9073e-06\n"), std::string::npos)
+      << table.out;
+  const json j = diff_json({"--netcdf", "d.nc", "run1/f1  hr", "run2/f1  hr"}, 1);
+  const json& t = j["fields"]["TEMP"];
+  EXPECT_EQ(t["box"]["points"], 100);
+  EXPECT_TRUE(j["fields"]["ALPHA"]["min_a_minus_b"] == 0 && j["fields"]["ALPHA"]["mean_a_minus_b"] == 0);
+  EXPECT_TRUE(valid_json(dir, "regrid2x-diff.schema.json", objects));
+  write_file(dir / "d.json", objects.back());
+  const Outcome read = run_in(
+      dir.path(),
+      {REGRID2X_PYTHON, "-W", "error", "-c",
+       "import json, math, numpy as np, xarray as xr\n"
+       "j = json.load(open('d.json'))\n"
+       "ds = xr.open_dataset('d.nc')\n"
+       "for v in ('TEMP', 'ALPHA', 'U'):\n"
+       "    a, b = ds[v + '2_A'].values.ravel(), ds[v + '2_B'].values.ravel()\n"
+       "    d = (a - b)[np.isfinite(a) & np.isfinite(b)]\n"
+       "    f, at = j['fields'][v], ds[v + '2_A_minus_B'].attrs\n"
+       "    want = (d.min(), d.max(), math.fsum(d) / d.size)\n"
+       "    got = (f['min_a_minus_b'], f['max_a_minus_b'], f['mean_a_minus_b'])\n"
+       "    assert got == want == (at['min_a_minus_b'], at['max_a_minus_b'], at['mean_a_minus_b']), (v, got, want)\n"
+       "    assert np.mean(d) == want[2], (v, np.mean(d), want[2])\n"
+       "assert ds.attrs['history'] == \"regrid2x-diff --netcdf d.nc 'run1/f1  hr' 'run2/f1  hr'\", ds.attrs\n"
+       "for s in 'AB':\n"
+       "    for l in 'fuw':\n"
+       "        name = ds.attrs[s + '_' + l + '_file']\n"
+       "        assert name == ('run1/' if s == 'A' else 'run2/') + l + '1  hr', name\n"
+       "        assert ds.attrs[s + '_' + l + '_sha256'] == j['sha256'][name], name\n"
+       "assert ds.attrs['A_file'] == 'run1/f1  hr run1/u1  hr run1/w1  hr'\n"},
+      std::nullopt);
+  EXPECT_EQ(read.status, 0) << read.err;
 }
 
 // The three questions a script asks, each one jq line, the same for both

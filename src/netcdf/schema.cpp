@@ -21,6 +21,7 @@ std::string b_variable(const std::string& field) { return field + "_B"; }
 std::string a_minus_b_variable(const std::string& field) { return field + "_A_minus_B"; }
 
 std::string file_role(bool fine, char letter) { return std::string(fine ? "fine_" : "coarse_") + letter; }
+std::string diff_file_role(char state, char letter) { return std::string{state, '_', letter}; }
 std::string role_file(const std::string& role) { return role + "_file"; }
 std::string role_sha256(const std::string& role) { return role + "_sha256"; }
 

@@ -53,6 +53,8 @@ std::string a_minus_b_variable(const std::string& field);
 // global attributes or as text variables along the states
 // (coarse_f_file, coarse_f_sha256).
 std::string file_role(bool fine, char letter);
+// The diff's roles of its six files: A_f .. B_w.
+std::string diff_file_role(char state, char letter);
 std::string role_file(const std::string& role);
 std::string role_sha256(const std::string& role);
 
@@ -73,6 +75,11 @@ inline constexpr const char* a_sha256_attribute = "A_sha256";
 inline constexpr const char* b_file_attribute = "B_file";
 inline constexpr const char* b_sha256_attribute = "B_sha256";
 inline constexpr const char* abs_tolerance_attribute = "abs_tolerance";
+// The signed figures of A - B, on the diff's <VAR>_A_minus_B and in its
+// JSON object's fields.
+inline constexpr const char* min_a_minus_b_attribute = "min_a_minus_b";
+inline constexpr const char* max_a_minus_b_attribute = "max_a_minus_b";
+inline constexpr const char* mean_a_minus_b_attribute = "mean_a_minus_b";
 inline constexpr const char* rel_tolerance_attribute = "rel_tolerance";
 // The conventions' attributes of a value that is not one: a point never
 // written or missing, and packing.

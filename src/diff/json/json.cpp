@@ -1,5 +1,6 @@
 #include "diff/json/json.h"
 
+#include "netcdf/schema.h"
 #include "report/jsonobject.h"
 
 namespace regrid2x::diff {
@@ -18,6 +19,9 @@ json column_entry(const ColumnDiff& c) {
             {"max_abs", point(c.max_abs)},
             {"max_rel", point(c.max_rel)},
             {"rms", c.rms},
+            {min_a_minus_b_attribute, c.min_difference.any ? json(c.min_difference.value) : json(nullptr)},
+            {max_a_minus_b_attribute, c.max_difference.any ? json(c.max_difference.value) : json(nullptr)},
+            {mean_a_minus_b_attribute, c.min_difference.any ? json(c.mean_difference) : json(nullptr)},
             {"within", c.within}};
   if (c.texts_differing) e["texts_differing"] = *c.texts_differing;
   const DiffBox& b = c.box;
@@ -76,6 +80,7 @@ std::string diff_json(const DiffResult& r, int status, const std::string& diagno
     j["sha256"] = sha256;
   }
   j["verdict"] = verdict_word(r.verdict);
+  j["compared"] = what_was_compared(r);
   j["different"] = r.different;
   j["status"] = status;
   j["diagnostic"] = diagnostic;

@@ -3,11 +3,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "diff/result/difference.h"
+#include "diff/result/exactsum.h"
 #include "grid/makegrids.h"
 #include "netcdf/schema.h"
 
@@ -57,12 +60,21 @@ ColumnDiff compare_column(const FileColumns& a, const FileColumns& b, std::size_
   d.points = a.count();
   long double squares = 0;
   std::size_t finite = 0;
+  ExactSum sum;
   for (std::size_t p = 0; p < d.points; ++p) {
     const double x = a.at(p, column), y = b.at(p, column);
     if (std::isfinite(x) && std::isfinite(y)) {
       const long double e = static_cast<long double>(x) - static_cast<long double>(y);
       squares += e * e;
       ++finite;
+      const double signed_difference = x - y;
+      if (signed_difference != 0) sum.add(signed_difference);
+      if (!d.min_difference.any || signed_difference < d.min_difference.value) {
+        locate(a, p, d.min_difference, signed_difference, x, y);
+      }
+      if (!d.max_difference.any || signed_difference > d.max_difference.value) {
+        locate(a, p, d.max_difference, signed_difference, x, y);
+      }
     }
     if (same_bits(x, y)) continue;
     ++d.not_identical;
@@ -92,6 +104,7 @@ ColumnDiff compare_column(const FileColumns& a, const FileColumns& b, std::size_
     if (!d.max_rel.any || rel > d.max_rel.value) locate(a, p, d.max_rel, rel, x, y);
   }
   d.rms = finite == 0 ? 0.0 : static_cast<double>(std::sqrt(squares / static_cast<long double>(finite)));
+  d.mean_difference = finite == 0 ? 0.0 : sum.value() / static_cast<double>(finite);
   return d;
 }
 
@@ -150,6 +163,15 @@ FieldPanels panels_of(std::optional<StateField> field, const DiffState& a, const
 
 }  // namespace
 
+std::string tolerance_text(double v) {
+  char text[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    if (digits == 17 || std::strtod(text, nullptr) == v) break;
+  }
+  return text;
+}
+
 DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDiffering& texts,
                           const TextComparisons& files, const StatePaths& paths, const Tolerances& tolerances,
                           bool fields_asked, const StateDigests* digests) {
@@ -193,16 +215,34 @@ DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDif
   return r;
 }
 
+std::string what_was_compared(const DiffResult& r) {
+  return r.fine ? "the values and the texts of the files"
+                : "the values and the bytes after the last record, not the spelling of the coarse files' lines";
+}
+
 std::string diff_verdict_line(const DiffResult& r) {
   const std::string states = r.a + " and " + r.b;
+  std::string texts;
+  for (const FileTextDiff& f : r.texts) {
+    if (!f.text.identical()) texts += (texts.empty() ? "" : ", ") + f.name;
+  }
   switch (r.verdict) {
     case DiffVerdict::Identical:
-      return "identical: " + states + " hold the same state, bit for bit";
+      if (r.fine) return "identical: " + states + " hold the same state, bit for bit";
+      return "identical: " + states +
+             " hold the same values, bit for bit, and the same bytes after the last record (the spelling of a "
+             "coarse file's lines is not compared)";
     case DiffVerdict::WithinTolerances: {
-      std::string line = "within the tolerances: " + states + " differ nowhere by more than --abs or --rel";
-      std::string texts;
-      for (const FileTextDiff& f : r.texts) {
-        if (!f.text.identical()) texts += (texts.empty() ? "" : ", ") + f.name;
+      std::string line;
+      if (r.tolerances.any()) {
+        line = "within the tolerances: " + states + " differ nowhere by more than --abs or --rel";
+      } else {
+        // No tolerance was given: the values are equal, though not all
+        // their bits or texts are.
+        line = "equal in value: " + states + " hold equal values";
+        bool bits = false;
+        for (const ColumnDiff& c : r.columns) bits = bits || c.not_identical > 0;
+        if (bits) line += ", not all bit for bit (-0 against +0, or NaNs of other bits)";
       }
       if (!texts.empty()) line += "; the texts of " + texts + " differ";
       return line;

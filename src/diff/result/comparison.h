@@ -51,6 +51,11 @@ struct ColumnDiff {
   std::size_t differing = 0;                   // points whose values differ
   std::size_t not_identical = 0;               // points whose bits differ (the differing ones, and -0 against +0, NaNs)
   DiffPoint max_abs, max_rel;                  // the largest |A - B| and |A - B| / max(|A|, |B|)
+  // The least and the greatest A - B, the double a - b as NumPy computes
+  // it, and its mean (the exact sum of those doubles, rounded once, over
+  // their count), over the points where both values are finite.
+  DiffPoint min_difference, max_difference;
+  double mean_difference = 0;
   DiffBox box;                                 // where the points beyond the tolerances lie
   double rms = 0;                              // over the points whose difference is finite
   std::optional<std::size_t> texts_differing;  // fine files laid out as regrid2x writes them
@@ -60,7 +65,11 @@ struct ColumnDiff {
 
 struct Tolerances {
   double abs = 0, rel = 0;
+  bool any() const { return abs > 0 || rel > 0; }
 };
+
+// A tolerance as given: the shortest text that reads back as it ("1e-05").
+std::string tolerance_text(double v);
 
 enum class DiffVerdict { Identical, WithinTolerances, Different };
 
@@ -115,7 +124,13 @@ DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDif
                           const TextComparisons& files, const StatePaths& paths, const Tolerances& tolerances,
                           bool fields_asked, const StateDigests* digests);
 
-// "identical: ...", "within the tolerances: ...", "DIFFERENT: ...".
+// "identical: ...", "within the tolerances: ...", "equal in value: ..."
+// (no tolerance given), "DIFFERENT: ...".
 std::string diff_verdict_line(const DiffResult& result);
+
+// What a comparison of two states compares: for fine states their values
+// and texts, for coarse ones their values and the bytes after the last
+// record, not the spelling of their lines.
+std::string what_was_compared(const DiffResult& result);
 
 }  // namespace regrid2x::diff

@@ -17,8 +17,6 @@ std::string figure(double v, int digits = 5) {
   return text;
 }
 
-std::string tolerance_text(double v);
-
 // A decimal, digits x 10^exponent.
 struct Decimal {
   std::string digits;
@@ -103,6 +101,17 @@ std::string figure_beside(const DiffPoint& at, double tolerance, bool relative) 
   return "> " + tolerance_text(tolerance);
 }
 
+// A least or greatest A - B: five significant digits, or, where its
+// magnitude is the largest |A - B| beyond --abs, that figure's own digits
+// with its sign, so that the two never read apart.
+std::string signed_figure(const DiffPoint& at, const DiffPoint& max_abs, double tolerance) {
+  if (!max_abs.any || std::fabs(at.value) != max_abs.value || at.value == 0) return figure(at.value);
+  const std::string magnitude = figure_beside(max_abs, tolerance, false);
+  if (at.value > 0) return magnitude;
+  if (magnitude.rfind("> ", 0) == 0) return "< -" + magnitude.substr(2);
+  return "-" + magnitude;
+}
+
 // A name in a column of ten, with a blank after a longer one.
 std::string label(const std::string& name) {
   if (name.size() >= 10) return name + " ";
@@ -122,14 +131,6 @@ std::string box_text(const DiffBox& b) {
          ".." + std::to_string(b.k_max) + "), x = " + figure(b.x_min) + ".." + figure(b.x_max) +
          ", z = " + figure(b.z_min) + ".." + figure(b.z_max) + ", " + std::to_string(b.points) +
          (b.points == 1 ? " point" : " points") + " beyond the tolerances";
-}
-
-// A tolerance as given: the shortest text that reads back as it.
-std::string tolerance_text(double v) {
-  for (int digits = 1; digits < 17; ++digits) {
-    if (std::strtod(figure(v, digits).c_str(), nullptr) == v) return figure(v, digits);
-  }
-  return figure(v, 17);
 }
 
 std::string column_lines(const ColumnDiff& c, const Tolerances& tolerances) {
@@ -155,6 +156,10 @@ std::string column_lines(const ColumnDiff& c, const Tolerances& tolerances) {
     t += indent + "max relative " + figure_beside(c.max_rel, tolerances.rel, true) + " " + place(c.max_rel) + "\n";
   }
   if (c.differing > 0) t += indent + "rms          " + figure(c.rms) + "\n";
+  if (c.differing > 0 && c.min_difference.any) {
+    t += indent + "A - B        min " + signed_figure(c.min_difference, c.max_abs, tolerances.abs) + ", max " +
+         signed_figure(c.max_difference, c.max_abs, tolerances.abs) + ", mean " + figure(c.mean_difference) + "\n";
+  }
   if (c.box.points > 0) t += indent + "box          " + box_text(c.box) + "\n";
   return t;
 }
@@ -178,7 +183,7 @@ std::string text_difference(const TextComparison& d) {
 
 std::string diff_table(const DiffResult& r) {
   std::string t = "regrid2x-diff: " + r.a + " against " + r.b + ", " + (r.fine ? "fine" : "coarse") + " states";
-  if (r.tolerances.abs > 0 || r.tolerances.rel > 0) {
+  if (r.tolerances.any()) {
     t += ", tolerances --abs " + tolerance_text(r.tolerances.abs) + " --rel " + tolerance_text(r.tolerances.rel);
   }
   t += "\n\n";
