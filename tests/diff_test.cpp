@@ -435,6 +435,17 @@ TEST_F(Diff, SignedFiguresOfABoxInFilesNamedWithBlanks) {
   const Outcome table = diff(dir.path(), {"run1/f1  hr", "run2/f1  hr"});
   EXPECT_NE(table.out.find("            A - B        min -0.005, max 0, mean -1.9073e-06\n"), std::string::npos)
       << table.out;
+  // The picture: TEMP's two rows of panels, and one line of 38 pixels for
+  // each field that holds the same values (its height from the PNG's
+  // header: the title's 64 rows, a field's 652, the margin's 24).
+  ASSERT_EQ(diff(dir.path(), {"--png", "d.png", "run1/f1  hr", "run2/f1  hr"}).status, 1);
+  const std::string png = read_file(dir / "d.png");
+  const auto be32 = [&](std::size_t at) {
+    return static_cast<unsigned char>(png[at]) << 24 | static_cast<unsigned char>(png[at + 1]) << 16 |
+           static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 2408);
+  EXPECT_EQ(be32(20), 64 + 652 + 5 * 38 + 24);
   const json j = diff_json({"--netcdf", "d.nc", "run1/f1  hr", "run2/f1  hr"}, 1);
   const json& t = j["fields"]["TEMP"];
   EXPECT_EQ(t["box"]["points"], 100);

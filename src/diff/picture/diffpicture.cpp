@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/shellword.h"
 #include "drawing/canvas.h"
 #include "drawing/fonts.h"
 #include "drawing/layout.h"
@@ -75,28 +76,45 @@ void close_ups(Canvas& c, const FieldPanels& panels, const ColumnDiff& d, const 
   c.bar(left + close_size + bar_gap, top, close_size, local_differences);
 }
 
+// A field whose values A and B hold alike takes one line, not two rows of
+// empty panels.
+constexpr int same_values_height = header_height + 8;
+
+bool same_values(const ColumnDiff& d) { return d.differing == 0; }
+
 Outcome draw_and_write(const std::string& path, const DiffResult& r, const PictureFonts& fonts) {
   // The check's layout without its divergence row: no empty band below.
-  const int height = title_height + static_cast<int>(state_fields.size()) * field_height + margin;
+  int height = title_height + margin;
+  for (const FieldPanels& panels : r.panels) {
+    if (panels.field) height += same_values(r.columns[panels.column]) ? same_values_height : field_height;
+  }
   Canvas c(fonts, image_width, height);
-  draw_title(c, "regrid2x-diff: " + diff_verdict_line(r), image_width);
+  draw_title(c, "regrid2x-diff: " + diff_verdict_line(r, true), image_width);
   int top = title_height;
   for (const FieldPanels& panels : r.panels) {
     if (!panels.field) continue;  // W_EXTRA, for the NetCDF file alone
+    const ColumnDiff& d = r.columns[panels.column];
+    if (same_values(d)) {
+      c.text(margin, top + 21,
+             std::string(name_of(*panels.field)) + ": A and B hold the same values" +
+                 (d.not_identical > 0 ? " (not all bit for bit: -0 against +0, or NaNs of other bits)" : ""),
+             font_header, 0, true);
+      top += same_values_height;
+      continue;
+    }
     const StateFile& file = file_of(*panels.field);
     const HeldPoints p = r.fine ? file.fine_points() : file.coarse_points();
     const StoredAxis x{&x_coordinates(*r.grid, file.staggering, r.fine), p.i_first(), p.i_last()};
     const StoredAxis z{&z_coordinates(*r.grid, file.staggering, r.fine), p.k_first(), p.k_last()};
     const std::string name = name_of(*panels.field);
-    const ColumnDiff& d = r.columns[panels.column];
     char header[200];
     std::snprintf(header, sizeof header, "%s    %zu of %zu points differ    max |A - B| %.5g", name.c_str(),
                   d.differing, d.points, d.max_abs.any ? d.max_abs.value : 0.0);
     c.text(margin, top + 21, header, font_header, 0, true);
     const int line_a = top + header_height + caption_height;
     const int line_b = line_a + line_height;
-    draw_main_panel(c, column1, line_a, panels.a, x, z, panels.values, name + " of A, " + r.a);
-    draw_main_panel(c, column2, line_a, panels.b, x, z, panels.values, name + " of B, " + r.b);
+    draw_main_panel(c, column1, line_a, panels.a, x, z, panels.values, name + " of A, " + shell_word(r.a));
+    draw_main_panel(c, column2, line_a, panels.b, x, z, panels.values, name + " of B, " + shell_word(r.b));
     draw_main_panel(c, column1, line_b, panels.difference, x, z, panels.differences,
                     name + ", A - B (the cross: the largest |A - B|; the box: every point beyond the tolerances)");
     if (d.box.points > 0) {

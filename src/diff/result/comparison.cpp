@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/shellword.h"
 #include "diff/result/difference.h"
 #include "diff/result/exactsum.h"
 #include "grid/makegrids.h"
@@ -220,8 +221,8 @@ std::string what_was_compared(const DiffResult& r) {
                 : "the values and the bytes after the last record, not the spelling of the coarse files' lines";
 }
 
-std::string diff_verdict_line(const DiffResult& r) {
-  const std::string states = r.a + " and " + r.b;
+std::string diff_verdict_line(const DiffResult& r, bool quoted) {
+  const std::string states = quoted ? shell_word(r.a) + " and " + shell_word(r.b) : r.a + " and " + r.b;
   std::string texts;
   for (const FileTextDiff& f : r.texts) {
     if (!f.text.identical()) texts += (texts.empty() ? "" : ", ") + f.name;

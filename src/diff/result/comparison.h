@@ -125,8 +125,9 @@ DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDif
                           bool fields_asked, const StateDigests* digests);
 
 // "identical: ...", "within the tolerances: ...", "equal in value: ..."
-// (no tolerance given), "DIFFERENT: ...".
-std::string diff_verdict_line(const DiffResult& result);
+// (no tolerance given), "DIFFERENT: ...".  With quoted, a state's name
+// that holds a blank is in quotes, as a shell takes it (a title's).
+std::string diff_verdict_line(const DiffResult& result, bool quoted = false);
 
 // What a comparison of two states compares: for fine states their values
 // and texts, for coarse ones their values and the bytes after the last
