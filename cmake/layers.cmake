@@ -67,9 +67,9 @@ set(REGRID2X_LAYER_SOURCES_drawing canvas.cpp fonts.cpp panels.cpp pngfile.cpp s
 set(REGRID2X_LAYER_SOURCES_digest fingerprint.cpp)
 set(REGRID2X_LAYER_SOURCES_netcdf classicextent.cpp gridfile.cpp library.cpp schema.cpp)
 set(REGRID2X_LAYER_SOURCES_check options.cpp run.cpp
-    result/check.cpp result/figures.cpp result/finestate.cpp result/fineverdicts.cpp
+    result/check.cpp result/figures.cpp result/finestate.cpp result/fineverdicts.cpp result/firstdifference.cpp
     result/result.cpp
-    table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp picture/fieldpanels.cpp
+    table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp picture/fieldpanels.cpp picture/valuecloseups.cpp
     copy/netcdfcopy.cpp)
 set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp statetext.cpp writestate.cpp)
 set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp run.cpp savedstate.cpp)

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/fpmode.h"
+#include "driver/steps.h"
+#include "fields/fields.h"
 #include "support/checkrun.h"
 #include "support/runner.h"
 
@@ -211,6 +214,47 @@ TEST(Check, SampleStateFiguresAgreeWithAnIndependentReckoning) {
     for (int i = 2; i <= cx; ++i) inside = std::max(inside, std::fabs(coarse.t(i + 1, k) - coarse.t(i, k)));
   }
   EXPECT_NEAR(num(r["fields"]["TEMP"]["seam"]["coarse"]), across / inside, 1e-12);
+}
+
+// The divergence of the fresh regrid's own fine U and W, before their text:
+// NumPy's of the same velocities, regridded here in the test's process by
+// the tool's own steps and handed over bit for bit.
+TEST(Check, TheFineDivergenceBeforeTheText) {
+  Scratch dir;
+  copy_sample_state(dir.path());
+  regrid(dir.path());
+  {
+    const regrid2x::FlushToZero as_the_tool_runs;
+    regrid2x::Fields a;
+    regrid2x::allocfields(a);
+    const fs::path here = fs::current_path();
+    fs::current_path(dir.path());
+    regrid2x::read_coarse_state(regrid2x::name_state(1, 2, 3, ""), a);
+    regrid2x::regrid_state(a);
+    fs::current_path(here);
+    std::string bytes(reinterpret_cast<const char*>(a.U2.data()), a.U2.size() * sizeof(double));
+    bytes.append(reinterpret_cast<const char*>(a.W2.data()), a.W2.size() * sizeof(double));
+    write_file(dir / "velocities", bytes);
+  }
+  const json r = check_json(dir.path());
+  write_file(dir / "check.json", r.dump());
+  const Outcome numpy = run_in(dir.path(),
+                               {REGRID2X_PYTHON, "-c",
+                                "import json, numpy as np\n"
+                                "v = np.fromfile('velocities')\n"
+                                "U = v[:1025 * 258].reshape(258, 1025)\n"
+                                "W = v[1025 * 258:].reshape(257, 1026)\n"
+                                "D = (((U[1:257, 1:1025] - U[1:257, 0:1024]) + W[1:257, 1:1025]) - W[0:256, 1:1025]) "
+                                "/ (1 / 256)\n"
+                                "d = json.load(open('check.json'))['divergence']['fine_before_text']\n"
+                                "assert d['max'] == np.abs(D).max(), (d, np.abs(D).max())\n"
+                                "rms = np.sqrt(np.mean(D.astype(np.longdouble) ** 2))\n"
+                                "assert abs(d['rms'] - rms) <= 1e-14 * rms, (d, rms)\n"
+                                "assert d['max'] < json.load(open('check.json'))['divergence']['fine']['max']\n"},
+                               std::nullopt);
+  EXPECT_EQ(numpy.status, 0) << numpy.err;
+  const Outcome table = check(dir.path(), {"1", "2", "3"});
+  EXPECT_NE(table.out.find("fine before the text: max |D| "), std::string::npos) << table.out;
 }
 
 TEST(Check, JsonHoldsEveryKey) {

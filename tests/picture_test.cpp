@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,59 @@ TEST(Picture, SizeLayoutAndTheEndsOfTheMap) {
   // to the low end at its foot.
   EXPECT_EQ(png.at(column1 + 1024 + 12 + 8, line_a(alpha)), viridis_high);
   EXPECT_EQ(png.at(column1 + 1024 + 12 + 8, line_a(alpha) + 255), viridis_low);
+}
+
+// One fine ALPHA value changed from 2 to 3 at (I, K) = (101, 51), line
+// 25394 of the fine F file: the picture gains a band below the divergence
+// (334 rows) with the close-ups of the value a fresh regrid's text gives
+// and of the one the file gives, 16 x 16 points from (93, 43), blocks of
+// 12 pixels, the point's block the eighth across and the eighth down (rows
+// run from k = 58 down); the table and the JSON give the point.  Spelled
+// otherwise, the same value changes no value: no band, and the table says
+// that only the text differs.
+TEST(Picture, TheFirstValueThatDiffersIsSeenCloseUp) {
+  Scratch dir;
+  State s;
+  s.ALPHA = [](double, double) { return 2.0; };
+  const std::size_t line = (101 - 2) * 256 + (51 - 1), at = (line - 1) * 72 + 36;
+  const auto spell = [&](const char* text) {
+    std::string f = read_file(dir / "f123hr");
+    ASSERT_EQ(f.substr(at, 11), " 2.0000E+00");
+    f.replace(at, 11, text);
+    write_file(dir / "f123hr", f);
+  };
+  const Png png(picture(dir, s, 1, [&] { spell(" 3.0000E+00"); }));
+  ASSERT_TRUE(png.ok());
+  ASSERT_EQ(png.height(), height + 334);
+  const int block_x = 8 * 12 + 6, block_y = height - 24 + 30 + 22 + 7 * 12 + 6;
+  EXPECT_EQ(png.at(column1 + block_x, block_y), viridis_low) << "a fresh regrid's 2";
+  EXPECT_EQ(png.at(column1 + 192 + 48 + block_x, block_y), viridis_high) << "the file's 3";
+  EXPECT_EQ(png.at(column1 + 192 + 48 + block_x + 12, block_y), viridis_low) << "its neighbour";
+  const Outcome json_run = check(dir.path(), {"--json", "1", "2", "3"});
+  const nlohmann::json first = nlohmann::json::parse(json_run.out)["files"]["f123hr"]["first_difference"];
+  EXPECT_EQ(first, nlohmann::json({{"line", line},
+                                   {"field", "ALPHA"},
+                                   {"i", 101},
+                                   {"k", 51},
+                                   {"x", 99.5 / 256},
+                                   {"z", 49.5 / 256},
+                                   {"expected", 2.0},
+                                   {"found", 3.0}}));
+  const Outcome table = check(dir.path(), {"1", "2", "3"});
+  EXPECT_NE(table.out.find("  first value that differs: line 25394, ALPHA at (i, k) = (101, 51), x = 0.38867, "
+                           "z = 0.19336: expected 2, found 3\n"),
+            std::string::npos)
+      << table.out;
+
+  std::string f = read_file(dir / "f123hr");
+  f.replace(at, 11, " 2.0000E+00");
+  write_file(dir / "f123hr", f);
+  spell(" 20.000E-01");
+  const Outcome respelled = check(dir.path(), {"--png", "state.png", "1", "2", "3"});
+  EXPECT_EQ(respelled.status, 1);
+  EXPECT_NE(respelled.out.find("  only the text differs: every value is a fresh regrid's\n"), std::string::npos)
+      << respelled.out;
+  EXPECT_EQ(Png(dir / "state.png").height(), height);
 }
 
 TEST(Picture, ConstantFieldDifferenceIsNeutralAndOneChangedValueShowsAtItsCell) {
@@ -429,17 +483,21 @@ TEST(Picture, TheDiffClosesInOnTheLargestDifference) {
   ASSERT_EQ(o.status, 1) << o.err;
   const Png png(dir / "d.png");
   ASSERT_TRUE(png.ok());
-  constexpr int temp = 0, u = 4;
-  const auto ink = [&](int field) {
+  // TEMP, ALPHA, PRESS and MU, which A and B hold alike, a line of 38 rows
+  // each from row 64; then U's two rows of panels, its close-up of A beside
+  // its difference panel.
+  ASSERT_EQ(png.height(), 64 + 4 * 38 + 652 + 38 + 24);
+  const int u_line_b = 64 + 4 * 38 + 52 + 302;
+  const auto ink = [&](int top, int bottom, int left, int right) {
     int n = 0;
-    for (int y = line_b(field) + 32; y < line_b(field) + 224; y += 2) {
-      for (int x = column2; x < column2 + 192; x += 2) n += png.at(x, y) != Rgb{255, 255, 255} ? 1 : 0;
+    for (int y = top; y < bottom; y += 2) {
+      for (int x = left; x < right; x += 2) n += png.at(x, y) != Rgb{255, 255, 255} ? 1 : 0;
     }
     return n;
   };
-  EXPECT_EQ(ink(u), 96 * 96) << "U's close-up of A";
-  EXPECT_LT(ink(temp), 96 * 96 / 10) << "TEMP's line alone";
-  EXPECT_GT(ink(temp), 0) << "TEMP's line";
+  EXPECT_EQ(ink(u_line_b + 32, u_line_b + 224, column2, column2 + 192), 96 * 96) << "U's close-up of A";
+  EXPECT_GT(ink(64, 64 + 38, 0, 600), 0) << "TEMP's line";
+  EXPECT_EQ(ink(64, 64 + 38, 1200, 2408), 0) << "TEMP's line alone, no panel";
 }
 
 }  // namespace

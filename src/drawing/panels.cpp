@@ -61,6 +61,22 @@ void draw_close_up(Canvas& c, int left, int top, const FieldArray& f, const std:
   }
 }
 
+std::vector<int> indices_around(int n, int first, int last) {
+  const int start = std::max(first, std::min(n - close_cells / 2, last - close_cells + 1));
+  std::vector<int> v;
+  for (int m = start; m <= std::min(last, start + close_cells - 1); ++m) v.push_back(m);
+  return v;
+}
+
+void outline_block(Canvas& c, int left, int top, const std::vector<int>& cols, const std::vector<int>& rows, int block,
+                   int i, int k) {
+  const auto column = std::find(cols.begin(), cols.end(), i) - cols.begin();
+  const auto row = rows.end() - 1 - std::find(rows.begin(), rows.end(), k);
+  const double x = left + static_cast<double>(column) * block - 1, y = top + static_cast<double>(row) * block - 1;
+  c.rectangle(x, y, block + 2, block + 2, 1.0, 3);
+  c.rectangle(x, y, block + 2, block + 2, 0.1, 1);
+}
+
 void mark_point(Canvas& c, int x0, int y0, double x, double z) {
   const double px = x0 + x * unit, py = y0 + (1 - z) * unit;
   // The light rim under the dark arms: white, 4 pixels wide, then two dark

@@ -39,6 +39,16 @@ void draw_close_up(Canvas& canvas, int left, int top, const FieldArray& field, c
                    const std::vector<int>& rows, int block, const Scale& scale, const std::string& caption,
                    const std::vector<std::string>& below, int join);
 
+// The indices of a close-up around index n of first..last: sixteen (the
+// layout's close_cells), fewer where the axis is shorter, n among them.
+std::vector<int> indices_around(int n, int first, int last);
+
+// The outline of the block of point (i, k) in a close-up of blocks of
+// `block` pixels at (left, top) over cols and rows (rows drawn top down
+// from the last): dark on a light rim, as the cross.
+void outline_block(Canvas& canvas, int left, int top, const std::vector<int>& cols, const std::vector<int>& rows,
+                   int block, int i, int k);
+
 // A cross around the point (x, z) of the domain in a main panel whose
 // x = 0, z = 1 corner is at (x0, y0): dark on a light rim, so that it shows
 // on every colour of the maps.

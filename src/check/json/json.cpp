@@ -46,6 +46,13 @@ json file_entry(const FineVerdict& v) {
   if (!v.reason.empty() && v.fault != FineFault::Missing) entry["reason"] = v.reason;
   if (v.fault == FineFault::CutShort) entry["ends_inside_line"] = !difference->found.empty();
   if (v.fault == FineFault::Longer) entry["extra_bytes"] = v.extra;
+  if (v.fault == FineFault::Differs) {
+    const auto& d = v.first_value;
+    entry["first_difference"] =
+        d ? json{{"line", d->line}, {"field", name_of(d->field)}, {"i", d->i},        {"k", d->k}, {"x", d->x},
+                 {"z", d->z},       {"expected", d->expected},    {"found", d->found}}
+          : json(nullptr);
+  }
   if (v.fault != FineFault::None) entry["lines_of_a_fresh_regrid"] = v.lines;
   return entry;
 }
@@ -67,6 +74,8 @@ std::string json_text(const CheckResult& r, int status, const std::string& diagn
     divergence["fine"] = pair("max", g.divergence_fine.max, "rms", g.divergence_fine.rms);
   }
   divergence["fine_read_whole"] = g.divergence_fine.read_whole;
+  divergence["fine_before_text"] =
+      pair("max", g.divergence_fine_before_text.max, "rms", g.divergence_fine_before_text.rms);
   json report = object_header(check_schema_version);
   report["state"] = r.state;
   report["fields"] = fields;

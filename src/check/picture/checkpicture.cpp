@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/picture/fieldpanels.h"
+#include "check/picture/valuecloseups.h"
 #include "drawing/canvas.h"
 #include "drawing/fonts.h"
 #include "drawing/layout.h"
@@ -80,7 +81,8 @@ std::string title_of(const CheckResult& r) { return "regrid2x-check: state \"" +
 // The drawing, then the PNG into path.  cairo's failures are raised.
 Outcome draw_and_write(const std::string& path, const CheckResult& r, const PictureFonts& fonts) {
   using namespace layout;
-  Canvas c(fonts, image_width, image_height);
+  const int height = image_height + (values_differ(r) ? value_close_ups_height : 0);
+  Canvas c(fonts, image_width, height);
   draw_title(c, title_of(r), image_width);
   int top = title_height;
   for (const FieldView& v : field_views(r)) {
@@ -90,8 +92,10 @@ Outcome draw_and_write(const std::string& path, const CheckResult& r, const Pict
   const HeldPoints cp = file_of(StateField::TEMP).coarse_points(), fp = file_of(StateField::TEMP).fine_points();
   draw_divergence(c, r.figures.divergence_coarse.field, r.figures.divergence_fine.field,
                   {&r.coarse.X, cp.i_first(), cp.i_last()}, {&r.coarse.Z, cp.k_first(), cp.k_last()},
-                  {&r.coarse.X2, fp.i_first(), fp.i_last()}, {&r.coarse.Z2, fp.k_first(), fp.k_last()}, top);
-  return write_canvas(c, path, image_width, image_height);
+                  {&r.coarse.X2, fp.i_first(), fp.i_last()}, {&r.coarse.Z2, fp.k_first(), fp.k_last()},
+                  r.figures.divergence_fine_before_text.max, top);
+  if (values_differ(r)) draw_value_close_ups(c, r, image_height - margin);
+  return write_canvas(c, path, image_width, height);
 }
 
 }  // namespace

@@ -166,21 +166,24 @@ FieldArray largest_in_coarse_cells(const FieldArray& fine, const StoredAxis& cx,
 }  // namespace
 
 void draw_divergence(Canvas& c, const FieldArray& coarse, const FieldArray& fine, const StoredAxis& cx,
-                     const StoredAxis& cz, const StoredAxis& fx, const StoredAxis& fz, int top) {
+                     const StoredAxis& cz, const StoredAxis& fx, const StoredAxis& fz, double before_text, int top) {
   FiniteRange coarse_range, fine_range;
   coarse_range.see(coarse, all_indices(cx), all_indices(cz));
   fine_range.see(fine, all_indices(fx), all_indices(fz));
-  char header[160];
-  std::snprintf(header, sizeof header, "D, the divergence of (U, W)    max |D| coarse %.5g    fine %.5g",
-                std::max(-coarse_range.lo(), coarse_range.hi()), std::max(-fine_range.lo(), fine_range.hi()));
+  char header[200], before[64];
+  std::snprintf(header, sizeof header,
+                "D, the divergence of (U, W)    max |D| coarse %.5g    fine %.5g    fine before the text %.5g",
+                std::max(-coarse_range.lo(), coarse_range.hi()), std::max(-fine_range.lo(), fine_range.hi()),
+                before_text);
+  std::snprintf(before, sizeof before, "%.5g", before_text);
   c.text(margin, top + 21, header, font_header, 0, true);
   const int line_a = top + header_height + caption_height;
   draw_main_panel(c, column1, line_a, coarse, cx, cz, symmetric_scale(coarse_range),
                   "D coarse, from the coarse U and W (a scale of its own)");
   draw_main_panel(c, column2, line_a, largest_in_coarse_cells(fine, cx, cz, fx, fz, coarse.ni(), coarse.nk()), cx, cz,
                   symmetric_scale(fine_range),
-                  "D fine, from the fine files (bilinear U and W, five digits): each coarse cell shows the largest "
-                  "|D| of its four fine cells, with its sign");
+                  std::string("D fine, from the fine files (before their text, max |D| ") + before +
+                      "): each coarse cell the largest |D| of its four fine cells, with its sign");
 }
 
 void draw_field(Canvas& c, const FieldView& v, int top) {

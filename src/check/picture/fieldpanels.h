@@ -33,8 +33,10 @@ void draw_field(Canvas& canvas, const FieldView& view, int top);
 // its own, its top edge at top; the cells' centres on the axes given.  The
 // fine divergence is drawn cell by coarse cell, each the largest |D| of its
 // four fine cells with its sign, so that its sign reads where it changes
-// from row to row.
+// from row to row.  before_text is the largest |D| of the fresh regrid's
+// fine velocities before their text, which the row's header and caption
+// give beside the files'.
 void draw_divergence(Canvas& canvas, const FieldArray& coarse, const FieldArray& fine, const StoredAxis& cx,
-                     const StoredAxis& cz, const StoredAxis& fx, const StoredAxis& fz, int top);
+                     const StoredAxis& cz, const StoredAxis& fx, const StoredAxis& fz, double before_text, int top);
 
 }  // namespace regrid2x::check

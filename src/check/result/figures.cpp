@@ -123,15 +123,16 @@ Walls walls(const FieldArray& W, int nx, int nz) {
   return {bottom.value(), top.value()};
 }
 
-Divergence divergence(const FieldArray& U, const FieldArray& W, int nx, int nz) {
+// With keep_field, D at every cell is kept in the result's field.
+Divergence divergence(const FieldArray& U, const FieldArray& W, int nx, int nz, bool keep_field = true) {
   const double h = 1.0 / nz;  // square cells: 4 / nx as well
   Largest worst;
   long double squares = 0.0L;
-  FieldArray field(nx + 2, nz + 2);
+  FieldArray field(keep_field ? nx + 2 : 0, keep_field ? nz + 2 : 0);
   for (int k = 2; k <= nz + 1; ++k) {
     for (int i = 2; i <= nx + 1; ++i) {
       const double D = (U(i, k) - U(i - 1, k) + W(i, k) - W(i, k - 1)) / h;
-      field(i, k) = D;
+      if (keep_field) field(i, k) = D;
       worst.see(std::fabs(D));
       squares += static_cast<long double>(D) * D;
     }
@@ -160,6 +161,7 @@ Figures compute_figures(const Fields& coarse, const FineState& fine, const std::
   figures.divergence_coarse = divergence(coarse.U, coarse.W, cx, cz);
   figures.divergence_fine = divergence(fine[StateField::U], fine[StateField::W], fx, fz);
   figures.divergence_fine.read_whole = u_whole && w_whole;
+  figures.divergence_fine_before_text = divergence(coarse.U2, coarse.W2, fx, fz, false);
   return figures;
 }
 

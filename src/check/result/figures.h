@@ -55,10 +55,14 @@ struct Figures {
   const FieldFigures& operator[](StateField field) const { return fields[static_cast<std::size_t>(field)]; }
   Walls walls_coarse, walls_fine;
   Divergence divergence_coarse, divergence_fine;
+  // The fine divergence of the fresh regrid's own velocities, before their
+  // five-digit text rounds them (its field is not kept): what the text adds
+  // is divergence_fine beside it.
+  Divergence divergence_fine_before_text;
 };
 
-// From the coarse fields (the interiors as read) and the fine state, whose
-// files F, U and W were read whole or not.
+// From the coarse fields (the interiors as read; the fine arrays the fresh
+// regrid) and the fine state, whose files F, U and W were read whole or not.
 Figures compute_figures(const Fields& coarse, const FineState& fine, const std::array<bool, 3>& fine_read_whole);
 
 }  // namespace regrid2x::check

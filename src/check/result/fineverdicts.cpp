@@ -9,6 +9,7 @@
 
 #include "base/fail.h"
 #include "base/posix.h"
+#include "check/result/firstdifference.h"
 #include "io/files/openfile.h"
 #include "io/text/comparefine.h"
 #include "io/text/finetext.h"
@@ -105,6 +106,9 @@ std::array<FineVerdict, 3> read_and_compare_fine_state(const StateNames& fine, c
       }
     }
     verdicts[n] = judge(layouts[n], difference, fault, fault_at, compared.taken());
+    if (verdicts[n].fault == FineFault::Differs) {
+      verdicts[n].first_value = first_value_difference(layouts[n], n, fine_state, verdicts[n].difference->line);
+    }
     const unsigned taken = in.largest_texts_taken();  // bit 0 the positive text, bit 1 the negative
     verdicts[n].largest_texts = {(taken & 1U) != 0, (taken & 2U) != 0};
     (void)closefile(file);  // read only: a failed close loses nothing

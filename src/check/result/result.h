@@ -12,6 +12,7 @@
 
 #include "check/result/figures.h"
 #include "check/result/finestate.h"
+#include "check/result/firstdifference.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
 #include "io/text/comparefine.h"
@@ -48,6 +49,9 @@ struct FineVerdict {
   std::size_t lines = 0;  // the lines of the regrid's text
   std::size_t extra = 0;  // Longer: the bytes after the text
   LargestTexts largest_texts;
+  // Differs: the first point, from the first line that differs on, whose
+  // value is not the fresh regrid's; none when only the text differs.
+  std::optional<ValueDifference> first_value;
 
   // Every record read: the file's fields hold all that it says.
   bool read_whole() const {

@@ -27,6 +27,13 @@ std::string cell_if(bool read_whole, double v) {
   return text;
 }
 
+// Five significant digits, as the lines of a fine file give a value.
+std::string figure(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.5g", std::isnan(v) ? std::fabs(v) : v);
+  return text;
+}
+
 std::string label(const std::string& name) {
   char text[32];
   std::snprintf(text, sizeof text, "%-10s", name.c_str());
@@ -73,7 +80,9 @@ std::string table_text(const CheckResult& r) {
   t += label("fine") + cell_if(g.walls_fine.read_whole, g.walls_fine.bottom) +
        cell_if(g.walls_fine.read_whole, g.walls_fine.top) +
        cell_if(g.divergence_fine.read_whole, g.divergence_fine.max) +
-       cell_if(g.divergence_fine.read_whole, g.divergence_fine.rms) + "\n\n";
+       cell_if(g.divergence_fine.read_whole, g.divergence_fine.rms) + "\n";
+  t += "fine before the text: max |D| " + figure(g.divergence_fine_before_text.max) + ", rms D " +
+       figure(g.divergence_fine_before_text.rms) + " (the regrid's U and W before five digits round them)\n\n";
   for (const FileRecord& f : r.fine_files()) {
     const FineVerdict& v = f.verdict;
     t += label(f.name) + verdict_text(v) + "\n";
@@ -86,6 +95,14 @@ std::string table_text(const CheckResult& r) {
     assert(v.difference.has_value());  // these faults always come with the line where the file differs
     t += label("") + "  expected " + text_or_end(v.difference->expected) + "\n";
     t += label("") + "  found    " + text_or_end(v.difference->found) + "\n";
+    if (v.fault != FineFault::Differs) continue;
+    if (const auto& d = v.first_value) {
+      t += label("") + "  first value that differs: line " + std::to_string(d->line) + ", " + name_of(d->field) +
+           " at (i, k) = (" + std::to_string(d->i) + ", " + std::to_string(d->k) + "), x = " + figure(d->x) +
+           ", z = " + figure(d->z) + ": expected " + figure(d->expected) + ", found " + figure(d->found) + "\n";
+    } else {
+      t += label("") + "  only the text differs: every value is a fresh regrid's\n";
+    }
   }
   for (const std::string& note : r.notes) t += "note: " + note + "\n";
   t += "\n";

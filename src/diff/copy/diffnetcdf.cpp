@@ -5,8 +5,8 @@
 
 #include "base/shellword.h"
 #include "netcdf/library.h"
-#include "output/outputfile.h"
 #include "netcdf/schema.h"
+#include "output/outputfile.h"
 
 namespace regrid2x::diff {
 namespace {

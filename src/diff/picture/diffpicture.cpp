@@ -22,14 +22,6 @@ namespace {
 
 using namespace layout;
 
-// Sixteen indices of first..last around n, fewer where the axis is shorter.
-std::vector<int> around(int n, int first, int last) {
-  const int start = std::max(first, std::min(n - close_cells / 2, last - close_cells + 1));
-  std::vector<int> v;
-  for (int m = start; m <= std::min(last, start + close_cells - 1); ++m) v.push_back(m);
-  return v;
-}
-
 // Close-ups of A, B and A - B, 16 x 16 points around the largest |A - B|
 // (its point outlined), A and B on a scale of their own, A - B on its own,
 // beside the A - B panel whose top edge is at line_b.
@@ -43,7 +35,8 @@ void close_ups(Canvas& c, const FieldPanels& panels, const ColumnDiff& d, const 
            font_label);
     return;
   }
-  const std::vector<int> cols = around(d.max_abs.i, x.first, x.last), rows = around(d.max_abs.k, z.first, z.last);
+  const std::vector<int> cols = indices_around(d.max_abs.i, x.first, x.last),
+                         rows = indices_around(d.max_abs.k, z.first, z.last);
   const int block = close_size / close_cells;
   char i_range[64], x_range[64], z_range[64];
   std::snprintf(i_range, sizeof i_range, "i %d .. %d, k %d .. %d", cols.front(), cols.back(), rows.front(),
@@ -67,12 +60,7 @@ void close_ups(Canvas& c, const FieldPanels& panels, const ColumnDiff& d, const 
   draw_close_up(c, left, top, panels.difference, cols, rows, block, local_differences, "A - B near the cross", below,
                 0);
   // The largest difference's point, outlined.
-  const auto column = std::find(cols.begin(), cols.end(), d.max_abs.i) - cols.begin();
-  const auto row = rows.end() - 1 - std::find(rows.begin(), rows.end(), d.max_abs.k);
-  c.rectangle(left + static_cast<double>(column) * block - 1, top + static_cast<double>(row) * block - 1, block + 2,
-              block + 2, 1.0, 3);
-  c.rectangle(left + static_cast<double>(column) * block - 1, top + static_cast<double>(row) * block - 1, block + 2,
-              block + 2, 0.1, 1);
+  outline_block(c, left, top, cols, rows, block, d.max_abs.i, d.max_abs.k);
   c.bar(left + close_size + bar_gap, top, close_size, local_differences);
 }
 

@@ -43,14 +43,14 @@ struct DiffBox {
 // against anything else a difference of infinite size and relative
 // difference 1; -0 against +0 is equal in value but not identical.
 struct ColumnDiff {
-  std::string name;                            // TEMP, or x of f123
-  bool grid = false;                           // x or z: a difference is a different grid
-  std::size_t file = 0;                        // F, U or W, in the order of state_files
-  std::size_t column = 0;                      // in the file's lines
-  std::size_t points = 0;                      // compared
-  std::size_t differing = 0;                   // points whose values differ
-  std::size_t not_identical = 0;               // points whose bits differ (the differing ones, and -0 against +0, NaNs)
-  DiffPoint max_abs, max_rel;                  // the largest |A - B| and |A - B| / max(|A|, |B|)
+  std::string name;               // TEMP, or x of f123
+  bool grid = false;              // x or z: a difference is a different grid
+  std::size_t file = 0;           // F, U or W, in the order of state_files
+  std::size_t column = 0;         // in the file's lines
+  std::size_t points = 0;         // compared
+  std::size_t differing = 0;      // points whose values differ
+  std::size_t not_identical = 0;  // points whose bits differ (the differing ones, and -0 against +0, NaNs)
+  DiffPoint max_abs, max_rel;     // the largest |A - B| and |A - B| / max(|A|, |B|)
   // The least and the greatest A - B, the double a - b as NumPy computes
   // it, and its mean (the exact sum of those doubles, rounded once, over
   // their count), over the points where both values are finite.

@@ -106,7 +106,7 @@ std::string figure_beside(const DiffPoint& at, double tolerance, bool relative) 
 // with its sign, so that the two never read apart.
 std::string signed_figure(const DiffPoint& at, const DiffPoint& max_abs, double tolerance) {
   if (!max_abs.any || std::fabs(at.value) != max_abs.value || at.value == 0) return figure(at.value);
-  const std::string magnitude = figure_beside(max_abs, tolerance, false);
+  std::string magnitude = figure_beside(max_abs, tolerance, false);
   if (at.value > 0) return magnitude;
   if (magnitude.rfind("> ", 0) == 0) return "< -" + magnitude.substr(2);
   return "-" + magnitude;
