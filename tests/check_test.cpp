@@ -216,9 +216,14 @@ TEST(Check, SampleStateFiguresAgreeWithAnIndependentReckoning) {
   EXPECT_NEAR(num(r["fields"]["TEMP"]["seam"]["coarse"]), across / inside, 1e-12);
 }
 
-// The divergence of the fresh regrid's own fine U and W, before their text:
-// NumPy's of the same velocities, regridded here in the test's process by
-// the tool's own steps and handed over bit for bit.
+// The divergence of the fresh regrid's own fine U and W, before their text,
+// against NumPy's divergence of bilinear velocities that NumPy makes from
+// the coarse U and W (their boundary layers filled as the regrid fills
+// them, in the test's process by the tool's own steps): on the staggered
+// grids every fine point lies on a coarse line or at 1/4, 1/2 or 3/4
+// between two, and the weights are applied in the regrid's order,
+// ((w11 f11 + w21 f21) + w22 f22) + w12 f12 inside a cell and a f1 + b f2
+// on a line.
 TEST(Check, TheFineDivergenceBeforeTheText) {
   Scratch dir;
   copy_sample_state(dir.path());
@@ -232,25 +237,71 @@ TEST(Check, TheFineDivergenceBeforeTheText) {
     regrid2x::read_coarse_state(regrid2x::name_state(1, 2, 3, ""), a);
     regrid2x::regrid_state(a);
     fs::current_path(here);
-    std::string bytes(reinterpret_cast<const char*>(a.U2.data()), a.U2.size() * sizeof(double));
-    bytes.append(reinterpret_cast<const char*>(a.W2.data()), a.W2.size() * sizeof(double));
-    write_file(dir / "velocities", bytes);
+    json shapes = json::object();
+    std::string bytes;
+    const auto put = [&](const char* name, const double* data, std::size_t n, json shape) {
+      shapes[name] = {{"at", bytes.size() / sizeof(double)}, {"shape", std::move(shape)}};
+      bytes.append(reinterpret_cast<const char*>(data), n * sizeof(double));
+    };
+    for (const auto& [name, f] : {std::pair{"U", &a.U}, {"W", &a.W}, {"U2", &a.U2}, {"W2", &a.W2}}) {
+      put(name, f->data(), f->size(), {f->nk(), f->ni()});
+    }
+    for (const auto& [name, c] : {std::pair{"X", &a.X},
+                                  {"Z", &a.Z},
+                                  {"X_U", &a.X_U},
+                                  {"Z_W", &a.Z_W},
+                                  {"X2", &a.X2},
+                                  {"Z2", &a.Z2},
+                                  {"X_U2", &a.X_U2},
+                                  {"Z_W2", &a.Z_W2}}) {
+      put(name, c->data(), static_cast<std::size_t>(c->size()), {c->size()});
+    }
+    write_file(dir / "arrays", bytes);
+    write_file(dir / "arrays.json", shapes.dump());
   }
   const json r = check_json(dir.path());
   write_file(dir / "check.json", r.dump());
-  const Outcome numpy = run_in(dir.path(),
-                               {REGRID2X_PYTHON, "-c",
-                                "import json, numpy as np\n"
-                                "v = np.fromfile('velocities')\n"
-                                "U = v[:1025 * 258].reshape(258, 1025)\n"
-                                "W = v[1025 * 258:].reshape(257, 1026)\n"
-                                "D = (((U[1:257, 1:1025] - U[1:257, 0:1024]) + W[1:257, 1:1025]) - W[0:256, 1:1025]) "
-                                "/ (1 / 256)\n"
-                                "d = json.load(open('check.json'))['divergence']['fine_before_text']\n"
-                                "assert d['max'] == np.abs(D).max(), (d, np.abs(D).max())\n"
-                                "rms = np.sqrt(np.mean(D.astype(np.longdouble) ** 2))\n"
-                                "assert abs(d['rms'] - rms) <= 1e-14 * rms, (d, rms)\n"
-                                "assert d['max'] < json.load(open('check.json'))['divergence']['fine']['max']\n"},
+  const Outcome numpy = run_in(dir.path(), {REGRID2X_PYTHON, "-c", R"(
+import json, numpy as np
+raw, shapes = np.fromfile('arrays'), json.load(open('arrays.json'))
+A = {k: raw[v['at']:v['at'] + int(np.prod(v['shape']))].reshape(v['shape']) for k, v in shapes.items()}
+
+def bilinear(f, x, z, xt, zt, shape):
+    # f[k - 1, i - 1] on x(i), z(k); every target within the source's range.
+    out = np.zeros(shape)
+    ix = np.maximum(np.searchsorted(x, xt, side='left'), 1)  # x[ix - 1] < xt <= x[ix], 0-based
+    kz = np.maximum(np.searchsorted(z, zt, side='left'), 1)
+    for n, t in enumerate(zt):
+        zl, zh = z[kz[n] - 1], z[kz[n]]
+        lo, hi = f[kz[n] - 1], f[kz[n]]
+        xl, xh = x[ix - 1], x[ix]
+        f11, f21, f12, f22 = lo[ix - 1], lo[ix], hi[ix - 1], hi[ix]
+        cl, ch, rl, rh = xt == xl, xt == xh, t == zl, t == zh
+        D = (xh - xl) * (zh - zl)
+        v = ((((xh - xt) * (zh - t)) / D * f11 + ((xt - xl) * (zh - t)) / D * f21)
+             + ((xt - xl) * (t - zl)) / D * f22) + ((xh - xt) * (t - zl)) / D * f12
+        a, b = (zh - t) / (zh - zl), (t - zl) / (zh - zl)
+        c, d = (xh - xt) / (xh - xl), (xt - xl) / (xh - xl)
+        on_row = np.where(rl, c * f11 + d * f21, c * f12 + d * f22)
+        on_col = np.where(cl, a * f11 + b * f12, a * f21 + b * f22)
+        v = np.where(rl | rh, on_row, v)
+        v = np.where(cl | ch, on_col, v)
+        v = np.where(cl & rl, f11, np.where(ch & rl, f21, np.where(ch & rh, f22, np.where(cl & rh, f12, v))))
+        out[n] = v
+    return out
+
+U2 = bilinear(A['U'], A['X_U'], A['Z'], A['X_U2'], A['Z2'], A['U2'].shape)
+W2 = bilinear(A['W'], A['X'], A['Z_W'], A['X2'], A['Z_W2'], A['W2'].shape)
+for mine, theirs, name in ((U2, A['U2'], 'U2'), (W2, A['W2'], 'W2')):
+    assert (mine.view(np.uint64) == theirs.view(np.uint64)).all(), name
+D = (((U2[1:257, 1:1025] - U2[1:257, 0:1024]) + W2[1:257, 1:1025]) - W2[0:256, 1:1025]) / (1 / 256)
+r = json.load(open('check.json'))['divergence']
+d = r['fine_before_text']
+assert d['max'] == np.abs(D).max(), (d, np.abs(D).max())
+rms = np.sqrt(np.mean(D.astype(np.longdouble) ** 2))
+assert abs(d['rms'] - rms) <= 1e-14 * rms, (d, rms)
+assert r['coarse']['max'] < d['max'] < r['fine']['max'], r
+)"},
                                std::nullopt);
   EXPECT_EQ(numpy.status, 0) << numpy.err;
   const Outcome table = check(dir.path(), {"1", "2", "3"});
