@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "campaign/statuses.h"
 #include "check/statuses.h"
 #include "diff/statuses.h"
 #include "export/statuses.h"
@@ -30,9 +30,12 @@ std::set<int> listed(const std::string& page) {
   const auto end = all.find(".SH", start + 1);
   const std::string section = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
   std::set<int> statuses;
-  const std::regex entry(R"(\.TP\n\.B (\d+)\n)");
-  for (auto m = std::sregex_iterator(section.begin(), section.end(), entry); m != std::sregex_iterator(); ++m) {
-    statuses.insert(std::stoi((*m)[1]));
+  const std::string entry = ".TP\n.B ";
+  for (auto at = section.find(entry); at != std::string::npos; at = section.find(entry, at + 1)) {
+    const std::size_t from = at + entry.size(), to = section.find_first_not_of("0123456789", from);
+    if (to > from && to != std::string::npos && section[to] == '\n') {
+      statuses.insert(std::stoi(section.substr(from, to - from)));
+    }
   }
   return statuses;
 }
@@ -52,9 +55,13 @@ std::set<int> helped(const char* tool) {
   std::string paragraph = help.out.substr(std::min(help.out.find("Exit status:"), help.out.size()));
   std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
   std::set<int> statuses;
-  const std::regex entry(R"((?:: |; )(\d+) (?!and|come))");
-  for (auto m = std::sregex_iterator(paragraph.begin(), paragraph.end(), entry); m != std::sregex_iterator(); ++m) {
-    statuses.insert(std::stoi((*m)[1]));
+  for (std::size_t at = 0; at + 2 < paragraph.size(); ++at) {
+    if ((paragraph[at] != ':' && paragraph[at] != ';') || paragraph[at + 1] != ' ') continue;
+    const std::size_t from = at + 2, to = paragraph.find_first_not_of("0123456789", from);
+    if (to == from || to == std::string::npos || paragraph[to] != ' ') continue;
+    const std::string next = paragraph.substr(to + 1, 4);
+    if (next.rfind("and", 0) == 0 || next.rfind("come", 0) == 0) continue;  // "2 and 3", "2 come before"
+    statuses.insert(std::stoi(paragraph.substr(from, to - from)));
   }
   return statuses;
 }
@@ -70,6 +77,7 @@ TEST(ExitStatuses, EachToolsTableIsItsManualPagesAndItsHelp) {
       {tabled(regrid2x::diff::statuses), "regrid2x-diff.1", REGRID2X_DIFF_EXE},
       {tabled(regrid2x::exporter::statuses), "regrid2x-export.1", REGRID2X_EXPORT_EXE},
       {tabled(regrid2x::job::statuses), "regrid2x-job.1", REGRID2X_JOB_EXE},
+      {tabled(regrid2x::campaign::statuses), "regrid2x-campaign.1", REGRID2X_CAMPAIGN_EXE},
   };
   for (const auto& t : tools) {
     EXPECT_EQ(t.table, listed(t.page)) << t.page;

@@ -29,7 +29,7 @@ double value_of_fine_text(double v) {
 std::optional<ValueDifference> first_value_difference(const FineLayout& layout, std::size_t n, const FineState& found,
                                                       std::size_t from_line) {
   const StateFile& file = state_files[n];
-  const auto nk = static_cast<std::size_t>(layout.k_last - layout.k_first + 1);
+  const auto nk = static_cast<std::size_t>(layout.k_last - layout.k_first) + 1;
   for (std::size_t p = from_line - 1; p < layout.lines(); ++p) {
     const int i = layout.i_first + static_cast<int>(p / nk), k = layout.k_first + static_cast<int>(p % nk);
     for (int f = 0; f < layout.nfields; ++f) {
