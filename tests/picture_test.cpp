@@ -155,6 +155,19 @@ TEST(Picture, TheFirstValueThatDiffersIsSeenCloseUp) {
   EXPECT_NE(respelled.out.find("  only the text differs: every value is a fresh regrid's\n"), std::string::npos)
       << respelled.out;
   EXPECT_EQ(Png(dir / "state.png").height(), height);
+  // The line's x moved: its value is the one that differs, and no field
+  // has a close-up to draw.
+  f = read_file(dir / "f123hr");
+  f.replace(at, 11, " 2.0000E+00");
+  ASSERT_EQ(f.substr(at - 36, 11), " 3.8867E-01");
+  f.replace(at - 36, 11, " 3.8870E-01");
+  write_file(dir / "f123hr", f);
+  const Outcome moved = check(dir.path(), {"--png", "state.png", "1", "2", "3"});
+  EXPECT_NE(moved.out.find("  first value that differs: line 25394, x at (i, k) = (101, 51), x = 0.38867, z = 0.19336: "
+                           "expected 0.38867, found 0.3887\n"),
+            std::string::npos)
+      << moved.out;
+  EXPECT_EQ(Png(dir / "state.png").height(), height);
 }
 
 TEST(Picture, ConstantFieldDifferenceIsNeutralAndOneChangedValueShowsAtItsCell) {

@@ -49,8 +49,8 @@ json file_entry(const FineVerdict& v) {
   if (v.fault == FineFault::Differs) {
     const auto& d = v.first_value;
     entry["first_difference"] =
-        d ? json{{"line", d->line}, {"field", name_of(d->field)}, {"i", d->i},        {"k", d->k}, {"x", d->x},
-                 {"z", d->z},       {"expected", d->expected},    {"found", d->found}}
+        d ? json{{"line", d->line}, {"field", d->column()},    {"i", d->i},        {"k", d->k}, {"x", d->x},
+                 {"z", d->z},       {"expected", d->expected}, {"found", d->found}}
           : json(nullptr);
   }
   if (v.fault != FineFault::None) entry["lines_of_a_fresh_regrid"] = v.lines;

@@ -20,9 +20,17 @@ constexpr int pair_gap = 48;
 
 }  // namespace
 
+namespace {
+
+// A field's value that differs: a close-up shows it (a line's x or z has
+// no field to draw).
+bool field_value_differs(const FileRecord& f) { return f.verdict.first_value && f.verdict.first_value->field; }
+
+}  // namespace
+
 bool values_differ(const CheckResult& r) {
   for (const FileRecord& f : r.fine_files()) {
-    if (f.verdict.first_value) return true;
+    if (field_value_differs(f)) return true;
   }
   return false;
 }
@@ -34,14 +42,15 @@ void draw_value_close_ups(Canvas& c, const CheckResult& r, int top) {
   const int block = close_size / close_cells;
   int left = column1;
   for (const FileRecord& f : r.fine_files()) {
-    if (!f.verdict.first_value) continue;
+    if (!field_value_differs(f)) continue;
     const ValueDifference& d = *f.verdict.first_value;
+    const StateField field = *d.field;
     const HeldPoints p = f.file->fine_points();
     const std::vector<int> cols = indices_around(d.i, p.i_first(), p.i_last()),
                            rows = indices_around(d.k, p.k_first(), p.k_last());
     // The values a fresh regrid's text gives, at the close-up's points.
-    const FieldArray& fresh = fine_field(r.coarse, d.field);
-    const FieldArray& found = r.fine[d.field];
+    const FieldArray& fresh = fine_field(r.coarse, field);
+    const FieldArray& found = r.fine[field];
     FieldArray expected(fresh.ni(), fresh.nk());
     for (const int i : cols) {
       for (const int k : rows) expected(i, k) = value_of_fine_text(fresh(i, k));
@@ -49,7 +58,7 @@ void draw_value_close_ups(Canvas& c, const CheckResult& r, int top) {
     FiniteRange range;
     range.see(expected, cols, rows);
     range.see(found, cols, rows);
-    const Scale local = close_up_scale(range, d.field == StateField::U || d.field == StateField::W);
+    const Scale local = close_up_scale(range, field == StateField::U || field == StateField::W);
     const CoordArray& x = x_coordinates(r.coarse, f.file->staggering, true);
     const CoordArray& z = z_coordinates(r.coarse, f.file->staggering, true);
     char ik[64], xs[64], zs[64], values[128];
@@ -58,7 +67,7 @@ void draw_value_close_ups(Canvas& c, const CheckResult& r, int top) {
     std::snprintf(zs, sizeof zs, "z %.4g .. %.4g", z(rows.front()), z(rows.back()));
     std::snprintf(values, sizeof values, "line %zu, (i, k) = (%d, %d): expected %.5g, found %.5g", d.line, d.i, d.k,
                   d.expected, d.found);
-    const std::string name = name_of(d.field);
+    const std::string name = name_of(field);
     draw_close_up(c, left, close_top, expected, cols, rows, block, local, name + ", a fresh regrid's text",
                   {ik, xs, zs}, 0);
     outline_block(c, left, close_top, cols, rows, block, d.i, d.k);

@@ -14,8 +14,8 @@ namespace regrid2x::check {
 inline constexpr int value_close_ups_height =
     layout::header_height + layout::caption_height + layout::close_size + 72 + layout::field_gap;
 
-// Whether a fine file's values differ from a fresh regrid's: the band is
-// drawn.
+// Whether a fine file's field values differ from a fresh regrid's: the
+// band is drawn.
 bool values_differ(const CheckResult& r);
 
 // The band, its top edge at top.

@@ -107,7 +107,7 @@ std::array<FineVerdict, 3> read_and_compare_fine_state(const StateNames& fine, c
     }
     verdicts[n] = judge(layouts[n], difference, fault, fault_at, compared.taken());
     if (verdicts[n].fault == FineFault::Differs) {
-      verdicts[n].first_value = first_value_difference(layouts[n], n, fine_state, verdicts[n].difference->line);
+      verdicts[n].first_value = first_value_difference(layouts[n], n, fine_state, *verdicts[n].difference);
     }
     const unsigned taken = in.largest_texts_taken();  // bit 0 the positive text, bit 1 the negative
     verdicts[n].largest_texts = {(taken & 1U) != 0, (taken & 2U) != 0};

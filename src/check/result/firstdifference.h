@@ -5,16 +5,22 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "check/result/finestate.h"
 #include "fields/statefiles.h"
+#include "io/text/comparefine.h"
 #include "io/text/finetext.h"
 
 namespace regrid2x::check {
 
 struct ValueDifference {
   std::size_t line = 0;  // from 1
-  StateField field = StateField::TEMP;
+  // The field whose value differs; none for the line's x or z.
+  std::optional<StateField> field;
+  char coordinate = 0;  // without a field: 'x' or 'z'
+  // "TEMP", "x".
+  std::string column() const;
   int i = 0, k = 0;
   double x = 0, z = 0;
   double expected = 0;  // the value a fresh regrid's text gives
@@ -25,12 +31,13 @@ struct ValueDifference {
 // v (its eleven characters, read by the free-form rules).
 double value_of_fine_text(double v);
 
-// From line from_line (from 1) of fine file n on, laid out as layout (on
-// the fresh regrid's arrays), the first point at which a field of found
+// From the first line that differs of fine file n on, laid out as layout
+// (on the fresh regrid's arrays), the first point at which a field of found
 // holds another value than the fresh regrid's text reads as (NaN and NaN
-// alike); none when every value is the text's.  Only the lines from the
-// first that differs are looked at, each rendered afresh.
+// alike), or, on that first line, its x or z does (as its found text reads);
+// none when every value is the text's.  Only the lines from the first that
+// differs are looked at, each rendered afresh.
 std::optional<ValueDifference> first_value_difference(const FineLayout& layout, std::size_t n, const FineState& found,
-                                                      std::size_t from_line);
+                                                      const LineDifference& first);
 
 }  // namespace regrid2x::check

@@ -97,7 +97,7 @@ std::string table_text(const CheckResult& r) {
     t += label("") + "  found    " + text_or_end(v.difference->found) + "\n";
     if (v.fault != FineFault::Differs) continue;
     if (const auto& d = v.first_value) {
-      t += label("") + "  first value that differs: line " + std::to_string(d->line) + ", " + name_of(d->field) +
+      t += label("") + "  first value that differs: line " + std::to_string(d->line) + ", " + d->column() +
            " at (i, k) = (" + std::to_string(d->i) + ", " + std::to_string(d->k) + "), x = " + figure(d->x) +
            ", z = " + figure(d->z) + ": expected " + figure(d->expected) + ", found " + figure(d->found) + "\n";
     } else {
