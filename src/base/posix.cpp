@@ -58,6 +58,14 @@ pid_t waitpid_retrying(pid_t child, int* status) {
   return r;
 }
 
+pid_t waitpid_if_ended(pid_t child, int* status) {
+  pid_t r;
+  do {
+    r = ::waitpid(child, status, WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
 ssize_t pread_retrying(int fd, void* into, std::size_t n, off_t at) {
   ssize_t r;
   do {

@@ -67,6 +67,10 @@ bool flock_retrying(int fd, int operation);
 // child's pid, or -1 with errno set.
 pid_t waitpid_retrying(pid_t child, int* status);
 
+// waitpid(2) for one child without waiting, retried alike: the child's
+// pid once it has ended, 0 while it runs, or -1 with errno set.
+pid_t waitpid_if_ended(pid_t child, int* status);
+
 // Clears O_NONBLOCK, so that writes block again once an open that must not
 // wait (a FIFO) has succeeded; false with errno set when it cannot.
 bool make_blocking(int fd);

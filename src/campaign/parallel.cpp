@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -18,6 +17,7 @@
 #include "campaign/statuses.h"
 #include "command/process.h"
 #include "report/failure.h"
+#include "report/reporter.h"
 
 namespace regrid2x::campaign {
 namespace {
@@ -90,7 +90,7 @@ void show_progress(const GrowingLog& log, std::size_t states, std::chrono::stead
     line += ", about " + duration(std::lround(left)) + " left";
   }
   line += "\033[K";
-  (void)write_whole(STDERR_FILENO, line.data(), line.size());
+  (void)write_whole(Reporter::stream(), line.data(), line.size());
 }
 
 }  // namespace
@@ -111,17 +111,16 @@ int run_jobs(const JobsAsked& asked) {
   }
   running = child;
   int status = 0;
-  if (::isatty(STDERR_FILENO) == 1) {
+  if (::isatty(Reporter::stream()) == 1) {
     const auto start = std::chrono::steady_clock::now();
     GrowingLog log(asked.log);
     for (;;) {
-      const pid_t ended = ::waitpid(child, &status, WNOHANG);
-      if (ended == child || (ended < 0 && errno != EINTR)) break;
+      if (waitpid_if_ended(child, &status) != 0) break;
       log.update();
       show_progress(log, asked.states, std::chrono::steady_clock::now() - start);
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    (void)write_whole(STDERR_FILENO, "\r\033[K", 4);
+    (void)write_whole(Reporter::stream(), "\r\033[K", 4);
   } else {
     (void)waitpid_retrying(child, &status);
   }

@@ -51,7 +51,7 @@ Failure unreadable(const std::string& folder, int error) {
 // the folders in it, in byte order.  Links in it are not followed; the
 // folder itself is when follow is set.
 struct Folder {
-  std::pair<dev_t, ino_t> id;
+  std::pair<unsigned long long, unsigned long long> id;  // device, inode
   std::vector<std::string> subfolders;
 };
 Folder read_folder(const std::string& path, bool follow) {
@@ -85,7 +85,8 @@ Folder read_folder(const std::string& path, bool follow) {
   ::closedir(dir);
   if (error != 0) throw unreadable(path, error);
   std::sort(names.begin(), names.end());
-  return {{self.st_dev, self.st_ino}, std::move(names)};
+  const FileVersion version = version_of(self);
+  return {{version.device, version.inode}, std::move(names)};
 }
 
 // A folder given, without the slashes that end it ("run/" is "run").
@@ -104,7 +105,7 @@ std::string ListedState::answer() const { return folder + "/" + digits + ".check
 
 std::vector<std::string> folders_below(const std::vector<std::string>& given) {
   std::vector<std::string> folders;
-  std::set<std::pair<dev_t, ino_t>> seen;
+  std::set<std::pair<unsigned long long, unsigned long long>> seen;
   for (const std::string& top : given) {
     const std::string root = trimmed(top);
     struct stat st;

@@ -149,7 +149,7 @@ pid_t start_with_files(const std::string& path, const std::vector<std::string>& 
   Actions actions;
   ::posix_spawn_file_actions_addopen(&actions.a, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions.a, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  ::posix_spawn_file_actions_adddup2(&actions.a, STDOUT_FILENO, STDERR_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions.a, STDOUT_FILENO, Reporter::stream());
   std::vector<char*> argv = argv_of(args);
   pid_t child = -1;
   error = ::posix_spawn(&child, path.c_str(), &actions.a, nullptr, argv.data(), environ);
