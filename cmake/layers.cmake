@@ -47,7 +47,7 @@
 #                       (the tool's but regrid; report output digest netcdf,
 #                        and the rooms check diff export restart)
 
-set(REGRID2X_LAYER_SOURCES_base fail.cpp folder.cpp fpmode.cpp posix.cpp shellword.cpp stdstreams.cpp)
+set(REGRID2X_LAYER_SOURCES_base fail.cpp folder.cpp fpmode.cpp posix.cpp shellword.cpp statefilename.cpp stdstreams.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
 set(REGRID2X_LAYER_SOURCES_numbers convert.cpp decimal.cpp exact.cpp scitext.cpp)
 set(REGRID2X_LAYER_SOURCES_io files/nameguard.cpp files/openfile.cpp
@@ -61,7 +61,7 @@ set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
 set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp makename.cpp run.cpp steps.cpp)
 # The companions' shared floors, then their six rooms.
 set(REGRID2X_LAYER_SOURCES_report companion.cpp jsonobject.cpp readerfault.cpp reporter.cpp standard.cpp)
-set(REGRID2X_LAYER_SOURCES_output afterreport.cpp endingsignals.cpp outputfile.cpp)
+set(REGRID2X_LAYER_SOURCES_output afterreport.cpp endingsignals.cpp outputfile.cpp stateguard.cpp)
 set(REGRID2X_LAYER_SOURCES_command commandline.cpp process.cpp)
 set(REGRID2X_LAYER_SOURCES_drawing canvas.cpp fonts.cpp panels.cpp pngfile.cpp scale.cpp)
 set(REGRID2X_LAYER_SOURCES_digest fingerprint.cpp)

@@ -349,7 +349,7 @@ TEST_F(Diff, GridAndPicture) {
     for (const char* option : {"--png", "--netcdf"}) {
       const Outcome over = diff(dir.path(), {option, output, "run1/f123hr", "run2/f123hr"});
       EXPECT_EQ(over.status, 3) << option << " " << output;
-      EXPECT_NE(over.err.find(std::string("it is the state's file ") + output), std::string::npos) << over.err;
+      EXPECT_NE(over.err.find(output + std::string(": its name is a state file's")), std::string::npos) << over.err;
       EXPECT_TRUE(read_file(dir / output) == before) << output;
     }
   }

@@ -287,7 +287,7 @@ TEST(Export, RefusedWithNothingWritten) {
       {{"out.nc", "1", "2", "x"}, 2, "regrid2x-export: "},
       {{"--netcdf-format", "5", "out.nc", "1", "2", "3"}, 2, "--netcdf-format"},
       {{"", "1", "2", "3"}, 2, "the NetCDF file needs a name"},
-      {{"f123", "1", "2", "3"}, 3, "cannot write the NetCDF file f123: it is the state's file f123"},
+      {{"f123", "1", "2", "3"}, 3, "cannot write the NetCDF file f123: its name is a state file's"},
       {{"--fine", "out.nc", "1", "2", "3"}, 24, "severe (24): end-of-file during read, unit 10, file "},
       {{"out.nc", "1", "2", "4"}, 24, "severe (24): end-of-file during read, unit 1, file "},
   };

@@ -103,8 +103,8 @@ TEST_F(Outputs, RefusedPathsAfterTheReport) {
     std::string path;
     std::string why;
   } cases[] = {{(dir / "no" / "such" / "folder.nc").string(), "No such file or directory"},
-               {"u123hr", "it is the state's file u123hr"},
-               {"coarse.nc", "it is the state's file f123"},
+               {"u123hr", "its name is a state file's; nothing was written"},
+               {"coarse.nc", "it leads to the state file f123; nothing was written"},
                {"folder.nc", "Is a directory"},
                {"fifo.nc", "No such device or address"},  // nobody reads it: no wait for ever
                {"/dev/full", "No space left on device"}};
@@ -114,7 +114,10 @@ TEST_F(Outputs, RefusedPathsAfterTheReport) {
     SCOPED_TRACE(c.path);
     const Outcome o = check(dir.path(), {"--netcdf", c.path, "1", "2", "3"}, bounded);
     EXPECT_EQ(o.status, 3);
-    EXPECT_EQ(o.out, plain.out) << "the report first, as without --netcdf";
+    // A state's file is refused before anything is read; any other failure
+    // is said after the report.
+    const bool state_file = c.path == "u123hr" || c.path == "coarse.nc";
+    EXPECT_EQ(o.out, state_file ? "" : plain.out) << "the report first, as without --netcdf";
     EXPECT_EQ(o.err, "regrid2x-check: cannot write the NetCDF file " + c.path + ": " + c.why + "\n");
   }
   EXPECT_TRUE(read_file(dir / "u123hr") == u && read_file(dir / "f123") == f) << "an input is never written over";

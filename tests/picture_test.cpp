@@ -233,7 +233,7 @@ TEST(Picture, UnwritablePathIsReportedAndTheReportStillRight) {
     std::string path;
     std::string why;
   } cases[] = {{(dir / "no" / "such" / "folder.png").string(), "No such file or directory"},
-               {"u123hr", "it is the state's file u123hr"},
+               {"u123hr", "its name is a state file's; nothing was written"},  // before anything is read
                {"/dev/full", "No space left on device"},    // and no line of libpng's own
                {"fifo.png", "No such device or address"}};  // nobody reads it: no wait for ever
   ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
@@ -243,7 +243,7 @@ TEST(Picture, UnwritablePathIsReportedAndTheReportStillRight) {
     SCOPED_TRACE(c.path);
     const Outcome o = check(dir.path(), {"--png", c.path, "1", "2", "3"}, bounded);
     EXPECT_EQ(o.status, 3);
-    EXPECT_EQ(o.out, plain.out) << "the report as without --png";
+    EXPECT_EQ(o.out, c.path == "u123hr" ? "" : plain.out) << "the report as without --png";
     EXPECT_EQ(o.err, "regrid2x-check: cannot write the picture " + c.path + ": " + c.why + "\n");
   }
   EXPECT_TRUE(read_file(dir / "u123hr") == u) << "an input is never drawn over";

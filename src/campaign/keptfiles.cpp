@@ -10,6 +10,7 @@
 #include "base/posix.h"
 #include "campaign/statuses.h"
 #include "output/outputfile.h"
+#include "output/stateguard.h"
 #include "report/failure.h"
 
 namespace regrid2x::campaign {
@@ -42,7 +43,14 @@ std::string read_kept(const char* name, struct timespec* modified) {
   return bytes;
 }
 
+void guard_kept(const char* name) {
+  if (const Outcome off = off_the_states(name); !off.done()) {
+    throw failure(written_status, std::string("cannot write ") + name + ": " + off.reason());
+  }
+}
+
 struct timespec write_kept(const char* name, const std::string& bytes) {
+  guard_kept(name);
   if (const Outcome written = write_output(name, bytes.data(), bytes.size()); !written.done()) {
     throw failure(written_status, std::string("cannot write ") + name + ": " + written.reason());
   }

@@ -12,6 +12,10 @@ namespace regrid2x::campaign {
 // time.
 std::string read_kept(const char* name, struct timespec* modified = nullptr);
 
+// Throws a Failure (3) when a kept file may not be written at all: its name
+// leads to a state file.
+void guard_kept(const char* name);
+
 // Writes a kept file whole; throws a Failure (3) naming it when it cannot
 // be.  Returns its modification time.
 struct timespec write_kept(const char* name, const std::string& bytes);

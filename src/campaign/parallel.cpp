@@ -14,6 +14,7 @@
 #include "base/posix.h"
 #include "campaign/files.h"
 #include "campaign/joblog.h"
+#include "campaign/keptfiles.h"
 #include "campaign/statuses.h"
 #include "command/process.h"
 #include "report/failure.h"
@@ -101,6 +102,8 @@ bool is_gnu_parallel(const std::string& path) {
 }
 
 int run_jobs(const JobsAsked& asked) {
+  guard_kept(asked.log.c_str());
+  guard_kept(said_file);
   (void)::unlink(asked.log.c_str());  // the progress reads this run's rows alone
   const SignalsHandedOn handed_on;
   int error = 0;

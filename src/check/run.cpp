@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "base/fpmode.h"
 #include "base/stdstreams.h"
@@ -15,20 +16,21 @@
 #include "digest/fingerprint.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
-#include "io/files/nameguard.h"
 #include "output/afterreport.h"
 #include "output/outcome.h"
+#include "output/stateguard.h"
 #include "report/standard.h"
 
 namespace regrid2x::check {
 namespace {
 
-// An output must never cost an input: none is written over one of the
-// state's files.
-Outcome off_the_state(const std::string& path, const StateNames& coarse, const StateNames& fine) {
-  const NameField* taken = same_file_among(path, {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W});
-  if (taken != nullptr) return Outcome::failed("it is the state's file " + taken->filename());
-  return {};
+// The files a check reads, which no output may take.
+std::vector<std::string> files_read(const StateNames& coarse, const StateNames& fine) {
+  std::vector<std::string> read;
+  for (const StateNames* names : {&coarse, &fine}) {
+    for (const NameField* n : {&names->F, &names->U, &names->W}) read.push_back(n->filename());
+  }
+  return read;
 }
 
 // The arrays that a check reads into and computes from, which its result
@@ -77,6 +79,9 @@ int run_check(int argc, char** argv, Reporter& reporter) {
   const auto [N1, N2, N3] = options.digits;
   const StateNames coarse = name_state(N1, N2, N3, "");
   const StateNames fine = name_state(N1, N2, N3, "hr");
+  // An output never takes a state's file, nor one that is read.
+  guard_output("picture", options.png, files_read(coarse, fine), output_status);
+  guard_output("NetCDF file", options.netcdf, files_read(coarse, fine), output_status);
   // The six files' fingerprints, taken as they are read, when the JSON or
   // the NetCDF copy holds them.  A state that was not read whole is not
   // drawn or copied: its fields hold only what was read.
@@ -89,14 +94,9 @@ int run_check(int argc, char** argv, Reporter& reporter) {
   // Each output after the report; one that fails says why on one line.
   OutputsAfterReport outputs(status, output_status, resources_status);
   if (result.read_whole()) {
-    outputs.write("picture", options.png, [&](const std::string& path) {
-      const Outcome off = off_the_state(path, coarse, fine);
-      return off.done() ? draw_picture(path, result) : off;
-    });
-    outputs.write("NetCDF file", options.netcdf, [&](const std::string& path) {
-      const Outcome off = off_the_state(path, coarse, fine);
-      return off.done() ? write_netcdf_copy(path, result, options.format) : off;
-    });
+    outputs.write("picture", options.png, [&](const std::string& path) { return draw_picture(path, result); });
+    outputs.write("NetCDF file", options.netcdf,
+                  [&](const std::string& path) { return write_netcdf_copy(path, result, options.format); });
   }
   status = outputs.status();
   // The JSON object last, so that it holds the outputs' outcome too.

@@ -3,6 +3,7 @@
 #include <array>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "base/posix.h"
 #include "base/stdstreams.h"
@@ -18,23 +19,22 @@
 #include "io/files/nameguard.h"
 #include "output/afterreport.h"
 #include "output/outcome.h"
+#include "output/stateguard.h"
 #include "report/standard.h"
 
 namespace regrid2x::diff {
 namespace {
 
-// An output must never cost a state: nothing is written over one of the
-// six files compared, nor over the two states' files on the other grid
-// (a/f123 beside a/f123hr), which the simulation may hold no other copy of.
-Outcome off_the_states(const std::string& path, const std::array<std::string, 3>& a,
-                       const std::array<std::string, 3>& b, bool fine) {
-  const std::array<std::string, 3> a_other = other_grid_paths(a, fine), b_other = other_grid_paths(b, fine);
-  for (const auto* paths : {&a, &b, &a_other, &b_other}) {
-    for (const std::string& p : *paths) {
-      if (same_file(p.c_str(), path.c_str())) return Outcome::failed("it is the state's file " + p);
-    }
+// The files the diff reads, and the two states' files on the other grid
+// (a/f123 beside a/f123hr), which the simulation may hold no other copy
+// of: no output takes one.
+std::vector<std::string> files_kept(const std::array<std::string, 3>& a, const std::array<std::string, 3>& b,
+                                    bool fine) {
+  std::vector<std::string> kept;
+  for (const auto& paths : {a, b, other_grid_paths(a, fine), other_grid_paths(b, fine)}) {
+    kept.insert(kept.end(), paths.begin(), paths.end());
   }
-  return {};
+  return kept;
 }
 
 }  // namespace
@@ -51,6 +51,8 @@ ComparedStates compare_asked(const DiffOptions& o, bool outputs) {
     throw usage_failure("'" + o.a + "' is a " + (a_fine ? "fine" : "coarse") + " state and '" + o.b + "' a " +
                         (b_fine ? "fine" : "coarse") + " one: compare two states of one grid");
   }
+  guard_output("picture", o.png, files_kept(c.a_paths, c.b_paths, a_fine), output_status);
+  guard_output("NetCDF file", o.netcdf, files_kept(c.a_paths, c.b_paths, a_fine), output_status);
   // The six files' fingerprints, taken as they are read, when the JSON or
   // the NetCDF file holds them; a libcrypto without SHA-256 is said before
   // anything is read.
@@ -93,21 +95,14 @@ int run_diff(int argc, char** argv, Reporter& reporter) {
   }
   const ComparedStates compared = compare_asked(o, !o.png.empty() || !o.netcdf.empty());
   const DiffResult& result = compared.result;
-  const std::array<std::string, 3>&a_paths = compared.a_paths, &b_paths = compared.b_paths;
-  const bool a_fine = result.fine;
 
   int status = verdict_status(result);
   if (!o.json) print(diff_table(result));
   // Each output after the report; one that fails says why on one line.
   OutputsAfterReport outputs(status, output_status, resources_status);
-  outputs.write("picture", o.png, [&](const std::string& path) {
-    const Outcome off = off_the_states(path, a_paths, b_paths, a_fine);
-    return off.done() ? draw_diff_picture(path, result) : off;
-  });
-  outputs.write("NetCDF file", o.netcdf, [&](const std::string& path) {
-    const Outcome off = off_the_states(path, a_paths, b_paths, a_fine);
-    return off.done() ? write_diff_netcdf(path, result, o.format) : off;
-  });
+  outputs.write("picture", o.png, [&](const std::string& path) { return draw_diff_picture(path, result); });
+  outputs.write("NetCDF file", o.netcdf,
+                [&](const std::string& path) { return write_diff_netcdf(path, result, o.format); });
   status = outputs.status();
   if (o.json) print(diff_json(result, status, outputs.diagnostic()));
   return status;

@@ -15,8 +15,8 @@
 #include "export/options.h"
 #include "export/savedstate.h"
 #include "export/statuses.h"
-#include "io/files/nameguard.h"
 #include "output/outcome.h"
+#include "output/stateguard.h"
 #include "report/standard.h"
 
 namespace regrid2x::exporter {
@@ -44,14 +44,14 @@ int run_export(int argc, char** argv, Reporter& /*reporter*/) {
   open_closed_standard_descriptors();
 
   std::vector<NamedState> states;
+  std::vector<std::string> read;
   for (const auto& [N1, N2, N3] : o.states) {
     states.push_back({{N1, N2, N3}, name_state(N1, N2, N3, o.fine ? "hr" : "")});
-    // The output must never cost an input.
     const StateNames& names = states.back().names;
-    if (const NameField* taken = same_file_among(o.file, {&names.F, &names.U, &names.W})) {
-      throw not_written(o.file, "it is the state's file " + taken->filename());
-    }
+    for (const NameField* n : {&names.F, &names.U, &names.W}) read.push_back(n->filename());
   }
+  // The output never takes a state's file, nor one that is read.
+  if (const Outcome off = off_the_states(o.file, read); !off.done()) throw not_written(o.file, off.reason());
   if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
   Outcome written;
   try {

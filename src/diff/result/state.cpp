@@ -276,8 +276,20 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
 
 std::array<std::string, 3> other_grid_paths(const std::array<std::string, 3>& paths, bool fine) {
   std::array<std::string, 3> other;
-  for (std::size_t n = 0; n < paths.size(); ++n)
-    other[n] = fine ? paths[n].substr(0, paths[n].size() - 2) : paths[n] + "hr";
+  for (std::size_t n = 0; n < paths.size(); ++n) {
+    // A fine name keeps its three digit characters whole ("f12 hr"); the
+    // coarse name drops their trailing blanks ("f12"), as regrid2x opens it.
+    const std::size_t slash = paths[n].rfind('/');
+    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    if (fine) {
+      other[n] = paths[n].substr(0, paths[n].size() - 2);
+      while (other[n].size() > name_at + 1 && other[n].back() == ' ') other[n].pop_back();
+    } else {
+      other[n] = paths[n];
+      other[n].resize(std::max(other[n].size(), name_at + 4), ' ');
+      other[n] += "hr";
+    }
+  }
   return other;
 }
 
