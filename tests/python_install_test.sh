@@ -25,3 +25,15 @@ env -i HOME="$scratch/home" "$python" -c "$open_state" "$scratch/state/f123"
 cmake --install "$build" --prefix "$scratch/other" >"$scratch/other.log"
 line=$(grep '^ *export PYTHONPATH=' "$scratch/other.log")
 env -i HOME="$scratch/state" sh -c "$line && exec \"\$0\" -c \"\$1\" \"\$2\"" "$python" "$open_state" "$scratch/state/f123"
+
+# The README's Python lines, as printed, in an empty folder with the tools
+# and the package installed in the user base.
+. "$(dirname "$0")/support/readme_block.sh"
+readme=$(dirname "$0")/../README.md
+mkdir "$scratch/readme"
+readme_block "$readme" "python: folders" >"$scratch/folders.sh"
+readme_block "$readme" "python: session" >"$scratch/session.py"
+printf 'assert regrid2x.check("run1", (1, 2, 3))["verdict"] == "identical"\n' >>"$scratch/session.py"
+printf 'assert regrid2x.diff("run1/f123hr", "run2/f123hr", abs=1e-4)["verdict"] != "different"\n' >>"$scratch/session.py"
+(cd "$scratch/readme" && env -i HOME="$scratch/home" PATH="$scratch/home/.local/bin:/usr/bin:/bin" sh -e "$scratch/folders.sh" &&
+  env -i HOME="$scratch/home" PATH="$scratch/home/.local/bin:/usr/bin:/bin" "$python" "$scratch/session.py")
