@@ -64,7 +64,7 @@ set(REGRID2X_LAYER_SOURCES_report companion.cpp jsonobject.cpp readerfault.cpp r
 set(REGRID2X_LAYER_SOURCES_output afterreport.cpp endingsignals.cpp outputfile.cpp stateguard.cpp)
 set(REGRID2X_LAYER_SOURCES_command commandline.cpp process.cpp)
 set(REGRID2X_LAYER_SOURCES_drawing canvas.cpp fonts.cpp panels.cpp pngfile.cpp scale.cpp)
-set(REGRID2X_LAYER_SOURCES_digest fingerprint.cpp)
+set(REGRID2X_LAYER_SOURCES_digest fingerprint.cpp fingerprintaside.cpp)
 set(REGRID2X_LAYER_SOURCES_netcdf classicextent.cpp gridfile.cpp library.cpp schema.cpp)
 set(REGRID2X_LAYER_SOURCES_check options.cpp run.cpp
     result/check.cpp result/figures.cpp result/finestate.cpp result/fineverdicts.cpp result/firstdifference.cpp

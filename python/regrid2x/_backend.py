@@ -89,11 +89,11 @@ _waiting = _WaitingValues()
 
 class _StateFile:
     """One file of an opened state, read when one of its variables is asked
-    for: the file whose SHA-256 the Dataset gives, unchanged since (the same
-    file, size and times of change)."""
+    for. Each read hashes the bytes it reads: the values handed on are those
+    of the bytes whose SHA-256 the Dataset gives, or the read raises."""
 
-    def __init__(self, path, n, fine, identity):
-        self.path, self.n, self.fine, self.identity = path, n, fine, identity
+    def __init__(self, path, n, fine, sha256):
+        self.path, self.n, self.fine, self.sha256 = path, n, fine, sha256
         self._lock = threading.Lock()
 
     def values(self, name):
@@ -101,11 +101,11 @@ class _StateFile:
             values = _waiting.take(self, name)
             if values is not None:
                 return values
-            arrays, identity, _ = _core.read_file(self.path, self.n, self.fine)
-            if identity != self.identity:
+            arrays, _, sha256 = _core.read_file(self.path, self.n, self.fine, True)
+            if sha256 != self.sha256:
                 raise StateError(
-                    f"regrid2x: {self.path} changed since its state was opened, and the Dataset's SHA-256 "
-                    "would not be its values'; open the state again",
+                    f"regrid2x: {self.path} changed since its state was opened (its bytes are no longer those "
+                    "whose SHA-256 the Dataset gives); open the state again",
                     4,
                 )
             values = arrays.pop(name)
@@ -118,10 +118,10 @@ class _StateFile:
     # Sent to a worker of a dask.distributed cluster: the file, without the
     # lock of this process's threads.
     def __getstate__(self):
-        return (self.path, self.n, self.fine, self.identity)
+        return (self.path, self.n, self.fine, self.sha256)
 
     def __setstate__(self, state):
-        self.path, self.n, self.fine, self.identity = state
+        self.path, self.n, self.fine, self.sha256 = state
         self._lock = threading.Lock()
 
 
@@ -241,14 +241,12 @@ def _opened_store(digits, fine, paths, command):
     # The files' SHA-256 are taken while the layout is made.
     under_way = _core.PrintsUnderWay(paths, fine)
     _Layout.of(fine)
-    files = [_StateFile(p, n, fine, None) for n, p in enumerate(paths)]
+    sha256, _ = under_way.result()
+    files = [_StateFile(p, n, fine, sha256[n]) for n, p in enumerate(paths)]
 
     def lazy(name, n, shape):
         return indexing.LazilyIndexedArray(_FieldArray(files[n], name, shape))
 
-    sha256, identities = under_way.result()
-    for file, identity in zip(files, identities):
-        file.identity = identity
     return _StateStore(digits, fine, paths, lazy, sha256, command)
 
 
@@ -275,7 +273,55 @@ def _with_state_coordinates(ds, digits):
 def open_state_file(path, *, drop_variables=None, command="regrid2x.open_dataset"):
     """The Dataset of the state whose F file is at path (see open_state)."""
     digits, fine, paths = state_paths(path)
-    return dataset_of(_opened_store(digits, fine, paths, command), digits, drop_variables)
+    ds = dataset_of(_opened_store(digits, fine, paths, command), digits, drop_variables)
+    _opened.remember(path, ds.attrs)
+    return ds
+
+
+class _OpenedPrints(threading.local):
+    """The SHA-256 of the three files of the state this thread opened last,
+    for the Dask token of xr.open_dataset(..., chunks=...).
+
+    xarray names a Dataset's Dask arrays by a token of the path it was given
+    and that file's modification time alone, right after the engine opened
+    it, in the same thread: two opens of a state whose U or W file was
+    replaced between them would get one name, and Dask would take the values
+    of one for the other. The modification time that xarray asks for is
+    therefore given together with the three files' SHA-256 that the open has
+    just taken, when it is asked for the path this thread opened last.
+    """
+
+    opened = None
+
+    def remember(self, path, attrs):
+        self.opened = (path, tuple(attrs.get(sha256) for _, sha256 in _names["file_attributes"]))
+
+    def token_beside(self, mtime, filename_or_obj):
+        opened, self.opened = self.opened, None
+        if opened is None:
+            return mtime
+        try:
+            same = os.fsdecode(os.fspath(filename_or_obj)) == os.fsdecode(os.fspath(opened[0]))
+        except TypeError:
+            same = False
+        return (mtime, opened[1]) if same else mtime
+
+
+_opened = _OpenedPrints()
+
+
+def _tokened_mtime(mtime_of):
+    def mtime(filename_or_obj):
+        return _opened.token_beside(mtime_of(filename_or_obj), filename_or_obj)
+
+    mtime.regrid2x_tokened = True
+    return mtime
+
+
+# Where xarray takes the modification time for its token (the versions of
+# Debian's python3-xarray), the three files' SHA-256 go with it.
+if hasattr(xr.backends.api, "_get_mtime") and not getattr(xr.backends.api._get_mtime, "regrid2x_tokened", False):
+    xr.backends.api._get_mtime = _tokened_mtime(xr.backends.api._get_mtime)
 
 
 class Regrid2xBackendEntrypoint(BackendEntrypoint):

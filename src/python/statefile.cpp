@@ -7,6 +7,7 @@
 
 #include "base/fail.h"
 #include "digest/fingerprint.h"
+#include "digest/fingerprintaside.h"
 #include "fields/statefiles.h"
 #include "io/files/openfile.h"
 #include "io/reader/filesource.h"
@@ -69,7 +70,7 @@ FileValues read_state_file_values(const std::string& path, std::size_t n, bool f
   FieldArray w_extra;
   const bool extra = !fine && file.coarse_extra_values > 0;
   if (extra) w_extra = FieldArray(p.cells_x + 2, p.cells_z + 2);
-  std::optional<Fingerprint> print;
+  std::optional<FingerprintAside> print;
   if (fingerprint) print.emplace();
   {
     const FlushToZero mode;

@@ -2,6 +2,7 @@
 Python's exceptions, and never a file created, a hang or a partial
 Dataset."""
 
+import hashlib
 import os
 import shutil
 import subprocess
@@ -70,8 +71,72 @@ def test_a_file_that_changed_since_the_opening_is_refused(state):
     ds = xr.open_dataset(state / "f123", engine="regrid2x")
     text = (state / "f123").read_bytes()
     (state / "f123").write_bytes(text.replace(b"E-0", b"E-1", 1))
-    with pytest.raises(regrid2x.StateError, match="changed since its state was opened"):
+    with pytest.raises(regrid2x.StateError, match="changed since its state was opened") as raised:
         ds.TEMP.values
+    assert raised.value.status == 4 and str(state / "f123") in str(raised.value)
+
+
+def test_a_load_gives_the_values_of_the_bytes_its_sha256_names_while_a_file_is_rewritten(state, tmp_path):
+    # Two versions of u123 of one size, and a writer that rewrites the file
+    # in place from one to the other, as regrid2x rewrites a fine file.
+    u = state / "u123"
+    first = u.read_bytes()
+    second = first.replace(b"E-0", b"E-1")
+    assert len(second) == len(first) and second != first
+    versions = {}
+    for n, text in enumerate((first, second)):
+        folder = tmp_path / f"version{n}"
+        folder.mkdir()
+        for letter in "fw":
+            shutil.copy(state / f"{letter}123", folder)
+        (folder / "u123").write_bytes(text)
+        with xr.open_dataset(folder / "f123", engine="regrid2x") as ds:
+            versions[hashlib.sha256(text).hexdigest()] = ds.U.values
+    stop = threading.Event()
+
+    def rewrite():
+        n = 0
+        with open(u, "r+b") as f:
+            while not stop.is_set():
+                f.seek(0)
+                f.write(second if n % 2 == 0 else first)
+                f.flush()
+                n += 1
+
+    writer = threading.Thread(target=rewrite)
+    writer.start()
+    try:
+        for _ in range(30):
+            try:
+                with xr.open_dataset(u.parent / "f123", engine="regrid2x") as ds:
+                    values = ds.U.values
+                    sha256 = ds.attrs["coarse_u_sha256"]
+            except regrid2x.StateError as e:
+                assert e.status == 4 and str(u) in str(e)
+                continue
+            assert sha256 in versions, "values given under a SHA-256 of no whole version"
+            np.testing.assert_array_equal(values, versions[sha256])
+    finally:
+        stop.set()
+        writer.join()
+
+
+def test_dask_names_a_state_by_its_three_files(state):
+    # Only u123 replaced between two opens: other values, another name.
+    old = xr.open_dataset(state / "f123", engine="regrid2x", chunks={}).persist()
+    text = (state / "u123").read_bytes()
+    replaced = state / "u123.new"
+    replaced.write_bytes(text.replace(b"E-0", b"E-1"))
+    mtime = (state / "f123").stat().st_mtime_ns
+    os.replace(replaced, state / "u123")
+    os.utime(state / "f123", ns=(mtime, mtime))
+    new = xr.open_dataset(state / "f123", engine="regrid2x", chunks={})
+    assert new.U.data.name != old.U.data.name
+    assert float(abs(new.U - old.U).max()) > 0
+    np.testing.assert_array_equal(new.TEMP.values, old.TEMP.values)
+    # The same files opened twice keep one name, as Dask's cache needs.
+    again = xr.open_dataset(state / "f123", engine="regrid2x", chunks={})
+    assert again.U.data.name == new.U.data.name
 
 
 def test_a_fifo_is_read_once_as_regrid2x_reads_it(state):
