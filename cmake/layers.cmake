@@ -61,7 +61,7 @@ set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
 set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp makename.cpp run.cpp steps.cpp)
 # The companions' shared floors, then their six rooms.
 set(REGRID2X_LAYER_SOURCES_report companion.cpp jsonobject.cpp readerfault.cpp reporter.cpp standard.cpp)
-set(REGRID2X_LAYER_SOURCES_output afterreport.cpp endingsignals.cpp outputfile.cpp stateguard.cpp)
+set(REGRID2X_LAYER_SOURCES_output afterreport.cpp endingsignals.cpp outputfile.cpp placetogether.cpp stateguard.cpp)
 set(REGRID2X_LAYER_SOURCES_command commandline.cpp process.cpp)
 set(REGRID2X_LAYER_SOURCES_drawing canvas.cpp fonts.cpp panels.cpp pngfile.cpp scale.cpp)
 set(REGRID2X_LAYER_SOURCES_digest fingerprint.cpp fingerprintaside.cpp)
@@ -73,7 +73,7 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp run.cpp
     copy/netcdfcopy.cpp)
 set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp statetext.cpp writestate.cpp)
 set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp run.cpp savedstate.cpp)
-set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp run.cpp state.cpp)
+set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp privatefolder.cpp run.cpp state.cpp)
 set(REGRID2X_LAYER_SOURCES_campaign joblog.cpp keptfiles.cpp options.cpp parallel.cpp run.cpp statelist.cpp summary.cpp)
 set(REGRID2X_LAYER_SOURCES_python layout.cpp module.cpp restore.cpp statefile.cpp tools.cpp)
 set(REGRID2X_LAYER_SOURCES_diff options.cpp run.cpp

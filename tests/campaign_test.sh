@@ -26,13 +26,13 @@ for b in run rerun slurm summary "slurm rerun"; do
 done
 
 fail() { echo "campaign: $*" >&2; exit 1; }
-# A regrid2x that stalls in slow/ and kills its job in killed/, before the
-# build's own.
+# A regrid2x that stalls in slow/ and kills its job in killed/ (it runs in
+# the job's private folder there), before the build's own.
 cat > bin/regrid2x <<EOF
 #!/bin/sh
 case \$(pwd) in
-  */slow) sleep 60 ;;
-  */killed) kill -KILL \$PPID ;;
+  */slow/.regrid2x-job.*) sleep 60 ;;
+  */killed/.regrid2x-job.*) kill -KILL \$PPID ;;
 esac
 exec "$build/regrid2x" "\$@"
 EOF

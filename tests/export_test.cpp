@@ -169,12 +169,14 @@ TEST(Export, ASeriesIsOneFileWhereverItIsWritten) {
   args.insert(args.end(), states.begin(), states.end());
   ASSERT_EQ(export_state(dir.path(), args).status, 0);
   // The FIFO of the same name in a folder of its own: the history names the
-  // file's bare name.
+  // file's bare name.  The shell holds the FIFO open before its reader and
+  // the export start, so that neither waits for the other or finds nobody
+  // at the other end, and lets go of it once the export has ended.
   std::string piped =
-      "mkdir fifo && mkfifo fifo/series.nc && { cat fifo/series.nc > piped.nc & } && '" REGRID2X_EXPORT_EXE
-      "' fifo/series.nc";
+      "mkdir fifo && mkfifo fifo/series.nc && exec 3<>fifo/series.nc && { cat fifo/series.nc > piped.nc 3>&- & } "
+      "&& '" REGRID2X_EXPORT_EXE "' fifo/series.nc";
   for (const std::string& d : states) piped += " " + d;
-  piped += " && wait";
+  piped += " 3>&-; s=$?; exec 3>&-; wait; exit $s";
   const Outcome o = run_in(dir.path(), {"/bin/sh", "-c", piped}, std::nullopt);
   ASSERT_EQ(o.status, 0) << o.err;
   const std::string file = read_file(dir / "series.nc"), fifo = read_file(dir / "piped.nc");

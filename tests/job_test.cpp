@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -209,6 +210,88 @@ TEST_F(Job, TwoJobsOnOneState) {
     EXPECT_EQ(read_file(dir / "a.out"), "001  identical\n");
     EXPECT_EQ(read_file(dir / "b.out"), "001  identical\n");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The entries of a folder that are a job's private folders.
+std::vector<std::string> private_folders(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().rfind(".regrid2x-job.", 0) == 0) found.push_back(e.path().filename());
+  }
+  return found;
+}
+
+// A fine name or an answer's name that is a symbolic link: the state is not
+// run and nothing is written through the link; the answer handed back says
+// why, and carries the list's identity.
+TEST_F(Job, LinkedNamesAreNotRun) {
+  fs::create_directories(dir / "other");
+  ASSERT_EQ(run_in(dir / "other", {MAKESTATE_EXE, "0", "0", "1"}, std::nullopt).status, 0);
+  const std::string other = read_file(dir / "other/f  1");
+  fs::create_symlink("../other/f  1", run / "f  1hr");
+  fs::create_symlink("../other/f  1", run / "003.check.json");
+  const struct {
+    const char* digit;
+    const char* link;
+  } cases[] = {{"1", "f  1hr is a symbolic link (to ../other/f  1)"},
+               {"3", "003.check.json is a symbolic link (to ../other/f  1)"}};
+  for (const auto& c : cases) {
+    const Outcome o = job(dir.path(), {"--list-id", "0123abcd", "--hand-back", "back.json", "run 7", "0", "0", c.digit});
+    SCOPED_TRACE(o.err);
+    EXPECT_EQ(o.status, 8);
+    EXPECT_EQ(o.out, std::string("00") + c.digit + "  failed (8)\n");
+    const nlohmann::json back = answer(dir / "back.json");
+    EXPECT_EQ(back["status"], 8);
+    EXPECT_NE(back["not_run"].get<std::string>().find(c.link), std::string::npos) << back.dump();
+    EXPECT_EQ(back["list"], "0123abcd");
+    EXPECT_TRUE(read_file(dir / "other/f  1") == other) << "written through the link";
+  }
+  EXPECT_TRUE(fs::is_symlink(run / "003.check.json"));
+  EXPECT_FALSE(fs::exists(run / "u  1hr")) << "no fine file of a state not run";
+  // The states whose names are free run as ever, each answer with the list.
+  const Outcome o = job(dir.path(), {"--list-id", "0123abcd", "--hand-back", "back.json", "run 7", "0", "0", "2"});
+  EXPECT_EQ(o.status, 24);
+  EXPECT_EQ(answer(run / "002.check.json")["list"], "0123abcd");
+  EXPECT_TRUE(read_file(run / "002.check.json") == read_file(dir / "back.json"));
+  EXPECT_EQ(answer(run / "002.check.json")["diagnostic"].get<std::string>(),
+            "regrid2x: severe (24): end-of-file during read, unit 1, file " +
+                fs::canonical(run).string() + "/u  2")
+      << "the state's own folder named, not the private one";
+  EXPECT_EQ(private_folders(run), std::vector<std::string>{});
+}
+
+// regrid2x writes the fine files in a private folder, and they are put in
+// place together: a job terminated while regrid2x writes leaves the old
+// fine files whole, and no private folder.
+TEST_F(Job, AnInterruptLeavesTheOldFineFiles) {
+  ASSERT_EQ(job(dir.path(), {"run 7", "0", "0", "1"}).status, 0);
+  const std::string old = read_file(run / "f  1hr");
+  fs::create_directories(dir / "bin");
+  write_file(dir / "bin/regrid2x",
+             "#!/bin/sh\nhead -c 1000 'f  1' > 'f  1hr'\necho $$ > \"$MARK\"\nexec sleep 60\n");
+  fs::permissions(dir / "bin/regrid2x", fs::perms::owner_all);
+  const Outcome o = run_in(
+      dir.path(),
+      {"/bin/sh", "-c",
+       "MARK=$PWD/mark PATH=$PWD/bin:" REGRID2X_BUILD_DIR ":/usr/bin:/bin; export MARK PATH\n"
+       "'" REGRID2X_JOB_EXE "' 'run 7' 0 0 1 > /dev/null & job=$!\n"
+       "n=0; while [ ! -s mark ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n + 1)); done\n"
+       "kill -TERM $job; wait $job; s=$?; kill $(cat mark); exit $s"},
+      std::nullopt);
+  EXPECT_EQ(o.status, 128 + SIGTERM) << o.err;
+  EXPECT_TRUE(read_file(run / "f  1hr") == old) << "a fine file cut short over the whole one";
+  EXPECT_EQ(private_folders(run), std::vector<std::string>{});
+  // One that a kill no program can catch left behind goes with the state's
+  // next job.
+  fs::create_directories(run / ".regrid2x-job.001.AbC123");
+  write_file(run / ".regrid2x-job.001.AbC123/f  1hr", "cut");
+  fs::remove(dir / "bin/regrid2x");
+  ASSERT_EQ(job(dir.path(), {"run 7", "0", "0", "1"}).status, 0);
+  EXPECT_EQ(private_folders(run), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -311,6 +311,10 @@ TEST(Picture, ImageThatCannotBeMadeUnderAMemoryLimit) {
 // The fonts are read from their files, not found by a search that needs
 // descriptors of its own: the same bytes with only a few left.
 TEST(Picture, SameBytesWithFewDescriptors) {
+#ifdef REGRID2X_SANITIZED
+  GTEST_SKIP() << "the sanitizers open files of their own to check memory (UndefinedBehaviorSanitizer's vptr "
+                  "check reads /proc/self/maps), which seven descriptors do not leave them";
+#endif
   Scratch dir;
   copy_sample_state(dir.path());
   regrid(dir.path());

@@ -13,4 +13,10 @@ namespace regrid2x {
 // names of 1 2 0 and 0 0 0; a fine name keeps its blanks ("f12 hr").
 bool is_state_file_name(std::string_view name);
 
+// The start of the name of a job's private folder beside a state's files
+// (".regrid2x-job.123.XXXXXX"), where regrid2x writes the fine files before
+// they are put in place: its links to the coarse files are no state of the
+// folder's, and a campaign never walks into it.
+inline constexpr std::string_view private_folder_prefix = ".regrid2x-job.";
+
 }  // namespace regrid2x

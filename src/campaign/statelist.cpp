@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/posix.h"
+#include "base/statefilename.h"
 #include "campaign/statuses.h"
 #include "command/process.h"
 #include "report/failure.h"
@@ -73,7 +74,8 @@ Folder read_folder(const std::string& path, bool follow) {
   errno = 0;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
+    // A job's private folder holds links to a state's files, no state.
+    if (name == "." || name == ".." || name.starts_with(private_folder_prefix)) continue;
     struct stat st;
     if (e->d_type == DT_DIR ||
         (e->d_type == DT_UNKNOWN && ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))) {

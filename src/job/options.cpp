@@ -23,12 +23,24 @@ constexpr const char* help_text =
     "\n"
     "  --check-only     check the fine states in DIR without regridding them\n"
     "  --netcdf         also write each state's NetCDF copy, DIR/NNN.nc\n"
+    "  --list-id ID     write ID, the identity of a campaign's list, in each answer\n"
+    "  --hand-back FILE also write the answer of the one state given into FILE\n"
     "  --list           only list the states that a job would take in each DIR, as\n"
     "                   four fields each ended by a NUL: DIR, N1, N2, N3\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n";
 
 constexpr const char* too_few = "missing operand: DIR names the folder of the states, N1 N2 N3 each state's digits";
+
+// A list's identity: one to 64 hexadecimal digits, as a campaign makes it.
+std::string take_list_id(const char* value, std::string& id) {
+  const std::string v = value;
+  if (v.empty() || v.size() > 64 || v.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    return "a list's identity is 1 to 64 hexadecimal digits (0-9, a-f)";
+  }
+  id = v;
+  return {};
+}
 
 }  // namespace
 
@@ -40,7 +52,9 @@ JobCommand parse_job_command(int argc, char** argv) {
       "any other status is that of the first state that failed, in name order (1 a fine file that differs, "
       "regrid2x's own for a coarse file, 24 a coarse file of a state given by its digits that is missing, 128 + N "
       "for a step killed by signal N); 2, 6, 7 and 127 come before anything is written.",
-      {switch_option("check-only", o.check_only), switch_option("netcdf", o.netcdf), switch_option("list", o.list)},
+      {switch_option("check-only", o.check_only), switch_option("netcdf", o.netcdf), switch_option("list", o.list),
+       {"list-id", true, [&](const char* v) { return take_list_id(v, o.list_id); }},
+       file_option("hand-back", o.hand_back)},
       1,
       too_few,
       "",
@@ -51,13 +65,18 @@ JobCommand parse_job_command(int argc, char** argv) {
     if (folder.empty()) throw usage_failure("the folder needs a name: DIR is empty");
   }
   if (o.list) {
-    if (o.check_only || o.netcdf) throw usage_failure("--list runs nothing: it takes no --check-only or --netcdf");
+    if (o.check_only || o.netcdf || !o.list_id.empty() || !o.hand_back.empty()) {
+      throw usage_failure("--list runs nothing: it takes no --check-only, --netcdf, --list-id or --hand-back");
+    }
     o.folders = std::move(asked.operands);
     return {o, std::nullopt};
   }
   if ((asked.operands.size() - 1) % 3 != 0) throw usage_failure(too_few);
   o.folder = asked.operands[0];
   for (std::size_t n = 1; n < asked.operands.size(); n += 3) o.states.push_back(take_digits(asked.operands.data() + n));
+  if (!o.hand_back.empty() && o.states.size() != 1) {
+    throw usage_failure("--hand-back takes the answer of one state: give DIR and its digits N1 N2 N3");
+  }
   return {o, std::nullopt};
 }
 

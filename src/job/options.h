@@ -21,6 +21,10 @@ struct JobOptions {
   std::string folder;
   std::vector<std::string> folders;                 // with list: every folder given
   std::vector<std::array<std::int32_t, 3>> states;  // the digits given; none: every state in the folder
+  // A campaign's: the identity of its list, in every answer; and the file
+  // the one state's answer is handed back in, whole, besides its own.
+  std::string list_id;
+  std::string hand_back;
 };
 
 using JobCommand = Command<JobOptions>;

@@ -8,17 +8,20 @@
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/posix.h"
 #include "command/process.h"
 #include "driver/steps.h"
+#include "job/privatefolder.h"
 #include "job/statuses.h"
 #include "output/outputfile.h"
 #include "report/jsonobject.h"
 #include "report/reporter.h"
 #include "report/standard.h"
+#include "base/fail.h"
 
 namespace regrid2x::job {
 namespace {
@@ -80,53 +83,147 @@ std::string said(const std::string& errors) {
   return errors.empty() || errors.back() != '\n' ? errors : errors.substr(0, errors.size() - 1);
 }
 
-}  // namespace
+// The first of a state's names that the job would write through and that
+// is a symbolic link, or a fine name that is no regular file (a folder, a
+// FIFO): a description of it, or nothing.  The fine names count only where
+// the state is regridded; the answer's always.
+std::string linked_name(const JobOptions& o, const FolderState& s, const std::string& answer) {
+  std::vector<std::string> written;
+  if (!o.check_only) {
+    const StateNames fine = name_state(s.digits[0], s.digits[1], s.digits[2], "hr");
+    for (const NameField* n : {&fine.F, &fine.U, &fine.W}) written.push_back(o.folder + "/" + n->filename());
+  }
+  written.push_back(answer);
+  for (const std::string& path : written) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+      return path + " is a symbolic link" +
+             (n > 0 && static_cast<std::size_t>(n) < sizeof target
+                  ? " (to " + std::string(target, static_cast<std::size_t>(n)) + ")"
+                  : std::string());
+    }
+    if (path != answer && !S_ISREG(st.st_mode)) return path + " is no regular file";
+  }
+  return {};
+}
 
-int run_state(const JobOptions& o, const FolderState& s, const std::string& regrid2x, const std::string& check) {
+// The answer of a state that was not run: its status, and what was in the
+// way as the reason a campaign gives.
+std::string not_run_object(const std::string& why) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::parse(
+      failure_object(check_schema_version, not_run_status,
+                     std::string(program_name()) + ": not run: " + why + "; nothing was written"),
+      nullptr, false);
+  object["not_run"] = why;
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+// The answer with the identity of the campaign's list it was made for.
+std::string with_list(const std::string& answer, const std::string& list_id) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::parse(answer, nullptr, false);
+  if (!object.is_object()) return answer;
+  object["list"] = list_id;
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+// The state regridded (unless only checked) and checked: its status and
+// answer.  regrid2x writes the fine files in a private folder beside the
+// state's, and they are put in place together once it has written them
+// whole, so that the folder holds the old three or the new three whatever
+// ends the job; the check reads them there first.
+void ran_state(const JobOptions& o, const FolderState& s, const std::string& regrid2x, const std::string& check,
+               int& status, std::string& object) {
   const std::string id = s.id();
-  const std::string answer = o.folder + "/" + id + ".check.json";
-  const StateLock lock(o.folder + "/" + s.f_name);
-  // Never an answer, or a copy, of an earlier run.
-  (void)::unlink(answer.c_str());
-  if (o.netcdf) (void)::unlink((o.folder + "/" + id + ".nc").c_str());
   const std::string digits[3] = {id.substr(0, 1), id.substr(1, 1), id.substr(2, 1)};
-  int status = 0;
-  std::string object;
   const std::string missing = o.check_only ? std::string() : missing_coarse_file(o.folder, s);
   if (!missing.empty()) {
     // As regrid2x ends for a coarse file it cannot read; nothing is made.
     status = missing_file_status;
     object =
         failure_object(check_schema_version, status, missing + " is missing: the state has no such coarse file") + "\n";
-  } else {
-    Ran regridded;
-    if (!o.check_only) {
-      regridded = run_in_folder(regrid2x, {"regrid2x"}, o.folder,
-                                digits[0] + "\n" + digits[1] + "\n" + digits[2] + "\n", Kept::Errors);
-    }
-    std::vector<std::string> args = {"regrid2x-check", "--json"};
-    if (o.netcdf) args.insert(args.end(), {"--netcdf", id + ".nc"});
-    args.insert(args.end(), {digits[0], digits[1], digits[2]});
-    const Ran checked = run_in_folder(check, args, o.folder, "", Kept::Output);
-    status = checked.status;
-    object = checked.kept;
-    // A failure of regrid2x is its own: its status and line, whatever the
-    // check then said (it reads the same coarse files).  Otherwise a
-    // failure of the check is the check's.  An answer is only ever a whole
-    // object.
-    if (regridded.status != 0) {
-      status = regridded.status;
-      const std::string line = said(regridded.kept);
-      object = failure_object(check_schema_version, status,
-                              regridded.signal != 0 || line.empty() ? ending("regrid2x", regridded) : line) +
-               "\n";
-    } else if (!whole_answer(checked)) {
-      object = failure_object(check_schema_version, status, ending("regrid2x-check", checked)) + "\n";
+    return;
+  }
+  std::optional<PrivateFolder> aside;
+  if (!o.check_only) {
+    aside.emplace(o.folder, s, o.netcdf);
+    if (const Outcome& made = aside->made(); !made.done()) {
+      status = answer_status;
+      object = failure_object(check_schema_version, status, std::string(program_name()) + ": " + made.reason()) + "\n";
+      return;
     }
   }
-  if (const Outcome written = write_output(answer, object.data(), object.size()); !written.done()) {
-    Reporter::say(failure(answer_status, "cannot write " + answer + ": " + written.reason()));
-    if (status == 0) status = answer_status;
+  const std::string& where = aside ? aside->path() : o.folder;
+  const auto own = [&](const std::string& text) { return aside ? aside->as_the_states(text) : text; };
+  Ran regridded;
+  if (aside) {
+    regridded =
+        run_in_folder(regrid2x, {"regrid2x"}, where, digits[0] + "\n" + digits[1] + "\n" + digits[2] + "\n", Kept::Errors);
+  }
+  std::vector<std::string> args = {"regrid2x-check", "--json"};
+  if (o.netcdf) args.insert(args.end(), {"--netcdf", id + ".nc"});
+  args.insert(args.end(), {digits[0], digits[1], digits[2]});
+  const Ran checked = run_in_folder(check, args, where, "", Kept::Output);
+  status = checked.status;
+  object = own(checked.kept);
+  // A failure of regrid2x is its own: its status and line, whatever the
+  // check then said (it reads the same coarse files).  Otherwise a failure
+  // of the check is the check's.  An answer is only ever a whole object.
+  if (regridded.status != 0) {
+    status = regridded.status;
+    const std::string line = own(said(regridded.kept));
+    object = failure_object(check_schema_version, status,
+                            regridded.signal != 0 || line.empty() ? ending("regrid2x", regridded) : line) +
+             "\n";
+    return;
+  }
+  if (!whole_answer(checked)) {
+    object = failure_object(check_schema_version, status, ending("regrid2x-check", checked)) + "\n";
+  }
+  if (aside) {
+    if (const Outcome placed = aside->put_in_place(); !placed.done()) {
+      status = answer_status;
+      object = failure_object(check_schema_version, status,
+                              std::string(program_name()) + ": cannot put the fine files in place: " +
+                                  own(placed.reason()) + "; the old ones were kept") +
+               "\n";
+    }
+  }
+}
+
+}  // namespace
+
+int run_state(const JobOptions& o, const FolderState& s, const std::string& regrid2x, const std::string& check) {
+  const std::string id = s.id();
+  const std::string answer = o.folder + "/" + id + ".check.json";
+  const StateLock lock(o.folder + "/" + s.f_name);
+  int status = 0;
+  std::string object;
+  if (const std::string link = linked_name(o, s, answer); !link.empty()) {
+    // Not run, and nothing touched: a write there would land wherever the
+    // link leads, another state's file perhaps.
+    status = not_run_status;
+    object = not_run_object(link);
+  } else {
+    // Never an answer, or a copy, of an earlier run.
+    (void)::unlink(answer.c_str());
+    if (o.netcdf) (void)::unlink((o.folder + "/" + id + ".nc").c_str());
+    ran_state(o, s, regrid2x, check, status, object);
+  }
+  if (!o.list_id.empty()) object = with_list(object, o.list_id);
+  if (status != not_run_status) {
+    if (const Outcome written = write_output(answer, object.data(), object.size()); !written.done()) {
+      Reporter::say(failure(answer_status, "cannot write " + answer + ": " + written.reason()));
+      if (status == 0) status = answer_status;
+    }
+  }
+  if (!o.hand_back.empty()) {
+    if (const Outcome written = write_output(o.hand_back, object.data(), object.size()); !written.done()) {
+      Reporter::say(failure(answer_status, "cannot write " + o.hand_back + ": " + written.reason()));
+      if (status == 0) status = answer_status;
+    }
   }
   const std::string verdict = status == 0   ? "identical"
                               : status == 1 ? "different"

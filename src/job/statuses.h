@@ -8,6 +8,7 @@ namespace regrid2x::job {
 inline constexpr int identical_status = 0;
 inline constexpr int answer_status = 3;       // a NNN.check.json that cannot be written
 inline constexpr int folder_status = 6;       // DIR missing, not a folder, or unreadable
+inline constexpr int not_run_status = 8;      // a state not run: a name it writes is a symbolic link
 inline constexpr int no_state_status = 7;     // DIR holds no state
 inline constexpr int not_found_status = 127;  // regrid2x or regrid2x-check not on the PATH
 inline constexpr int report_status = 38;      // regrid2x's "error during write" of standard output
@@ -25,6 +26,8 @@ inline constexpr ExitStatus statuses[] = {
     {answer_status, "a state's NNN.check.json could not be written"},
     {folder_status, "DIR is missing, not a folder, or not readable"},
     {no_state_status, "DIR holds no state"},
+    {not_run_status,
+     "a state was not run: a fine file's or its answer's name is a symbolic link, or a fine name is no regular file"},
     {report_status, "the states' lines, the help or the version could not be written on standard output"},
     {resources_status, "memory that cannot be had"},
     {not_found_status, "regrid2x or regrid2x-check is not on the PATH, or only in DIR"},

@@ -29,14 +29,19 @@ void for_each_ending_signal(Each each) {
 struct Pending {
   int dir = -1;
   char name[256] = {};
+  int flags = 0;  // AT_REMOVEDIR for a folder, removed once its files are
   std::atomic<bool> armed{false};
 };
-constexpr int slots = 8;
+// A state's three temporaries and a picture's and a copy's; or a job's
+// private folder with the links, files and copy it holds.
+constexpr int slots = 16;
 Pending pending[slots];
 
 void remove_pending() {
-  for (Pending& p : pending) {
-    if (p.armed.exchange(false)) ::unlinkat(p.dir, p.name, 0);
+  for (const int flags : {0, AT_REMOVEDIR}) {
+    for (Pending& p : pending) {
+      if (p.flags == flags && p.armed.exchange(false)) ::unlinkat(p.dir, p.name, flags);
+    }
   }
 }
 
@@ -74,12 +79,13 @@ void watch_the_ending_signals() {
   });
 }
 
-int remove_at_the_end(int dir, const char* name) {
+int remove_at_the_end(int dir, const char* name, int flags) {
   const std::lock_guard<std::mutex> one_at_a_time(taking_slots);
   for (int slot = 0; slot < slots; ++slot) {
     Pending& p = pending[slot];
     if (p.armed.load()) continue;
     p.dir = dir;
+    p.flags = flags;
     std::strncpy(p.name, name, sizeof p.name - 1);
     p.armed.store(true);
     return slot;

@@ -23,8 +23,9 @@ void leave_the_ending_signals_to_the_host();
 // A temporary name in folder dir that an ending signal or the exit removes (a name of at
 // most 255 bytes), until forgotten; every temporary that a run holds at
 // once (a state's three files, a check's picture and copy) is removed.
-// Returns the slot to forget it by.
-int remove_at_the_end(int dir, const char* name);
+// Returns the slot to forget it by.  With flags AT_REMOVEDIR it is an empty
+// folder's name, removed after every file.
+int remove_at_the_end(int dir, const char* name, int flags = 0);
 void forget_the_temporary(int slot);
 
 // Blocks the ending signals while it lives: a temporary is renamed into
