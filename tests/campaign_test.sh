@@ -38,7 +38,9 @@ exec "$build/regrid2x" "\$@"
 EOF
 chmod +x bin/regrid2x
 PATH="$scratch/bin:$build:$PATH"
-export PATH
+# GNU parallel keeps its own files in the scratch folder, not in HOME.
+PARALLEL_HOME="$scratch/parallel-home"
+export PATH PARALLEL_HOME
 
 ff=$(printf 'campaign/\377')
 newline=$(printf 'campaign/new\nline')
@@ -70,13 +72,15 @@ cmp campaign.list want.list || fail "the list: $(od -c campaign.list | head)"
 [ -s "$ff/123.check.json" ] && [ -s "$newline/123.check.json" ] || fail "no answer in the odd names' folders"
 
 # A summary from the answers alone counts the killed and the slow state as
-# no answer; an answer older than the list is none.
+# no answer; an answer made for another list is none, whatever its date.
+[ ! -e campaign.answers ] || fail "the jobs' answers were left: $(ls campaign.answers)"
 sh summary.block > summary.out || true
 got=$(jq -c '[.identical, (.failed_states | map(.reason))]' campaign.json)
 [ "$got" = '[5,["no answer","status 24","no answer"]]' ] || fail "summary of the answers: $got"
-touch -d '2001-01-01' "$ff/123.check.json"
+jq -c '.list = "0123"' "$ff/123.check.json" > other.json && mv other.json "$ff/123.check.json"
+touch -d '2099-01-01' "$ff/123.check.json"
 sh summary.block > summary.out || true
-[ "$(jq -c '[.identical, .failed]' campaign.json)" = '[4,4]' ] || fail "an old answer counted: $(cat campaign.json)"
+[ "$(jq -c '[.identical, .failed]' campaign.json)" = '[4,4]' ] || fail "another list's answer counted: $(cat campaign.json)"
 
 # On a terminal, one line kept up to date on standard error, cleared at the end.
 if script -qec "regrid2x-campaign --rerun --jobs 1 --timeout 3 > tty.out" tty.err > /dev/null 2>&1; then
@@ -119,7 +123,7 @@ for task in 8 9 x; do
     fail "task $task ran"
   fi
   said=$(grep 'regrid2x-array.sh: ' slurm.err) || fail "task $task: $(cat slurm.err)"
-  [ "$task" = x ] || [ "$(cat "logs/regrid2x-76_$task.log")" = "$said" ] || fail "task $task's log: $(cat logs/*)"
+  [ "$task" = x ] || [ "$(tail -n 1 "logs/regrid2x-76_$task.log")" = "$said" ] || fail "task $task's log: $(cat logs/*)"
 done
 [ "$(find . -path ./logs -prune -o -print | sort)" = "$before" ] || fail "a refused task wrote something"
 (cd /tmp && SLURM_ARRAY_TASK_ID=2 SLURM_ARRAY_JOB_ID=77 SLURM_SUBMIT_DIR=$scratch sh "$array") ||
@@ -155,10 +159,48 @@ if sh summary.block > summary.out; then fail "a summary without the answer of 0 
 sed 's/^sbatch/: sbatch/' "slurm rerun.block" | sh
 [ "$(cat failed.txt)" = "$(sed -n 4p states.txt)" ] || fail "failed.txt: $(cat failed.txt)"
 
+# The Slurm script refuses, with a line, before any state is run: a
+# states.txt edited since --list, a line of another list that is none of
+# the list's, --states-per-task without its number, an index past any list,
+# a PATH without regrid2x-job, and a parallel that is not GNU parallel; a
+# task ends non-zero unless each of its states got its answer.
+cp states.txt kept.txt
+{ sed -n 2p kept.txt; sed -n 1p kept.txt; sed -n '3,$p' kept.txt; } > states.txt
+printf '001 campaign/elsewhere\n' > other.txt
+mkdir fake
+printf '#!/bin/sh\necho "parallel 20161222"\n' > fake/parallel
+printf '#!/bin/sh\nexit 0\n' > fake/regrid2x-job
+chmod +x fake/parallel fake/regrid2x-job
+for case in "1|2|line 1 of states.txt is \"$(sed -n 2p kept.txt)\", and line 1 of the list that regrid2x-campaign --list wrote (campaign.list) is \"$(sed -n 1p kept.txt)\"" \
+  "1 other.txt|2|line 1 of other.txt, \"001 campaign/elsewhere\", is no line of the list" \
+  "1 --states-per-task|2|--states-per-task takes a number of states of 1 or more: give it after the option" \
+  "99999999999 kept.txt|2|the array goes past the list" \
+  "1 kept.txt|127|regrid2x-job is not on the PATH|PATH=/usr/bin:/bin" \
+  "1 --states-per-task 4 kept.txt|127|GNU parallel is not found|PATH=$scratch/fake:$PATH SLURM_CPUS_PER_TASK=4"; do
+  task=${case%% *} rest=${case#* }
+  case $task in *'|'*) task=${task%%|*} rest="|${case#*|}" ;; esac
+  args=${rest%%|*} rest=${rest#*|} want=${rest%%|*} rest=${rest#*|} said=${rest%%|*} env=
+  [ "$said" = "$rest" ] || env=${rest#*|}
+  # shellcheck disable=SC2086
+  if env $env SLURM_ARRAY_TASK_ID=$task SLURM_SUBMIT_DIR=$scratch sh "$array" $args 2> slurm.err; then
+    fail "task $task of '$args' ran"
+  else status=$?; fi
+  [ "$status" -eq "$want" ] || fail "task $task of '$args': status $status, not $want: $(cat slurm.err)"
+  grep -qF -- "$said" slurm.err || fail "task $task of '$args': $(cat slurm.err)"
+  [ "$(wc -l < slurm.err)" -eq 1 ] || fail "task $task of '$args' said more than a line: $(cat slurm.err)"
+done
+cp kept.txt states.txt
+rm -f "$(sed -n '1s/^\([0-9]*\) \(.*\)/\2\/\1/p' states.txt).check.json"
+if PATH="$scratch/fake:$PATH" SLURM_ARRAY_TASK_ID=1 SLURM_SUBMIT_DIR=$scratch sh "$array" 2> slurm.err; then
+  fail "a task whose state got no answer ended 0"
+fi
+grep -qF "got no answer" slurm.err || fail "no answer: $(cat slurm.err)"
+
 # A folder named like an option is a folder; a line ending in CR, and a
 # list that is missing, are refused naming what is wrong.
 mkdir -- -d
 (cd -- -d && "$makestate" 1 2 3 > /dev/null)
+regrid2x-campaign --list -- -d campaign/slow > /dev/null || fail "--list of -d"
 printf '123 -d\n123 campaign/slow\r\n' > odd.txt
 SLURM_ARRAY_TASK_ID=1 SLURM_ARRAY_JOB_ID=78 SLURM_SUBMIT_DIR=$scratch sh "$array" odd.txt ||
   fail "a folder named -d: $(cat logs/regrid2x-78_1.log)"
@@ -184,6 +226,49 @@ if wait $!; then fail "a terminated campaign succeeded"; else status=$?; fi
 got=$(jq -c '[.states, .identical + .different + .failed, (.failed_states | map(.reason) | unique)]' campaign.json)
 [ "$got" = '[3,3,["no answer"]]' ] || fail "terminated: $(cat campaign.json)"
 rm bin/regrid2x
+
+# Two campaigns: a state whose fine file is a link into another state's
+# folder is not run, its reason naming the link, and the other state stays
+# as it was; a state whose answer file another job removed is counted by
+# the answer its job handed back; and a second campaign in the folder of a
+# running one is refused, writing nothing.
+mkdir -p tree/run7 tree/other tree/pair tree/hold c1 c2
+(cd tree/run7 && "$makestate" 1 2 3 > /dev/null)
+(cd tree/other && "$makestate" 0 0 1 > /dev/null)
+(cd tree/pair && "$makestate" 0 0 1 > /dev/null && "$makestate" 0 0 2 > /dev/null)
+(cd tree/hold && "$makestate" 1 2 3 > /dev/null)
+ln -s "../other/f  1" tree/run7/f123hr
+cp "tree/other/f  1" kept.f1
+cat > bin/regrid2x <<EOF
+#!/bin/sh
+case \$(pwd) in
+  */pair/.regrid2x-job.002.*) rm -f ../001.check.json ;;
+  */hold/.regrid2x-job.*) : > "$scratch/held"; n=0; while [ ! -e "$scratch/go" ] && [ \$n -lt 600 ]; do sleep 0.1; n=\$((n + 1)); done ;;
+esac
+exec "$build/regrid2x" "\$@"
+EOF
+chmod +x bin/regrid2x
+if (cd c1 && regrid2x-campaign --jobs 1 ../tree/run7 ../tree/pair > ../pair.out); then fail "a linked state ran"; fi
+[ "$(cat pair.out)" = "3 states: 2 identical, 0 different, 1 failed (campaign.json)" ] || fail "linked: $(cat pair.out)"
+got=$(jq -r '.failed_states[0].reason' c1/campaign.json)
+[ "$got" = "not run: ../tree/run7/f123hr is a symbolic link (to ../other/f  1)" ] || fail "linked: $got"
+cmp "tree/other/f  1" kept.f1 || fail "another state's coarse file was written through a link"
+"$python" "$source_dir/tests/support/validate_json.py" "$source_dir/docs/regrid2x-campaign.schema.json" c1/campaign.json
+(cd c2 && regrid2x-campaign ../tree/hold > ../hold.out 2> ../hold.err) &
+held=$!
+n=0
+while [ ! -e held ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n + 1)); done
+before=$(ls -la c2; cat c2/campaign.list c2/campaign.id)
+if (cd c2 && regrid2x-campaign ../tree/run7 > ../second.out 2> ../second.err); then status=0; else status=$?; fi
+[ "$(ls -la c2; cat c2/campaign.list c2/campaign.id)" = "$before" ] || fail "a second campaign wrote in the first's folder"
+: > go
+wait $held || fail "the first campaign: $(cat hold.err)"
+[ "$status" -eq 8 ] || fail "a second campaign in one folder: status $status: $(cat second.err)"
+grep -q '^regrid2x-campaign: another regrid2x-campaign (pid [0-9]*) runs in this folder' second.err ||
+  fail "a second campaign: $(cat second.err)"
+[ ! -s second.out ] && [ "$(wc -l < second.err)" -eq 1 ] || fail "a second campaign said $(cat second.out second.err)"
+[ "$(cat hold.out)" = "1 state: 1 identical, 0 different, 0 failed (campaign.json)" ] || fail "held: $(cat hold.out)"
+rm bin/regrid2x held go
 
 # What the campaign refuses before it runs anything: a missing folder (6), no
 # state (7), GNU parallel not found (127), and a usage error (2).

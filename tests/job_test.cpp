@@ -248,6 +248,7 @@ TEST_F(Job, LinkedNamesAreNotRun) {
     EXPECT_EQ(back["status"], 8);
     EXPECT_NE(back["not_run"].get<std::string>().find(c.link), std::string::npos) << back.dump();
     EXPECT_EQ(back["list"], "0123abcd");
+    EXPECT_TRUE(check_support::valid_json(dir, "regrid2x-check.schema.json", {read_file(dir / "back.json")}));
     EXPECT_TRUE(read_file(dir / "other/f  1") == other) << "written through the link";
   }
   EXPECT_TRUE(fs::is_symlink(run / "003.check.json"));
@@ -257,6 +258,9 @@ TEST_F(Job, LinkedNamesAreNotRun) {
   EXPECT_EQ(o.status, 24);
   EXPECT_EQ(answer(run / "002.check.json")["list"], "0123abcd");
   EXPECT_TRUE(read_file(run / "002.check.json") == read_file(dir / "back.json"));
+  fs::remove(run / "003.check.json");  // the link
+  ASSERT_EQ(job(dir.path(), {"--list-id", "0123abcd", "run 7", "0", "0", "3"}).status, 0);
+  EXPECT_TRUE(check_support::valid_json(dir, "regrid2x-check.schema.json", {read_file(run / "003.check.json")}));
   EXPECT_EQ(answer(run / "002.check.json")["diagnostic"].get<std::string>(),
             "regrid2x: severe (24): end-of-file during read, unit 1, file " +
                 fs::canonical(run).string() + "/u  2")

@@ -13,17 +13,18 @@ namespace {
 constexpr const char* help_text =
     "Usage: regrid2x-campaign [--jobs N] [--timeout SECONDS] [--check-only] [--netcdf] FOLDER...\n"
     "  or:  regrid2x-campaign --rerun [--jobs N] [--timeout SECONDS]\n"
-    "  or:  regrid2x-campaign --summary [--check-only] [--netcdf]\n"
-    "  or:  regrid2x-campaign --list FOLDER...\n"
+    "  or:  regrid2x-campaign --summary\n"
+    "  or:  regrid2x-campaign --list [--check-only] [--netcdf] FOLDER...\n"
     "Regrid and check every state in each FOLDER and every folder below it, one\n"
     "regrid2x-job a state under GNU parallel, and sum the answers up.\n"
     "\n"
     "The states are those that regrid2x-job takes in each folder; a symbolic link\n"
     "to a folder below a FOLDER is not followed.  The folder the campaign is run\n"
-    "from keeps its list (campaign.list), GNU parallel's job log (campaign.log),\n"
-    "what the jobs said (campaign.out) and the summary (campaign.json), and a\n"
-    "summary line is printed.  On a terminal one line tells the states done, those\n"
-    "failed so far and the time left.\n"
+    "from keeps its list (campaign.list, its identity in campaign.id), GNU\n"
+    "parallel's job log (campaign.log), what the jobs said (campaign.out) and the\n"
+    "summary (campaign.json), and a summary line is printed; one campaign at a\n"
+    "time runs there (campaign.lock).  On a terminal one line tells the states\n"
+    "done, those failed so far and the time left.\n"
     "\n"
     "  --jobs N           run N jobs at once (default: one a CPU)\n"
     "  --timeout SECONDS  end a job that takes longer (default 600; 0: no bound)\n"
@@ -33,8 +34,9 @@ constexpr const char* help_text =
     "                     its options, and update it; the list stays as it is\n"
     "  --summary          sum the campaign up from its list and the states'\n"
     "                     NNN.check.json alone (after a Slurm job array)\n"
-    "  --list             only write the list, and states.txt (one state a line,\n"
-    "                     NNN FOLDER: the Slurm script's list), and stop\n"
+    "  --list             only write the list with the jobs' options, and\n"
+    "                     states.txt (one state a line, NNN FOLDER: the Slurm\n"
+    "                     script's list), and stop\n"
     "  --help             display this help and exit\n"
     "  --version          output version information and exit\n";
 
@@ -88,8 +90,6 @@ CampaignCommand parse_campaign_command(int argc, char** argv) {
   } else if (asked.operands.empty()) {
     throw usage_failure("missing operand: FOLDER names a folder of the states");
   }
-  if (list && (o.check_only || o.netcdf))
-    throw usage_failure("--list runs nothing: it takes no --check-only or --netcdf");
   o.folders = std::move(asked.operands);
   return {o, std::nullopt};
 }

@@ -13,6 +13,7 @@
 
 #include "base/posix.h"
 #include "campaign/files.h"
+#include "campaign/handedback.h"
 #include "campaign/joblog.h"
 #include "campaign/keptfiles.h"
 #include "campaign/statuses.h"
@@ -33,6 +34,7 @@ std::vector<std::string> parallel_arguments(const JobsAsked& a) {
   args.insert(args.end(), {"-q", a.job});
   if (a.check_only) args.push_back("--check-only");
   if (a.netcdf) args.push_back("--netcdf");
+  args.insert(args.end(), {"--list-id", a.list_id, "--hand-back", HandedBack::job_argument()});
   args.insert(args.end(), {"--", "{1}", "{2}", "{3}", "{4}"});
   return args;
 }
@@ -107,7 +109,7 @@ int run_jobs(const JobsAsked& asked) {
   (void)::unlink(asked.log.c_str());  // the progress reads this run's rows alone
   const SignalsHandedOn handed_on;
   int error = 0;
-  const pid_t child = start_with_files(asked.parallel, parallel_arguments(asked), asked.list, said_file, error);
+  const pid_t child = start_with_files(asked.parallel, parallel_arguments(asked), asked.list, said_file, error, asked.rerun);
   if (child < 0) {
     throw failure(written_status, "cannot start GNU parallel (" + asked.parallel + ") with its list " + asked.list +
                                       " and " + said_file + ": " + std::strerror(error));

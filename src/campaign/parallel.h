@@ -16,6 +16,8 @@ struct JobsAsked {
   int jobs = 0;     // 0: one a CPU
   int timeout = 0;  // seconds; 0: no bound
   bool check_only = false, netcdf = false;
+  std::string list_id;  // the list's identity, in every answer
+  bool rerun = false;   // what the jobs say appended to campaign.out, not over it
 };
 
 // Runs the jobs to their end, what they and parallel say into

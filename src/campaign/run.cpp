@@ -1,14 +1,16 @@
 #include "campaign/run.h"
 
 #include <csignal>
-#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/stdstreams.h"
 #include "campaign/files.h"
+#include "campaign/handedback.h"
 #include "campaign/joblog.h"
 #include "campaign/keptfiles.h"
+#include "campaign/lock.h"
 #include "campaign/options.h"
 #include "campaign/parallel.h"
 #include "campaign/statelist.h"
@@ -69,60 +71,110 @@ int summed(Summary summary, const std::vector<ListedState>& states, bool check_o
   return status_of(summary);
 }
 
-// The jobs of the states, each a record of the list at list; the rows of
-// their job log at log.
-std::vector<JobRow> ran(const CampaignOptions& o, const std::string& parallel, const std::string& job, const char* list,
-                        const char* log, std::size_t states, bool check_only, bool netcdf) {
-  const int status = run_jobs({parallel, job, list, states, log, o.jobs, o.timeout, check_only, netcdf});
+// The list's identity, and the jobs' options, as --list or the run wrote
+// them: "ID[ --check-only][ --netcdf]" on one line.
+struct ListIdentity {
+  std::string id;
+  bool check_only = false, netcdf = false;
+};
+ListIdentity list_identity() {
+  const std::string line = read_kept(id_file);
+  ListIdentity l;
+  std::size_t at = 0;
+  const auto word = [&]() {
+    const std::size_t end = line.find_first_of(" \n", at);
+    std::string w = line.substr(at, end - at);
+    at = end == std::string::npos ? line.size() : end + 1;
+    return w;
+  };
+  l.id = word();
+  for (std::string w; !(w = word()).empty();) {
+    if (w == "--check-only") {
+      l.check_only = true;
+    } else if (w == "--netcdf") {
+      l.netcdf = true;
+    } else {
+      l.id.clear();
+    }
+  }
+  if (l.id.empty() || l.id.size() > 64 || l.id.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    throw failure(folder_status, std::string(id_file) + " holds no list's identity (made by the campaign or --list)");
+  }
+  return l;
+}
+
+// The list and its new identity, with the jobs' options, written.
+std::string listed(const std::vector<ListedState>& states, bool check_only, bool netcdf) {
+  const std::string id = new_list_id();
+  write_kept(list_file, nul_list(states));
+  write_kept(id_file, id + (check_only ? " --check-only" : "") + (netcdf ? " --netcdf" : "") + "\n");
+  return id;
+}
+
+// What the jobs of the states of the list at list handed back, and the
+// rows of their job log at log, by their place in that list.
+struct Ran {
+  std::vector<std::optional<json>> answers;
+  std::vector<JobRow> rows;
+};
+Ran ran(const CampaignOptions& o, const std::string& parallel, const std::string& job, const char* list,
+        const char* log, std::size_t states, bool check_only, bool netcdf, const std::string& id, bool rerun) {
+  const HandedBack handed_back;
+  const int status =
+      run_jobs({parallel, job, list, states, log, o.jobs, o.timeout, check_only, netcdf, id, rerun});
   // parallel's status is the number of jobs that failed, up to 101; 255 or
   // a signal is its own end, and the states it did not run have no answer.
   if (status > 101)
     Reporter::say(
         failure(0, "GNU parallel ended with status " + std::to_string(status) + " (" + said_file + " says why)"));
-  return rows_of(read_kept(log), states);
+  Ran r;
+  for (std::size_t n = 0; n < states; ++n) r.answers.push_back(handed_back.answer(n + 1));
+  r.rows = rows_of(read_kept(log), states);
+  return r;
 }
 
 int run(const CampaignOptions& o) {
   const std::string parallel = gnu_parallel();
   const std::string job = job_and_its_tools(o.check_only);
   const std::vector<ListedState> states = campaign_states(o, job);
-  const struct timespec listed = write_kept(list_file, nul_list(states));
-  const std::vector<JobRow> rows = ran(o, parallel, job, list_file, log_file, states.size(), o.check_only, o.netcdf);
-  return summed(summed_up(states, listed, rows), states, o.check_only, o.netcdf);
+  const std::string id = listed(states, o.check_only, o.netcdf);
+  const Ran r = ran(o, parallel, job, list_file, log_file, states.size(), o.check_only, o.netcdf, id, false);
+  return summed(summed_up(states, r.answers, r.rows), states, o.check_only, o.netcdf);
 }
 
 // The states that failed run again, with the campaign's options; each
-// takes its reason from the rerun's own job log.
+// counted anew by what its job of the rerun handed back or its row of the
+// rerun's own job log, the others as campaign.json counted them.
 int rerun(const CampaignOptions& o) {
-  struct timespec listed;
-  const std::vector<ListedState> states = states_of_list(read_kept(list_file, &listed), list_file);
+  const std::vector<ListedState> states = states_of_list(read_kept(list_file), list_file);
+  const std::string id = list_identity().id;
   const Summary before = summary_of(json::parse(read_kept(summary_file), nullptr, false), states);
-  std::vector<JobRow> rows(states.size());
-  if (!before.failed.empty()) {
-    const std::string parallel = gnu_parallel();
-    const std::string job = job_and_its_tools(before.check_only);
-    std::vector<ListedState> again;
-    for (const FailedState& f : before.failed) again.push_back(states[f.index - 1]);
-    write_kept(rerun_list_file, nul_list(again));
-    const std::vector<JobRow> rerun_rows =
-        ran(o, parallel, job, rerun_list_file, rerun_log_file, again.size(), before.check_only, before.netcdf);
-    for (std::size_t n = 0; n < again.size(); ++n) rows[before.failed[n].index - 1] = rerun_rows[n];
-  }
-  return summed(summed_up(states, listed, rows), states, before.check_only, before.netcdf);
+  if (before.failed.empty()) return summed(before, states, before.check_only, before.netcdf);
+  const std::string parallel = gnu_parallel();
+  const std::string job = job_and_its_tools(before.check_only);
+  std::vector<ListedState> again;
+  for (const FailedState& f : before.failed) again.push_back(states[f.index - 1]);
+  write_kept(rerun_list_file, nul_list(again));
+  const Ran r = ran(o, parallel, job, rerun_list_file, rerun_log_file, again.size(), before.check_only, before.netcdf,
+                    id, true);
+  return summed(summed_again(before, r.answers, r.rows), states, before.check_only, before.netcdf);
 }
 
-// From the list and the answers alone, as after a Slurm job array.
+// From the list and the answers alone, as after a Slurm job array: only
+// answers made for this list count; the jobs' options are the list's.
 int summary(const CampaignOptions& o) {
-  struct timespec listed;
-  const std::vector<ListedState> states = states_of_list(read_kept(list_file, &listed), list_file);
-  return summed(summed_up(states, listed, {}), states, o.check_only, o.netcdf);
+  const std::vector<ListedState> states = states_of_list(read_kept(list_file), list_file);
+  const ListIdentity l = list_identity();
+  return summed(summed_up(states, answers_of_list(states, l.id), {}), states, o.check_only || l.check_only,
+                o.netcdf || l.netcdf);
 }
 
-// The list, and states.txt for the Slurm script; nothing is run.
+// The list, its identity with the jobs' options, and states.txt for the
+// Slurm script, which takes them from there; nothing is run.
 int list(const CampaignOptions& o) {
   const std::vector<ListedState> states = campaign_states(o, tool("regrid2x-job"));
   const std::string lines = lines_list(states);
-  write_kept(list_file, nul_list(states));
+  listed(states, o.check_only, o.netcdf);
   write_kept(lines_file, lines);
   print(std::to_string(states.size()) + (states.size() == 1 ? " state" : " states") + " listed in " + lines_file +
         " and " + list_file + "\n");
@@ -140,6 +192,7 @@ int run_campaign(int argc, char** argv, Reporter& /*reporter*/) {
   }
   const CampaignOptions& o = command.options;
   open_closed_standard_descriptors();
+  const CampaignLock lock;  // one campaign at a time in this folder
   switch (o.mode) {
     case Mode::Run:
       return run(o);

@@ -16,6 +16,7 @@ inline constexpr int failed_status = 4;       // a state failed, timed out, was 
 inline constexpr int line_status = 5;         // --list: a folder's name that cannot be a line of states.txt
 inline constexpr int folder_status = 6;       // a folder, or the campaign's own files, cannot be read
 inline constexpr int no_state_status = 7;     // the folders hold no state
+inline constexpr int busy_status = 8;         // another campaign runs in the folder
 inline constexpr int report_status = 38;      // the summary line, the help or the version not written
 inline constexpr int resources_status = 41;   // memory that cannot be had
 inline constexpr int not_found_status = 127;  // GNU parallel or a tool of the jobs not on the PATH
@@ -30,6 +31,7 @@ inline constexpr ExitStatus statuses[] = {
     {folder_status,
      "a FOLDER, or a folder below it, is missing or cannot be read, or so is the campaign's list or campaign.json"},
     {no_state_status, "the folders hold no state"},
+    {busy_status, "another regrid2x-campaign runs in the folder it is run from; nothing was written"},
     {report_status, "the summary line, the help or the version could not be written on standard output"},
     {resources_status, "memory that cannot be had"},
     {not_found_status, "GNU parallel, regrid2x-job, regrid2x or regrid2x-check is not on the PATH"},

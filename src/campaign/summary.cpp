@@ -1,60 +1,62 @@
 #include "campaign/summary.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 
-#include "base/posix.h"
 #include "campaign/files.h"
+#include "campaign/handedback.h"
 #include "campaign/statuses.h"
 #include "report/failure.h"
 
 namespace regrid2x::campaign {
 namespace {
 
-// An answer is a line of JSON; a file far larger is none.
-constexpr off_t largest_answer = 64 << 20;
-
-// The object of a state's answer, if it is this campaign's: a regular file
-// no older than the list, one whole JSON object.
-std::optional<json> answer_of(const ListedState& s, const struct timespec& list_time) {
-  const int fd = open_retrying(s.answer().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  struct stat st;
-  const bool fresh = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= largest_answer &&
-                     (st.st_mtim.tv_sec > list_time.tv_sec ||
-                      (st.st_mtim.tv_sec == list_time.tv_sec && st.st_mtim.tv_nsec >= list_time.tv_nsec));
-  char buffer[65536];
-  for (ssize_t n; fresh && (n = read_retrying(fd, buffer, sizeof buffer)) > 0;) {
-    bytes.append(buffer, static_cast<std::size_t>(n));
+// Counts the state index (from 1) by its answer or, without one, by its
+// job's row.
+void count(Summary& s, std::size_t index, const std::optional<json>& answer, const JobRow& row) {
+  if (answer && answer->contains("identical") && (*answer)["identical"].is_boolean()) {
+    ++((*answer)["identical"].get<bool>() ? s.identical : s.different);
+  } else if (answer && answer->contains("not_run") && (*answer)["not_run"].is_string()) {
+    s.failed.push_back({index, "not run: " + (*answer)["not_run"].get<std::string>()});
+  } else if (answer && answer->contains("status") && (*answer)["status"].is_number_integer()) {
+    s.failed.push_back({index, "status " + std::to_string((*answer)["status"].get<long long>())});
+  } else {
+    s.failed.push_back({index, row.reason()});
   }
-  (void)close_once(fd);
-  if (!fresh) return std::nullopt;
-  json object = json::parse(bytes, nullptr, false);
-  if (!object.is_object()) return std::nullopt;
-  return object;
 }
 
 }  // namespace
 
-Summary summed_up(const std::vector<ListedState>& states, const struct timespec& list_time,
+Summary summed_up(const std::vector<ListedState>& states, const std::vector<std::optional<json>>& answers,
                   const std::vector<JobRow>& rows) {
   Summary s;
   s.states = states.size();
   for (std::size_t n = 0; n < states.size(); ++n) {
-    const std::optional<json> answer = answer_of(states[n], list_time);
-    if (answer && answer->contains("identical") && (*answer)["identical"].is_boolean()) {
-      ++((*answer)["identical"].get<bool>() ? s.identical : s.different);
-    } else if (answer && answer->contains("status") && (*answer)["status"].is_number_integer()) {
-      s.failed.push_back({n + 1, "status " + std::to_string((*answer)["status"].get<long long>())});
-    } else {
-      s.failed.push_back({n + 1, n < rows.size() ? rows[n].reason() : JobRow().reason()});
-    }
+    count(s, n + 1, n < answers.size() ? answers[n] : std::nullopt, n < rows.size() ? rows[n] : JobRow());
   }
   return s;
+}
+
+Summary summed_again(Summary before, const std::vector<std::optional<json>>& answers,
+                     const std::vector<JobRow>& rows) {
+  const std::vector<FailedState> again = std::move(before.failed);
+  before.failed.clear();
+  for (std::size_t n = 0; n < again.size(); ++n) {
+    count(before, again[n].index, n < answers.size() ? answers[n] : std::nullopt,
+          n < rows.size() ? rows[n] : JobRow());
+  }
+  return before;
+}
+
+std::vector<std::optional<json>> answers_of_list(const std::vector<ListedState>& states, const std::string& list_id) {
+  std::vector<std::optional<json>> answers;
+  for (const ListedState& state : states) {
+    std::optional<json> answer = answer_at(state.answer());
+    const bool of_list = answer && answer->contains("list") && (*answer)["list"].is_string() &&
+                         (*answer)["list"].get<std::string>() == list_id;
+    answers.push_back(of_list ? std::move(answer) : std::nullopt);
+  }
+  return answers;
 }
 
 json summary_object(const Summary& s, const std::vector<ListedState>& states) {

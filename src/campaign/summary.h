@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,8 @@
 namespace regrid2x::campaign {
 
 // A state that failed: its index in the list, from 1, and why:
-// "status N" (its answer's status), "timed out", "killed", "no answer".
+// "status N" (its answer's status), "not run: WHY" (a name of the state's
+// was a symbolic link), "timed out", "killed", "no answer".
 struct FailedState {
   std::size_t index = 0;
   std::string reason;
@@ -27,12 +28,22 @@ struct Summary {
   bool check_only = false, netcdf = false;  // the jobs' options
 };
 
-// The summary of the states of a list made at list_time.  An answer older
-// than the list is an earlier run's, and no answer of this one; a state
-// without an answer takes its reason from its job's row, when it has one
-// (rows[i] for the state i + 1).
-Summary summed_up(const std::vector<ListedState>& states, const struct timespec& list_time,
+// The summary of the states of a list: each counted by its answer
+// (answers[i] for the state i + 1) or, where it has none, by its job's row,
+// when it has one (rows[i]).
+Summary summed_up(const std::vector<ListedState>& states, const std::vector<std::optional<json>>& answers,
                   const std::vector<JobRow>& rows);
+
+// A summary whose failed states ran again: each counted anew by its answer
+// and row of the rerun (answers[i] and rows[i] for before.failed[i]), the
+// other states as they were.
+Summary summed_again(Summary before, const std::vector<std::optional<json>>& answers,
+                     const std::vector<JobRow>& rows);
+
+// The states' own answer files, as after a Slurm job array: each answer
+// that carries the identity of the list, the others none, whatever their
+// dates.
+std::vector<std::optional<json>> answers_of_list(const std::vector<ListedState>& states, const std::string& list_id);
 
 // campaign.json's object, and the states of a list as a summary gives
 // them back (the list's own, for --rerun).  summary_of throws a Failure (6)

@@ -145,10 +145,11 @@ Ran run_in_folder(const std::string& path, const std::vector<std::string>& args,
 }
 
 pid_t start_with_files(const std::string& path, const std::vector<std::string>& args, const std::string& input,
-                       const std::string& output, int& error) {
+                       const std::string& output, int& error, bool append) {
   Actions actions;
   ::posix_spawn_file_actions_addopen(&actions.a, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-  ::posix_spawn_file_actions_addopen(&actions.a, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  ::posix_spawn_file_actions_addopen(&actions.a, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0666);
   ::posix_spawn_file_actions_adddup2(&actions.a, STDOUT_FILENO, Reporter::stream());
   std::vector<char*> argv = argv_of(args);
   pid_t child = -1;

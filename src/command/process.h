@@ -39,9 +39,9 @@ Ran run_in_folder(const std::string& path, const std::vector<std::string>& args,
 
 // Starts the program at path with args (argv[0] its name) in the current
 // folder, its standard input read from the file input and its output and
-// errors written to the file output (made, or emptied); does not wait.
-// The child's pid, or -1 with the error in error.
+// errors written to the file output (made, or emptied; appended to with
+// append); does not wait.  The child's pid, or -1 with the error in error.
 pid_t start_with_files(const std::string& path, const std::vector<std::string>& args, const std::string& input,
-                       const std::string& output, int& error);
+                       const std::string& output, int& error, bool append = false);
 
 }  // namespace regrid2x
