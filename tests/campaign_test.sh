@@ -280,4 +280,19 @@ for case in "6 regrid2x-campaign missing" "7 regrid2x-campaign empty" "2 regrid2
   [ "$status" -eq "$want" ] || fail "${case#* }: status $status, not $want: $(cat refused.err)"
   grep -q '^regrid2x-campaign: ' refused.err || fail "${case#* }: $(cat refused.err)"
 done
+
+# A regrid2x planted at the top of a tree is not run for the states below
+# when the PATH reaches it through a relative entry (127, with a line); one
+# found through an absolute entry is the user's own, and runs.
+mkdir -p top/run top/bin
+(cd top/run && "$makestate" 1 2 3 > /dev/null)
+printf '#!/bin/sh\necho planted > "%s/planted"\nexec "%s/regrid2x" "$@"\n' "$scratch" "$build" > top/regrid2x
+cp top/regrid2x top/bin/regrid2x
+chmod +x top/regrid2x top/bin/regrid2x
+if (cd top && PATH=".:$PATH" regrid2x-campaign . > /dev/null 2> ../planted.err); then fail "a planted regrid2x ran"; fi
+grep -q "^regrid2x-campaign: regrid2x found through a relative entry of the PATH lies in \." planted.err ||
+  fail "planted: $(cat planted.err)"
+[ ! -e planted ] && [ ! -e top/campaign.list ] && [ ! -e top/campaign.lock ] || fail "a refused campaign ran or wrote"
+(cd top && PATH="$scratch/top/bin:$PATH" regrid2x-campaign run > /dev/null) || fail "the user's own regrid2x refused"
+[ -e planted ] || fail "the regrid2x of an absolute entry did not run"
 exit 0

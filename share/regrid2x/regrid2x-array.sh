@@ -166,7 +166,7 @@ status=0
 if [ "$jobs" -gt 1 ] && [ "$per_task" -gt 1 ]; then
   # Its status: 0, or the number of states whose job failed.
   printf '%s\n' "$lines" |
-    PARALLEL_HOME=${PARALLEL_HOME:-$PWD/logs/.parallel} parallel --will-cite --quote -j "$jobs" sh -c "$run_state" sh {} "$log" "$list_id" $job_options
+    parallel --will-cite --quote -j "$jobs" sh -c "$run_state" sh {} "$log" "$list_id" $job_options
   status=$?
 else
   while IFS= read -r line; do

@@ -24,15 +24,27 @@
 namespace regrid2x::campaign {
 namespace {
 
-// A program's absolute path on the PATH, looked up once.
-std::string tool(const char* name) {
-  std::string path = find_on_path(name);
-  if (path.empty()) throw failure(not_found_status, std::string(name) + " is not on the PATH");
-  return path;
+// A program's absolute path on the PATH, looked up once.  One found
+// through an entry that is not absolute (., an empty one, bin) inside a
+// folder of the campaign's is the data's, not the user's own: it is never
+// run.  One through an absolute entry is the user's, wherever it lies.
+std::string tool(const char* name, const std::vector<std::string>& folders) {
+  FoundOnPath found = found_on_path(name);
+  if (found.path.empty()) throw failure(not_found_status, std::string(name) + " is not on the PATH");
+  if (found.through_relative_entry) {
+    for (const std::string& folder : folders) {
+      if (lies_in(found.path, folder)) {
+        throw failure(not_found_status, std::string(name) + " found through a relative entry of the PATH lies in " +
+                                            folder + " (" + found.path +
+                                            "), a folder of the campaign's, whose programs are not run");
+      }
+    }
+  }
+  return found.path;
 }
 
-std::string gnu_parallel() {
-  std::string path = tool("parallel");
+std::string gnu_parallel(const std::vector<std::string>& folders) {
+  std::string path = tool("parallel", folders);
   if (!is_gnu_parallel(path)) {
     throw failure(not_found_status, "the parallel on the PATH (" + path +
                                         ") is not GNU parallel: its --version names another (Debian's package "
@@ -43,10 +55,19 @@ std::string gnu_parallel() {
 
 // The job's path, once the tools it runs are found too: a campaign whose
 // every job would end for want of one is refused before it starts.
-std::string job_and_its_tools(bool check_only) {
-  if (!check_only) (void)tool("regrid2x");
-  (void)tool("regrid2x-check");
-  return tool("regrid2x-job");
+std::string job_and_its_tools(bool check_only, const std::vector<std::string>& folders) {
+  if (!check_only) (void)tool("regrid2x", folders);
+  (void)tool("regrid2x-check", folders);
+  return tool("regrid2x-job", folders);
+}
+
+// The folders of a list's states, for a rerun's tools.
+std::vector<std::string> folders_of(const std::vector<ListedState>& states) {
+  std::vector<std::string> folders;
+  for (const ListedState& s : states) {
+    if (folders.empty() || folders.back() != s.folder) folders.push_back(s.folder);
+  }
+  return folders;
 }
 
 // The states of the folders and of every folder below them, as the job
@@ -134,9 +155,10 @@ Ran ran(const CampaignOptions& o, const std::string& parallel, const std::string
 }
 
 int run(const CampaignOptions& o) {
-  const std::string parallel = gnu_parallel();
-  const std::string job = job_and_its_tools(o.check_only);
+  const std::string parallel = gnu_parallel(o.folders);
+  const std::string job = job_and_its_tools(o.check_only, o.folders);
   const std::vector<ListedState> states = campaign_states(o, job);
+  const CampaignLock lock;  // one campaign at a time in this folder, from its first write
   const std::string id = listed(states, o.check_only, o.netcdf);
   const Ran r = ran(o, parallel, job, list_file, log_file, states.size(), o.check_only, o.netcdf, id, false);
   return summed(summed_up(states, r.answers, r.rows), states, o.check_only, o.netcdf);
@@ -146,14 +168,15 @@ int run(const CampaignOptions& o) {
 // counted anew by what its job of the rerun handed back or its row of the
 // rerun's own job log, the others as campaign.json counted them.
 int rerun(const CampaignOptions& o) {
+  const CampaignLock lock;
   const std::vector<ListedState> states = states_of_list(read_kept(list_file), list_file);
   const std::string id = list_identity().id;
   const Summary before = summary_of(json::parse(read_kept(summary_file), nullptr, false), states);
   if (before.failed.empty()) return summed(before, states, before.check_only, before.netcdf);
-  const std::string parallel = gnu_parallel();
-  const std::string job = job_and_its_tools(before.check_only);
   std::vector<ListedState> again;
   for (const FailedState& f : before.failed) again.push_back(states[f.index - 1]);
+  const std::string parallel = gnu_parallel(folders_of(again));
+  const std::string job = job_and_its_tools(before.check_only, folders_of(again));
   write_kept(rerun_list_file, nul_list(again));
   const Ran r = ran(o, parallel, job, rerun_list_file, rerun_log_file, again.size(), before.check_only, before.netcdf,
                     id, true);
@@ -163,6 +186,7 @@ int rerun(const CampaignOptions& o) {
 // From the list and the answers alone, as after a Slurm job array: only
 // answers made for this list count; the jobs' options are the list's.
 int summary(const CampaignOptions& o) {
+  const CampaignLock lock;
   const std::vector<ListedState> states = states_of_list(read_kept(list_file), list_file);
   const ListIdentity l = list_identity();
   return summed(summed_up(states, answers_of_list(states, l.id), {}), states, o.check_only || l.check_only,
@@ -172,8 +196,9 @@ int summary(const CampaignOptions& o) {
 // The list, its identity with the jobs' options, and states.txt for the
 // Slurm script, which takes them from there; nothing is run.
 int list(const CampaignOptions& o) {
-  const std::vector<ListedState> states = campaign_states(o, tool("regrid2x-job"));
+  const std::vector<ListedState> states = campaign_states(o, tool("regrid2x-job", o.folders));
   const std::string lines = lines_list(states);
+  const CampaignLock lock;
   listed(states, o.check_only, o.netcdf);
   write_kept(lines_file, lines);
   print(std::to_string(states.size()) + (states.size() == 1 ? " state" : " states") + " listed in " + lines_file +
@@ -192,7 +217,6 @@ int run_campaign(int argc, char** argv, Reporter& /*reporter*/) {
   }
   const CampaignOptions& o = command.options;
   open_closed_standard_descriptors();
-  const CampaignLock lock;  // one campaign at a time in this folder
   switch (o.mode) {
     case Mode::Run:
       return run(o);

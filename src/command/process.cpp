@@ -70,7 +70,7 @@ std::string resolved(const std::string& path) {
 
 }  // namespace
 
-std::string find_on_path(const std::string& name) {
+FoundOnPath found_on_path(const std::string& name) {
   const char* path = std::getenv("PATH");
   const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
   std::size_t from = 0;
@@ -83,19 +83,21 @@ std::string find_on_path(const std::string& name) {
     candidate.append(name);
     struct stat st;
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-      if (candidate.front() == '/') return candidate;
+      if (candidate.front() == '/') return {candidate, false};
       char* here = ::getcwd(nullptr, 0);
       if (here == nullptr) return {};
       std::string absolute = here;
       std::free(here);
       absolute += '/';
       absolute += candidate;
-      return absolute;
+      return {absolute, true};
     }
     if (to == std::string::npos) return {};
     from = to + 1;
   }
 }
+
+std::string find_on_path(const std::string& name) { return found_on_path(name).path; }
 
 bool lies_in(const std::string& path, const std::string& folder) {
   const std::string within = resolved(folder);

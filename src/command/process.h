@@ -16,6 +16,14 @@ namespace regrid2x {
 // any other folder.
 std::string find_on_path(const std::string& name);
 
+// The same, and whether the PATH entry it was found through was relative:
+// a program found so is the current folder's, not the user's own.
+struct FoundOnPath {
+  std::string path;
+  bool through_relative_entry = false;
+};
+FoundOnPath found_on_path(const std::string& name);
+
 // Whether path, or the file it leads to, lies in folder or below it.
 bool lies_in(const std::string& path, const std::string& folder);
 
