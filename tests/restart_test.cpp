@@ -304,6 +304,16 @@ TEST_F(Restart, ExistingFilesAndNames) {
   EXPECT_EQ(kept.err, "regrid2x-restart: u123 exists: give --force to replace it; nothing was written\n");
   EXPECT_EQ(read_file(dir / "out/u123"), "the only copy\n");
   EXPECT_FALSE(fs::exists(dir / "out/f123"));
+  // A folder under a state's name is said to be one, with --force or not.
+  fs::create_directories(dir / "out/f123");
+  for (const bool force : {false, true}) {
+    std::vector<std::string> args = {"../state.nc", "1", "2", "3"};
+    if (force) args.insert(args.begin(), "--force");
+    const Outcome folder = restart(dir / "out", args);
+    EXPECT_EQ(folder.status, 3) << force;
+    EXPECT_EQ(folder.err, "regrid2x-restart: cannot write f123: it is a folder; nothing was written\n");
+  }
+  fs::remove(dir / "out/f123");
   const Outcome forced = restart(dir / "out", {"--force", "../state.nc", "1", "2", "3"});
   EXPECT_EQ(forced.status, 0) << forced.err;
   expect_same_coarse_state(dir.path(), dir / "out");

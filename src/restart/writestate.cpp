@@ -87,6 +87,11 @@ void refuse_one_file_for_two_names(const std::array<std::string, 3>& names) {
 }
 
 void refuse_existing_files(const std::array<std::string, 3>& names, bool force) {
+  for (const std::string& name : names) {
+    struct stat st;
+    // A folder under the name takes no state's file, with --force or not.
+    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw nothing_written(name, "it is a folder");
+  }
   if (force) return;
   for (const std::string& name : names) {
     struct stat st;
