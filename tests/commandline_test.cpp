@@ -4,11 +4,13 @@
 #include "command/commandline.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "base/fail.h"
+#include "support/runner.h"
 
 namespace {
 
@@ -122,6 +124,55 @@ TEST(CommandLine, DigitsAndNumbers) {
     EXPECT_EQ(take_number(n.text, v), n.taken) << n.text;
     if (n.taken) {
       EXPECT_EQ(v, n.value) << n.text;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::Outcome;
+using testing_support::run_in;
+using testing_support::Scratch;
+
+// One rule for the same option in every tool: --json among the options
+// asks for the failure object of a usage error too, wherever it stands and
+// however it is abbreviated, but not as another option's value or after
+// "--"; --netcdf-format asks for --netcdf; one FIFO under both outputs is
+// refused before anything is read.
+TEST(CommandLine, OneRuleForTheSameOptionInEveryTool) {
+  Scratch dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink("fifo", dir / "other");
+  const struct {
+    std::vector<std::string> argv;
+    bool json;
+    const char* err_has;
+  } cases[] = {
+      {{REGRID2X_CHECK_EXE, "--json", "--bad", "1", "2", "3"}, true, "unrecognized option '--bad'"},
+      {{REGRID2X_CHECK_EXE, "--bad", "--json", "1", "2", "3"}, true, "unrecognized option '--bad'"},
+      {{REGRID2X_CHECK_EXE, "1", "2", "--js"}, true, "missing digits"},
+      {{REGRID2X_CHECK_EXE, "--json", "1", "2", "x"}, true, "regrid2x-check: "},
+      {{REGRID2X_CHECK_EXE, "--png", "--json", "1", "2"}, false, "missing digits"},
+      {{REGRID2X_CHECK_EXE, "--", "--json", "1", "2"}, false, ""},
+      {{REGRID2X_DIFF_EXE, "--json", "--abs", "x", "a/f123", "b/f123"}, true, "--abs"},
+      {{REGRID2X_DIFF_EXE, "--rel", "--json", "a/f123"}, false, "invalid tolerance '--json' for '--rel'"},
+      {{REGRID2X_CHECK_EXE, "--netcdf-format", "4", "1", "2", "3"}, false, "give --netcdf FILE with it"},
+      {{REGRID2X_DIFF_EXE, "--netcdf-format", "4", "a/f123", "b/f123"}, false, "give --netcdf FILE with it"},
+      {{REGRID2X_CHECK_EXE, "--png", "fifo", "--netcdf", "other", "1", "2", "3"}, false, "would be one file"},
+      {{REGRID2X_DIFF_EXE, "--png", "fifo", "--netcdf", "other", "a/f123", "b/f123"}, false, "would be one file"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = run_in(dir.path(), c.argv, std::nullopt);
+    SCOPED_TRACE(testing::PrintToString(c.argv) + "\n" + o.err);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find(c.err_has), std::string::npos);
+    if (c.json) {
+      EXPECT_EQ(o.out.rfind("{\"schema_version\":1,", 0), 0u) << o.out;
+      EXPECT_NE(o.out.find("\"status\":2"), std::string::npos) << o.out;
+    } else {
+      EXPECT_EQ(o.out, "");
     }
   }
 }

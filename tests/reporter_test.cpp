@@ -59,12 +59,22 @@ TEST(Reporter, EveryEndOfACompanion) {
        3,
        "",
        "tool: cannot write x: why\n"},
-      {"a failure with --json",
+      {"a failure with --json: the run's reporter, not the words of its command line",
        {"--json"},
        [](int, char**, Reporter&) -> int { throw failure(3, "cannot write x: why"); },
        3,
-       "{3:tool: cannot write x: why\n}\n",
+       "",
        "tool: cannot write x: why\n"},
+      {"a usage error of a command line that asked for JSON",
+       {"--json", "--bad"},
+       [](int, char**, Reporter&) -> int {
+         Failure f = usage_failure("no such option");
+         f.json_asked = true;
+         throw f;
+       },
+       2,
+       "{2:tool: no such option\n}\n",
+       "tool: no such option\nTry 'tool --help' for more information.\n"},
       {"a usage error",
        {},
        [](int, char**, Reporter&) -> int { throw usage_failure("no such option"); },
@@ -73,7 +83,10 @@ TEST(Reporter, EveryEndOfACompanion) {
        "tool: no such option\nTry 'tool --help' for more information.\n"},
       {"memory, as regrid2x ends for it",
        {"--json"},
-       [](int, char**, Reporter&) -> int { throw std::bad_alloc(); },
+       [](int, char**, Reporter& r) -> int {
+         r = Reporter(object);
+         throw std::bad_alloc();
+       },
        41,
        "{41:tool: severe (41): insufficient virtual memory\n}\n",
        "tool: severe (41): insufficient virtual memory\n"},

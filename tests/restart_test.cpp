@@ -551,7 +551,8 @@ TEST_F(WholeState, DanglingLink) {
   fs::create_symlink("../elsewhere/f123", dir / "links/f123");
   fs::create_directories(dir / "links/w123");
   const Outcome refused = restart(dir / "links", {"../state.nc", "1", "2", "3"});
-  EXPECT_EQ(refused.status, 5) << refused.err;
+  EXPECT_EQ(refused.status, 3) << refused.err;
+  EXPECT_NE(refused.err.find("cannot write w123: it is a folder"), std::string::npos) << refused.err;
   fs::remove(dir / "links/w123");
   ::mkfifo((dir / "links/w123").c_str(), 0644);
   const Outcome fifo = restart(dir / "links", {"--force", "../state.nc", "1", "2", "3"});

@@ -1,11 +1,7 @@
 #include "check/options.h"
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
-#include "base/posix.h"
 #include "check/statuses.h"
-#include "io/files/nameguard.h"
+#include "output/stateguard.h"
 
 namespace regrid2x::check {
 namespace {
@@ -39,19 +35,11 @@ constexpr const char* help_text =
     "readable, cut short, longer, or not a fine file.  With --json, exactly one\n"
     "JSON object on every outcome, the failures too.\n";
 
-// Two names for one FIFO or device take only one of the outputs; only the
-// null device takes both.
-bool one_file_of_another_kind(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  if (!same_file(sa, sb)) return false;
-  return !(S_ISCHR(sa.st_mode) && sa.st_rdev == makedev(1, 3));
-}
-
 }  // namespace
 
 CommandLine parse_command_line(int argc, char** argv) {
   Options o;
+  bool format_given = false;
   const CommandRules rules{help_text,
                            statuses,
                            "a coarse file that is missing, unreadable or no valid state ends the run with the "
@@ -59,16 +47,27 @@ CommandLine parse_command_line(int argc, char** argv) {
                            {switch_option("json", o.json),
                             file_option("png", o.png),
                             file_option("netcdf", o.netcdf),
-                            {"netcdf-format", true, [&](const char* v) { return take_netcdf_format(v, o.format); }}},
+                            {"netcdf-format", true,
+                             [&](const char* v) {
+                               format_given = true;
+                               return take_netcdf_format(v, o.format);
+                             }}},
                            3,
                            "missing digits: N1 N2 N3 name the state",
                            "too many operands: N1 N2 N3 name the state"};
   Asked asked = parse_command(rules, argc, argv);
   if (asked.text) return {o, std::move(asked.text)};
-  o.digits = take_digits(asked.operands.data());
-  if (!o.png.empty() && !o.netcdf.empty() &&
-      (writes_one_file(o.png, o.netcdf) || one_file_of_another_kind(o.png, o.netcdf))) {
-    throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
+  try {
+    o.digits = take_digits(asked.operands.data());
+    if (format_given && o.netcdf.empty()) {
+      throw usage_failure("--netcdf-format is the format of the NetCDF file: give --netcdf FILE with it");
+    }
+    if (!o.png.empty() && !o.netcdf.empty() && one_file_for_two_outputs(o.png, o.netcdf)) {
+      throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
+    }
+  } catch (Failure& failed) {
+    failed.json_asked = o.json;  // a script that asked for JSON gets the failure object
+    throw;
   }
   return {o, std::nullopt};
 }

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include "base/fail.h"
+#include "report/failure.h"
 #include "io/reader/entrybuilder.h"
 
 namespace regrid2x {
@@ -46,27 +47,39 @@ std::string exit_status_text(std::span<const ExitStatus> statuses, std::string_v
   return filled(text);
 }
 
-Asked parse_command(const CommandRules& rules, int argc, char** argv) {
-  // The table's options as getopt_long knows them, each returning its index
-  // from 1; --help and --version after them.
-  std::vector<option> table;
-  for (const OptionRule& rule : rules.options) {
-    table.push_back(
-        {rule.name, rule.takes_value ? required_argument : no_argument, nullptr, static_cast<int>(table.size()) + 1});
-  }
-  const int help = static_cast<int>(table.size()) + 1;
-  const int version = help + 1;
-  table.push_back({"help", no_argument, nullptr, help});
-  table.push_back({"version", no_argument, nullptr, version});
-  table.push_back({nullptr, 0, nullptr, 0});
+namespace {
 
+// The table's options as getopt_long knows them, each returning its index
+// from 1; --help and --version after them.
+struct Table {
+  std::vector<option> options;
+  int help = 0, version = 0;
+};
+Table table_of(const CommandRules& rules) {
+  Table t;
+  for (const OptionRule& rule : rules.options) {
+    t.options.push_back({rule.name, rule.takes_value ? required_argument : no_argument, nullptr,
+                         static_cast<int>(t.options.size()) + 1});
+  }
+  t.help = static_cast<int>(t.options.size()) + 1;
+  t.version = t.help + 1;
+  t.options.push_back({"help", no_argument, nullptr, t.help});
+  t.options.push_back({"version", no_argument, nullptr, t.version});
+  t.options.push_back({nullptr, 0, nullptr, 0});
+  return t;
+}
+
+Asked parsed(const CommandRules& rules, int argc, char** argv) {
+  const Table table = table_of(rules);
   opterr = 0;  // the messages below name the program as it is, not as it was started
   optind = 0;  // a fresh scan
   for (;;) {
-    const int c = ::getopt_long(argc, argv, ":", table.data(), nullptr);
+    const int c = ::getopt_long(argc, argv, ":", table.options.data(), nullptr);
     if (c == -1) break;
-    if (c == help) return {std::string(rules.help) + "\n" + exit_status_text(rules.statuses, rules.statuses_after), {}};
-    if (c == version) return {std::string(program_name()) + " (regrid2x) " REGRID2X_VERSION "\n", {}};
+    if (c == table.help) {
+      return {std::string(rules.help) + "\n" + exit_status_text(rules.statuses, rules.statuses_after), {}};
+    }
+    if (c == table.version) return {std::string(program_name()) + " (regrid2x) " REGRID2X_VERSION "\n", {}};
     if (c < 1 || c > static_cast<int>(rules.options.size())) throw usage_failure(option_refused(c, argv));
     const std::string wrong = rules.options[static_cast<std::size_t>(c - 1)].take(optarg);
     if (!wrong.empty()) throw usage_failure(wrong);
@@ -76,6 +89,29 @@ Asked parse_command(const CommandRules& rules, int argc, char** argv) {
   if (rules.repeated == 0 && operands > rules.operands) throw usage_failure(rules.too_many);
   if (rules.repeated > 0 && (operands - rules.operands) % rules.repeated != 0) throw usage_failure(rules.too_few);
   return {std::nullopt, std::vector<std::string>(argv + optind, argv + argc)};
+}
+
+}  // namespace
+
+bool option_among(const CommandRules& rules, int argc, char** argv, std::string_view name) {
+  const Table table = table_of(rules);
+  opterr = 0;
+  optind = 0;
+  bool found = false;
+  for (int c; (c = ::getopt_long(argc, argv, ":", table.options.data(), nullptr)) != -1;) {
+    found = found || (c >= 1 && c <= static_cast<int>(rules.options.size()) &&
+                      name == rules.options[static_cast<std::size_t>(c - 1)].name);
+  }
+  return found;
+}
+
+Asked parse_command(const CommandRules& rules, int argc, char** argv) {
+  try {
+    return parsed(rules, argc, argv);
+  } catch (Failure& failed) {
+    failed.json_asked = option_among(rules, argc, argv, "json");
+    throw;
+  }
 }
 
 OptionRule switch_option(const char* name, bool& on) {

@@ -51,8 +51,15 @@ struct Asked {
   std::vector<std::string> operands;
 };
 
-// Throws the usage error's Failure.  Prints nothing.
+// Throws the usage error's Failure, which says whether --json stood among
+// the options (json_asked).  Prints nothing.
 Asked parse_command(const CommandRules& rules, int argc, char** argv);
+
+// Whether the option called name stands among the options of the command
+// line, as getopt_long reads them: not as the value of an option that
+// takes one (--png --json names a picture --json), not after "--", in any
+// abbreviation it takes.  Options it does not know are passed over.
+bool option_among(const CommandRules& rules, int argc, char** argv, std::string_view name);
 
 // The help's paragraph of a tool's exit statuses, from its table, lines of
 // at most 79 columns: "Exit status: 0 MEANING; 2 MEANING; ...", then after

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "diff/statuses.h"
+#include "output/stateguard.h"
 
 namespace regrid2x::diff {
 namespace {
@@ -60,8 +61,16 @@ DiffCommand parse_diff_command(int argc, char** argv) {
                            "too many operands: A and B name the F files of two states"};
   Asked asked = parse_command(rules, argc, argv);
   if (asked.text) return {o, std::move(asked.text)};
-  if (o.format_given && o.netcdf.empty()) {
-    throw usage_failure("--netcdf-format is the format of the NetCDF file: give --netcdf FILE with it");
+  try {
+    if (o.format_given && o.netcdf.empty()) {
+      throw usage_failure("--netcdf-format is the format of the NetCDF file: give --netcdf FILE with it");
+    }
+    if (!o.png.empty() && !o.netcdf.empty() && one_file_for_two_outputs(o.png, o.netcdf)) {
+      throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
+    }
+  } catch (Failure& failed) {
+    failed.json_asked = o.json;  // a script that asked for JSON gets the failure object
+    throw;
   }
   o.a = asked.operands[0];
   o.b = asked.operands[1];

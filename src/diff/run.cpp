@@ -16,7 +16,6 @@
 #include "diff/statuses.h"
 #include "diff/table/table.h"
 #include "digest/fingerprint.h"
-#include "io/files/nameguard.h"
 #include "output/afterreport.h"
 #include "output/outcome.h"
 #include "output/stateguard.h"
@@ -90,9 +89,6 @@ int run_diff(int argc, char** argv, Reporter& reporter) {
   reporter = Reporter(o.json ? diff_failure_json : nullptr);
   open_closed_standard_descriptors();
 
-  if (!o.png.empty() && !o.netcdf.empty() && writes_one_file(o.png, o.netcdf)) {
-    throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
-  }
   const ComparedStates compared = compare_asked(o, !o.png.empty() || !o.netcdf.empty());
   const DiffResult& result = compared.result;
 

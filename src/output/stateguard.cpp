@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <memory>
 
 #include "base/posix.h"
 #include "base/statefilename.h"
+#include "io/files/nameguard.h"
 #include "output/outputfile.h"
 #include "report/failure.h"
 
@@ -81,6 +83,13 @@ Outcome off_the_states(const std::string& path, const std::vector<std::string>& 
     }
   }
   return {};
+}
+
+bool one_file_for_two_outputs(const std::string& a, const std::string& b) {
+  if (writes_one_file(a, b)) return true;
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0 || !same_file(sa, sb)) return false;
+  return !(S_ISCHR(sa.st_mode) && sa.st_rdev == makedev(1, 3));
 }
 
 void guard_output(const char* what, const std::string& path, const std::vector<std::string>& read, int status) {

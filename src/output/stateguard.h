@@ -19,6 +19,12 @@ namespace regrid2x {
 // to a missing name, is judged by the names alone.
 Outcome off_the_states(const std::string& path, const std::vector<std::string>& read = {});
 
+// Whether two outputs would take one file: a link between them, a link
+// that leads to where the other is to be created, or two names of one FIFO
+// or device, which takes only one of them (only the null device takes
+// both).
+bool one_file_for_two_outputs(const std::string& a, const std::string& b);
+
 // Before anything is read or written: the Failure "cannot write the WHAT
 // PATH: REASON" with status when off_the_states refuses path.  Nothing when
 // path is empty (the output was not asked for).

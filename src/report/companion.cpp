@@ -10,11 +10,12 @@ namespace regrid2x {
 
 int run_companion(const char* program, int argc, char** argv, CompanionRun run, FailureObject json_object) {
   set_program_name(program);
-  Reporter reporter(json_object != nullptr && json_asked(argc, argv) ? json_object : nullptr);
+  Reporter reporter(nullptr);
   const ReaderFaultsThrown faults;
   try {
     return run(argc, argv, reporter);
   } catch (const Failure& failed) {
+    if (failed.json_asked && json_object != nullptr) reporter = Reporter(json_object);
     return reporter.end_with(failed);
   } catch (const std::bad_alloc&) {
     return reporter.end_with(regrid2x_failure(Error::NoMemory));

@@ -25,6 +25,9 @@ struct Failure {
   // regrid2x's own failure (a reader's, memory): its status stands, as in
   // regrid2x, even when its JSON object cannot be written.
   bool regrid2x_own = false;
+  // A usage error of a command line that asked for JSON (--json among its
+  // options): reported as the tool's failure object, as a script expects.
+  bool json_asked = false;
 };
 
 // One line of a tool's table of exit statuses, as its man page lists them.

@@ -25,11 +25,5 @@ void print(const std::string& text) {
 
 bool standard_output_failed() { return output_failed; }
 
-bool json_asked(int argc, char** argv) {
-  for (int n = 1; n < argc; ++n) {
-    if (std::string_view(argv[n]) == "--json") return true;
-  }
-  return false;
-}
 
 }  // namespace regrid2x

@@ -16,8 +16,4 @@ bool print_quietly(const std::string& text);
 // Whether a print has failed.
 bool standard_output_failed();
 
-// --json anywhere among the arguments asks for the one JSON object, even of
-// a command line that is wrong otherwise.
-bool json_asked(int argc, char** argv);
-
 }  // namespace regrid2x
