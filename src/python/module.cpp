@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "netcdf/schema.h"
 #include "output/endingsignals.h"
 #include "output/outcome.h"
+#include "python/fspath.h"
 #include "python/layout.h"
 #include "python/restore.h"
 #include "python/statefile.h"
@@ -40,7 +42,8 @@ std::string message_of(const std::string& diagnostic) {
 // regrid2x.StateError(message, status), raised with the diagnostic, its
 // lines as regrid2x writes them, the last line feed dropped.
 [[noreturn]] void raise_state_error(const std::string& diagnostic, int status) {
-  const py::object error = py::module_::import("regrid2x._errors").attr("StateError")(message_of(diagnostic), status);
+  const py::object error =
+      py::module_::import("regrid2x._errors").attr("StateError")(fs_text(message_of(diagnostic)), status);
   PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
   throw py::error_already_set();
 }
@@ -52,13 +55,13 @@ void translate(std::exception_ptr thrown) {
     // OSError makes the subclass of the error: FileNotFoundError,
     // NotADirectoryError, PermissionError.
     const py::object error =
-        py::module_::import("builtins").attr("OSError")(missing.error, std::strerror(missing.error), missing.path);
+        py::module_::import("builtins").attr("OSError")(missing.error, std::strerror(missing.error), fs_text(missing.path));
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
   } catch (const Failure& failed) {
     if (failed.status == usage_status) {
       // What the tool takes for a command line that does not fit: arguments
       // that do not.
-      PyErr_SetString(PyExc_ValueError, message_of(failed.diagnostic).c_str());
+      PyErr_SetObject(PyExc_ValueError, fs_text(message_of(failed.diagnostic)).ptr());
       return;
     }
     try {
@@ -73,6 +76,17 @@ void translate(std::exception_ptr thrown) {
       raised.restore();
     }
   } catch (const std::bad_alloc&) {
+    try {
+      raise_state_error(regrid2x_failure(Error::NoMemory).diagnostic, static_cast<int>(Error::NoMemory));
+    } catch (py::error_already_set& raised) {
+      raised.restore();
+    }
+  } catch (const std::system_error& refused) {
+    // A thread that cannot start (its stack cannot be had under a memory
+    // limit) is memory, as regrid2x ends for it.
+    if (refused.code() != std::errc::resource_unavailable_try_again && refused.code() != std::errc::not_enough_memory) {
+      throw;
+    }
     try {
       raise_state_error(regrid2x_failure(Error::NoMemory).diagnostic, static_cast<int>(Error::NoMemory));
     } catch (py::error_already_set& raised) {
@@ -101,7 +115,7 @@ py::tuple identity_tuple(const FileIdentity& i) {
   return py::make_tuple(i.device, i.inode, i.size, i.changed_ns, i.modified_ns);
 }
 
-py::tuple read_file(const std::string& path, std::size_t n, bool fine, bool fingerprint) {
+py::tuple read_file(const FsPath& path, std::size_t n, bool fine, bool fingerprint) {
   if (n >= state_files.size()) throw py::value_error("a state has the files 0 (F), 1 (U) and 2 (W)");
   FileValues got;
   {
@@ -124,14 +138,14 @@ py::tuple prints_result(PrintsUnderWay& under_way) {
   return py::make_tuple(prints.sha256, identities);
 }
 
-py::object state_of_name(const std::string& name) {
+py::object state_of_name(const FsPath& name) {
   const std::optional<NamedBy> named = state_of_f_name(name);
   if (!named) return py::none();
   return py::make_tuple(py::make_tuple(named->digits[0], named->digits[1], named->digits[2]), named->fine);
 }
 
 py::bytes image_of(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
-                   const std::string& command, const std::string& f_path) {
+                   const std::string& command, const FsPath& f_path) {
   std::string image;
   {
     const py::gil_scoped_release unlocked;
@@ -160,45 +174,53 @@ py::list regrid_dataset(DatasetState& state) {
   return files;
 }
 
-void refuse_paths(const std::array<std::string, 3>& paths, bool force) {
+void refuse_paths(const std::array<FsPath, 3>& paths, bool force) {
   const py::gil_scoped_release unlocked;
-  refuse_state_paths(paths, force);
+  refuse_state_paths({paths[0], paths[1], paths[2]}, force);
 }
 
-void write_dataset(const DatasetState& state, const std::array<std::string, 3>& paths, bool force) {
+void write_dataset(const DatasetState& state, const std::array<FsPath, 3>& paths, bool force) {
   const py::gil_scoped_release unlocked;
-  write_state_read(state, paths, force);
+  write_state_read(state, {paths[0], paths[1], paths[2]}, force);
+}
+
+// Text attributes as Python takes them: their texts (a file's name among
+// them) with the bytes that are no UTF-8 as surrogate escapes.
+py::list attributes_list(const TextAttributes& attributes) {
+  py::list of;
+  for (const auto& [name, texts] : attributes) {
+    py::list pairs;
+    for (const auto& [key, text] : texts) pairs.append(py::make_tuple(key, fs_text(text)));
+    of.append(py::make_tuple(name, pairs));
+  }
+  return of;
 }
 
 py::list attributes_of(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
-                       const std::string& command, const std::string& f_path) {
+                       const std::string& command, const FsPath& f_path) {
   TextAttributes attributes;
   {
     const py::gil_scoped_release unlocked;
     attributes = export_attributes(digits, fine, sha256, command, f_path);
   }
-  py::list of;
-  for (const auto& [name, texts] : attributes) of.append(py::make_tuple(name, texts));
-  return of;
+  return attributes_list(attributes);
 }
 
-std::string check_of(const std::string& folder, const Digits& digits) {
+std::string check_of(const FsPath& folder, const Digits& digits) {
   const py::gil_scoped_release unlocked;
   return check_json(folder, digits);
 }
 
-std::string diff_of(const std::string& a, const std::string& b, double abs, double rel) {
+std::string diff_of(const FsPath& a, const FsPath& b, double abs, double rel) {
   const py::gil_scoped_release unlocked;
   return diff_json(a, b, abs, rel);
 }
 
 py::list series_attributes_of(const std::vector<Digits>& states, bool fine, const std::string& command,
-                              const std::string& path) {
+                              const FsPath& path) {
   if (states.empty()) throw py::value_error("a series holds one state or more");
   TextAttributes attributes = series_attributes(states, fine, command, path);
-  py::list of;
-  for (const auto& [name, texts] : attributes) of.append(py::make_tuple(name, texts));
-  return of;
+  return attributes_list(attributes);
 }
 
 // The names the package takes from the project's one vocabulary.
@@ -247,9 +269,9 @@ PYBIND11_MODULE(_core, m) {
   py::class_<PrintsUnderWay>(m, "PrintsUnderWay",
                              "The SHA-256 and the identity of each of a state's three files, read side by side "
                              "from when it is made.")
-      .def(py::init([](const std::array<std::string, 3>& paths, bool fine) {
+      .def(py::init([](const std::array<FsPath, 3>& paths, bool fine) {
              const py::gil_scoped_release unlocked;
-             return std::make_unique<PrintsUnderWay>(paths, fine);
+             return std::make_unique<PrintsUnderWay>(std::array<std::string, 3>{paths[0], paths[1], paths[2]}, fine);
            }),
            py::arg("paths"), py::arg("fine"))
       .def("result", &prints_result, "Waits for the three: (sha256, identities), or raises the first failure.");

@@ -232,3 +232,49 @@ def test_memory_that_cannot_be_had_is_status_41(run1):
 def test_wrong_arguments_are_type_or_value_errors(run1, call, error):
     with pytest.raises(error):
         call(run1)
+
+
+def test_a_folder_whose_name_is_no_utf8_works_as_in_the_tools(tmp_path):
+    # Named as os names it: bytes, or a str whose surrogate escapes stand
+    # for the bytes that are no UTF-8.
+    folder = os.fsencode(tmp_path) + b"/caf\xe9"
+    os.mkdir(folder)
+    run(tool("makestate"), 1, 2, 3, cwd=folder)
+    run(tool("regrid2x"), cwd=folder, stdin="1\n2\n3\n")
+    named = os.fsdecode(folder)
+    plain = xr.open_dataset(os.path.join(named, "f123"), engine="regrid2x").load()
+    from_bytes = xr.open_dataset(folder + b"/f123", engine="regrid2x").load()
+    xr.testing.assert_identical(plain, from_bytes)
+    assert plain.attrs["coarse_f_file"] == "f123"
+    assert regrid2x.check(named, (1, 2, 3))["verdict"] == "identical"
+    assert regrid2x.check(folder, (1, 2, 3))["verdict"] == "identical"
+    assert regrid2x.diff(folder + b"/f123hr", os.path.join(named, "f123hr"))["verdict"] == "identical"
+    target = folder + b"/copy\xff"
+    os.mkdir(target)
+    regrid2x.to_state(plain, target, (1, 2, 3))
+    assert (open(target + b"/w123", "rb").read() != b"") and os.path.exists(target + b"/f123")
+    with pytest.raises(FileNotFoundError) as raised:
+        xr.open_dataset(os.path.join(named, "f124"), engine="regrid2x")
+    assert raised.value.filename == os.path.join(named, "f124")
+    with pytest.raises(regrid2x.StateError) as cut:
+        with open(folder + b"/u123", "r+b") as u:
+            u.truncate(1000)
+        xr.open_dataset(folder + b"/f123", engine="regrid2x").load()
+    assert cut.value.status == 24 and named in str(cut.value)
+
+
+def test_a_thread_that_cannot_start_under_a_memory_limit_is_memory(state):
+    # Room for the interpreter, not for the open's three threads' stacks.
+    script = f"""
+import resource, sys, xarray as xr, regrid2x
+size = int(next(l for l in open("/proc/self/status") if l.startswith("VmSize")).split()[1]) * 1024
+resource.setrlimit(resource.RLIMIT_AS, (size + (4 << 20), resource.RLIM_INFINITY))
+try:
+    xr.open_dataset({str(state / "f123")!r}, engine="regrid2x").load()
+except MemoryError:
+    sys.exit(41)
+except regrid2x.StateError as e:
+    sys.exit(e.status)
+"""
+    ended = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert ended.returncode == 41, ended.stderr
