@@ -7,13 +7,15 @@
 
 #include <cerrno>
 
+#include "base/interrupt.h"
+
 namespace regrid2x {
 
 int open_retrying(const char* path, int flags, mode_t mode) {
   int fd;
   do {
     fd = ::open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && (break_off_if_asked(true), true));
   return fd;
 }
 
@@ -21,7 +23,7 @@ int openat_retrying(int dir, const char* name, int flags, mode_t mode) {
   int fd;
   do {
     fd = ::openat(dir, name, flags, mode);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && errno == EINTR && (break_off_if_asked(true), true));
   return fd;
 }
 
@@ -38,7 +40,7 @@ ssize_t read_retrying(int fd, void* into, std::size_t n) {
   ssize_t r;
   do {
     r = ::read(fd, into, n);
-  } while (r < 0 && errno == EINTR);
+  } while (r < 0 && errno == EINTR && (break_off_if_asked(true), true));
   return r;
 }
 

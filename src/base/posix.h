@@ -13,7 +13,8 @@
 namespace regrid2x {
 
 // open(2), retried while a signal interrupts it: the descriptor, or -1 with
-// errno set.
+// errno set.  It, openat_retrying and read_retrying ask a host whether to
+// break off instead of retrying (base/interrupt.h).
 int open_retrying(const char* path, int flags, mode_t mode = 0);
 
 // openat(2), retried alike.

@@ -79,6 +79,38 @@ void watch_the_ending_signals() {
   });
 }
 
+namespace {
+
+// The scopes of HostDefaultsWatched that live, and the signals they took
+// over from their default action.
+std::mutex watching_defaults;
+int defaults_watched = 0;
+sigset_t taken_over;
+
+}  // namespace
+
+HostDefaultsWatched::HostDefaultsWatched() {
+  const std::lock_guard<std::mutex> one_at_a_time(watching_defaults);
+  if (defaults_watched++ > 0) return;
+  sigemptyset(&taken_over);
+  for_each_ending_signal([](int sig) {
+    struct sigaction now;
+    if (::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
+    struct sigaction handler {};
+    handler.sa_handler = on_ending_signal;
+    sigemptyset(&handler.sa_mask);
+    if (::sigaction(sig, &handler, nullptr) == 0) sigaddset(&taken_over, sig);
+  });
+}
+
+HostDefaultsWatched::~HostDefaultsWatched() {
+  const std::lock_guard<std::mutex> one_at_a_time(watching_defaults);
+  if (--defaults_watched > 0) return;
+  for_each_ending_signal([](int sig) {
+    if (sigismember(&taken_over, sig) == 1) std::signal(sig, SIG_DFL);
+  });
+}
+
 int remove_at_the_end(int dir, const char* name, int flags) {
   const std::lock_guard<std::mutex> one_at_a_time(taking_slots);
   for (int slot = 0; slot < slots; ++slot) {

@@ -20,6 +20,20 @@ void watch_the_ending_signals();
 // and the temporaries are removed by their writers and at the exit.
 void leave_the_ending_signals_to_the_host();
 
+// For a host that handles its signals itself, while it lives (a write of
+// the Python package): the ending signals that the host leaves to their
+// default action, which would end the process at once and leave the
+// temporaries behind (SIGTERM, in Python), remove them first, and then end
+// it as before.  The signals the host handles itself (Python's SIGINT) are
+// left to it.  Several threads' scopes at once share the handlers.
+class HostDefaultsWatched {
+ public:
+  HostDefaultsWatched();
+  ~HostDefaultsWatched();
+  HostDefaultsWatched(const HostDefaultsWatched&) = delete;
+  HostDefaultsWatched& operator=(const HostDefaultsWatched&) = delete;
+};
+
 // A temporary name in folder dir that an ending signal or the exit removes (a name of at
 // most 255 bytes), until forgotten; every temporary that a run holds at
 // once (a state's three files, a check's picture and copy) is removed.

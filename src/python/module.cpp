@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/interrupt.h"
 #include "fields/statefiles.h"
 #include "netcdf/schema.h"
 #include "output/endingsignals.h"
@@ -48,9 +49,24 @@ std::string message_of(const std::string& diagnostic) {
   throw py::error_already_set();
 }
 
+// The interpreter's main thread, where Python raises KeyboardInterrupt.
+unsigned long main_thread = 0;
+
+// Whether a wait or a read of the package's is to be broken off: a signal
+// whose Python handler raised (Ctrl-C's KeyboardInterrupt), which is then
+// set for the call to raise.  Asked in the main thread alone, where Python
+// runs its handlers.
+bool interrupt_asked() {
+  if (PyThread_get_thread_ident() != main_thread) return false;
+  const py::gil_scoped_acquire held;
+  return PyErr_CheckSignals() != 0;
+}
+
 void translate(std::exception_ptr thrown) {
   try {
     std::rethrow_exception(std::move(thrown));
+  } catch (const Interrupted&) {
+    if (PyErr_Occurred() == nullptr) PyErr_SetNone(PyExc_KeyboardInterrupt);
   } catch (const FileMissing& missing) {
     // OSError makes the subclass of the error: FileNotFoundError,
     // NotADirectoryError, PermissionError.
@@ -181,6 +197,9 @@ void refuse_paths(const std::array<FsPath, 3>& paths, bool force) {
 
 void write_dataset(const DatasetState& state, const std::array<FsPath, 3>& paths, bool force) {
   const py::gil_scoped_release unlocked;
+  // A termination while the files are written leaves none of their
+  // temporaries, as regrid2x-restart leaves none.
+  const HostDefaultsWatched watched;
   write_state_read(state, {paths[0], paths[1], paths[2]}, force);
 }
 
@@ -260,6 +279,9 @@ PYBIND11_MODULE(_core, m) {
   // The interpreter handles its signals: a temporary of a state being
   // written is removed by the writer, or at the exit.
   leave_the_ending_signals_to_the_host();
+  // Ctrl-C breaks off a wait for a FIFO or a long read, as KeyboardInterrupt.
+  main_thread = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+  set_interrupt_check(interrupt_asked);
   py::register_exception_translator(translate);
 
   m.def("read_file", &read_file, py::arg("path"), py::arg("n"), py::arg("fine"), py::arg("fingerprint") = false,

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 
 #include "base/fail.h"
+#include "base/interrupt.h"
 #include "digest/fingerprint.h"
 #include "digest/fingerprintaside.h"
 #include "fields/statefiles.h"
@@ -95,6 +97,7 @@ PrintsUnderWay::PrintsUnderWay(const std::array<std::string, 3>& paths, bool fin
   for (std::size_t n = 0; n < paths_.size(); ++n) {
     threads_[n] = std::jthread([this, n] {
       try {
+        const BreaksOffWhen broken_off(broken_off_);
         const FileIdentity before = identity_at(paths_[n]);
         Fingerprint print;
         read_file_bytes(paths_[n], fine_ ? fine_unit : coarse_unit, print);
@@ -104,11 +107,31 @@ PrintsUnderWay::PrintsUnderWay(const std::array<std::string, 3>& paths, bool fin
       } catch (...) {
         failed_[n] = std::current_exception();
       }
+      const std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+      ended_.notify_all();
     });
   }
 }
 
 FilePrints PrintsUnderWay::result() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (running_ > 0) {
+      ended_.wait_for(lock, std::chrono::milliseconds(100));
+      lock.unlock();
+      try {
+        break_off_if_asked();
+      } catch (const Interrupted&) {
+        broken_off_.store(true);
+        for (std::jthread& t : threads_) {
+          if (t.joinable()) t.join();
+        }
+        throw;
+      }
+      lock.lock();
+    }
+  }
   for (std::jthread& t : threads_) {
     if (t.joinable()) t.join();
   }

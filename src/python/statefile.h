@@ -7,9 +7,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cstddef>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,7 +80,8 @@ class PrintsUnderWay {
  public:
   PrintsUnderWay(const std::array<std::string, 3>& paths, bool fine);
   // Waits for the three; or throws the failure of the first file that
-  // failed, as read_state_file_values throws it.  Once.
+  // failed, as read_state_file_values throws it.  Once.  The wait is broken
+  // off (Interrupted) at the host's asking, and the threads with it.
   FilePrints result();
 
  private:
@@ -85,6 +89,12 @@ class PrintsUnderWay {
   bool fine_;
   FilePrints prints_;
   std::array<std::exception_ptr, 3> failed_;
+  // The threads that have ended, and the flag that breaks them off when
+  // the wait for them is broken off.
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  int running_ = 3;
+  std::atomic<bool> broken_off_{false};
   std::array<std::jthread, 3> threads_;
 };
 

@@ -4,7 +4,9 @@ Dataset."""
 
 import hashlib
 import os
+import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -278,3 +280,80 @@ except regrid2x.StateError as e:
 """
     ended = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
     assert ended.returncode == 41, ended.stderr
+
+
+def _interrupted(script, folder, sig=signal.SIGINT, bound=30):
+    """The child running script in folder, sent sig every tenth of a second
+    once it says it began, until it says it was interrupted or ends (within
+    bound seconds, or it is killed): what it said after it began, and how it
+    ended."""
+    child = subprocess.Popen([sys.executable, "-c", script], cwd=folder, stdout=subprocess.PIPE, text=True)
+    said = ""
+    try:
+        assert child.stdout.readline() == "begun\n"
+        for _ in range(bound * 10):
+            if child.poll() is not None:
+                break
+            child.send_signal(sig)
+            if select.select([child.stdout], [], [], 0.1)[0]:
+                said = child.stdout.readline()
+                break
+        else:
+            child.kill()
+        child.wait(timeout=bound)
+    finally:
+        if child.poll() is None:
+            child.kill()
+        said += child.communicate()[0]
+    return said, child.returncode
+
+
+# Ctrl-C raises KeyboardInterrupt once; the ones the test sends after it
+# (it sends one every tenth of a second, so that none is lost before the
+# wait begins) do nothing.
+_INTERRUPTED = """
+import signal, xarray as xr, regrid2x
+raised = []
+def once(sig, frame):
+    if not raised:
+        raised.append(sig)
+        raise KeyboardInterrupt
+signal.signal(signal.SIGINT, once)
+print("begun", flush=True)
+try:
+    xr.open_dataset("f123", engine="regrid2x").load()
+except KeyboardInterrupt:
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+    print("interrupted", flush=True)
+"""
+
+
+def test_ctrl_c_breaks_off_an_open_that_waits_on_a_fifo(state):
+    os.remove(state / "f123")
+    os.mkfifo(state / "f123")  # nobody writes it
+    out, status = _interrupted(_INTERRUPTED, state)
+    assert (out, status) == ("interrupted\n", 0)
+
+
+def test_ctrl_c_breaks_off_the_fingerprint_of_a_long_tail(state):
+    # Hundreds of gigabytes after the records, holes that read as NULs: a
+    # hash of minutes.
+    with open(state / "f123", "r+b") as f:
+        f.truncate(200 << 30)
+    out, status = _interrupted(_INTERRUPTED, state)
+    assert (out, status) == ("interrupted\n", 0)
+
+
+def test_a_termination_while_a_state_is_written_leaves_no_temporary(state, tmp_path):
+    out = tmp_path / "out"
+    out.mkdir()
+    script = f"""
+import xarray as xr, regrid2x
+ds = xr.open_dataset({str(state / "f123")!r}, engine="regrid2x").load()
+print("begun", flush=True)
+while True:
+    regrid2x.to_state(ds, {str(out)!r}, (1, 2, 3), force=True)
+"""
+    _, status = _interrupted(script, tmp_path, signal.SIGTERM)
+    assert status == -signal.SIGTERM
+    assert sorted(os.listdir(out)) in ([], ["f123", "u123", "w123"])

@@ -1,6 +1,7 @@
 #include "io/reader/filesource.h"
 
 #include "base/fail.h"
+#include "base/interrupt.h"
 #include "base/posix.h"
 #include "io/files/iobuffer.h"
 #include "io/files/streams.h"
@@ -11,6 +12,7 @@ FileSource::FileSource(const OpenFile& file, int unit, ByteTap* tap) : file_(fil
 
 std::size_t FileSource::read(char* into, std::size_t n) {
   if (at_end_) return 0;
+  break_off_if_asked();  // a file gigabytes long, or a FIFO, at a host's asking
   const ssize_t r = read_retrying(file_.fd, into, n);
   if (r < 0) fail(Error::ReadError, unit_, file_.file);
   if (r == 0) at_end_ = true;
