@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -282,15 +283,19 @@ except regrid2x.StateError as e:
     assert ended.returncode == 41, ended.stderr
 
 
-def _interrupted(script, folder, sig=signal.SIGINT, bound=30):
+def _interrupted(script, folder, sig=signal.SIGINT, waiting=None, bound=30):
     """The child running script in folder, sent sig every tenth of a second
-    once it says it began, until it says it was interrupted or ends (within
-    bound seconds, or it is killed): what it said after it began, and how it
-    ended."""
+    once it says it began and waiting(pid) says it waits where the test
+    means, until it says it was interrupted or ends (within bound seconds,
+    or it is killed): what it said after it began, and how it ended."""
     child = subprocess.Popen([sys.executable, "-c", script], cwd=folder, stdout=subprocess.PIPE, text=True)
     said = ""
     try:
         assert child.stdout.readline() == "begun\n"
+        for _ in range(bound * 10):
+            if waiting is None or waiting(child.pid) or child.poll() is not None:
+                break
+            time.sleep(0.1)
         for _ in range(bound * 10):
             if child.poll() is not None:
                 break
@@ -308,6 +313,20 @@ def _interrupted(script, folder, sig=signal.SIGINT, bound=30):
     return said, child.returncode
 
 
+def _in_openat(pid):
+    """Whether the process's main thread waits in openat(2), a FIFO's open."""
+    with open(f"/proc/{pid}/syscall") as f:
+        return f.read().split()[0] == "257"
+
+
+def _read_past(size):
+    def read(pid):
+        with open(f"/proc/{pid}/io") as f:
+            return int(next(line for line in f if line.startswith("rchar")).split()[1]) > size
+
+    return read
+
+
 # Ctrl-C raises KeyboardInterrupt once; the ones the test sends after it
 # (it sends one every tenth of a second, so that none is lost before the
 # wait begins) do nothing.
@@ -319,8 +338,8 @@ def once(sig, frame):
         raised.append(sig)
         raise KeyboardInterrupt
 signal.signal(signal.SIGINT, once)
-print("begun", flush=True)
 try:
+    print("begun", flush=True)
     xr.open_dataset("f123", engine="regrid2x").load()
 except KeyboardInterrupt:
     signal.signal(signal.SIGINT, signal.SIG_IGN)
@@ -331,7 +350,7 @@ except KeyboardInterrupt:
 def test_ctrl_c_breaks_off_an_open_that_waits_on_a_fifo(state):
     os.remove(state / "f123")
     os.mkfifo(state / "f123")  # nobody writes it
-    out, status = _interrupted(_INTERRUPTED, state)
+    out, status = _interrupted(_INTERRUPTED, state, waiting=_in_openat)
     assert (out, status) == ("interrupted\n", 0)
 
 
@@ -340,7 +359,7 @@ def test_ctrl_c_breaks_off_the_fingerprint_of_a_long_tail(state):
     # hash of minutes.
     with open(state / "f123", "r+b") as f:
         f.truncate(200 << 30)
-    out, status = _interrupted(_INTERRUPTED, state)
+    out, status = _interrupted(_INTERRUPTED, state, waiting=_read_past(1 << 30))
     assert (out, status) == ("interrupted\n", 0)
 
 
