@@ -6,20 +6,23 @@ import xarray as xr
 
 @xr.register_dataset_accessor("regrid2x")
 class Regrid2xAccessor:
-    """regrid2x's verbs on a state's Dataset: ds.regrid2x.regrid() and
-    ds.regrid2x.to_state(folder, (N1, N2, N3), force=False)."""
+    """regrid2x's verbs on a state's Dataset, with the functions' keywords:
+    ds.regrid2x.regrid(digits=None, w_extra=None) and
+    ds.regrid2x.to_state(folder, (N1, N2, N3), force=False, w_extra=None)."""
 
     def __init__(self, ds):
         self._ds = ds
 
-    def regrid(self):
-        """regrid2x.regrid(ds): the fine state of this coarse one."""
+    def regrid(self, *, digits=None, w_extra=None):
+        """regrid2x.regrid(ds, digits=..., w_extra=...): the fine state of this
+        coarse one."""
         from ._restore import regrid
 
-        return regrid(self._ds)
+        return regrid(self._ds, digits=digits, w_extra=w_extra)
 
-    def to_state(self, folder, digits, force=False):
-        """regrid2x.to_state(ds, folder, digits, force): the state's three files."""
+    def to_state(self, folder, digits, force=False, *, w_extra=None):
+        """regrid2x.to_state(ds, folder, digits, force, w_extra=...): the
+        state's three files."""
         from ._restore import to_state
 
-        return to_state(self._ds, folder, digits, force=force)
+        return to_state(self._ds, folder, digits, force=force, w_extra=w_extra)

@@ -250,10 +250,13 @@ def _opened_store(digits, fine, paths, command):
     return _StateStore(digits, fine, paths, lazy, sha256, command)
 
 
-def dataset_of(store, digits, drop_variables=None):
-    """The Dataset of a store, decoded as xarray decodes the export's file,
-    with the scalar coordinates state and state_name."""
-    ds = xr.backends.store.StoreBackendEntrypoint().open_dataset(store, drop_variables=drop_variables)
+def dataset_of(store, digits, drop_variables=None, decoders=None):
+    """The Dataset of a store, decoded as xarray decodes the export's file
+    (with its decoding keywords decoders), with the scalar coordinates state
+    and state_name."""
+    ds = xr.backends.store.StoreBackendEntrypoint().open_dataset(
+        store, drop_variables=drop_variables, **(decoders or {})
+    )
     return _with_state_coordinates(ds, digits)
 
 
@@ -270,10 +273,11 @@ def _with_state_coordinates(ds, digits):
     )
 
 
-def open_state_file(path, *, drop_variables=None, command="regrid2x.open_dataset"):
-    """The Dataset of the state whose F file is at path (see open_state)."""
+def open_state_file(path, *, drop_variables=None, decoders=None, command="regrid2x.open_dataset"):
+    """The Dataset of the state whose F file is at path (see open_state),
+    decoded with xarray's decoding keywords decoders."""
     digits, fine, paths = state_paths(path)
-    ds = dataset_of(_opened_store(digits, fine, paths, command), digits, drop_variables)
+    ds = dataset_of(_opened_store(digits, fine, paths, command), digits, drop_variables, decoders)
     _opened.remember(path, ds.attrs)
     return ds
 
@@ -339,12 +343,65 @@ class Regrid2xBackendEntrypoint(BackendEntrypoint):
     """
 
     description = "Open a regrid2x state's F, U and W text files in xarray"
-    open_dataset_parameters = ("filename_or_obj", "drop_variables")
+    open_dataset_parameters = (
+        "filename_or_obj",
+        "drop_variables",
+        "mask_and_scale",
+        "decode_times",
+        "concat_characters",
+        "decode_coords",
+        "decode_cf",
+        "use_cftime",
+        "decode_timedelta",
+    )
 
-    def open_dataset(self, filename_or_obj, *, drop_variables=None):
-        return open_state_file(filename_or_obj, drop_variables=drop_variables)
+    def open_dataset(
+        self,
+        filename_or_obj,
+        *,
+        drop_variables=None,
+        mask_and_scale=None,
+        decode_times=None,
+        concat_characters=None,
+        decode_coords=None,
+        decode_cf=None,
+        use_cftime=None,
+        decode_timedelta=None,
+    ):
+        """The Dataset of the state whose F file is filename_or_obj (a str,
+        bytes or os.PathLike; its U and W files beside it), as xarray opens
+        regrid2x-export's file of that state (see regrid2x.open_state).
+
+        xarray's decoding keywords (mask_and_scale, decode_times,
+        concat_characters, decode_coords, decode_cf, use_cftime,
+        decode_timedelta) are taken and handed to xarray's decoding, where
+        each is a no-op: a state holds no fill value, packing, time,
+        timedelta, character array or coordinates attribute to decode, so the
+        Dataset is the same whatever they say. drop_variables are never read. A missing file raises
+        FileNotFoundError here; a file that cannot be read raises StateError
+        when its values are read (loaded, computed or plotted), with
+        regrid2x's diagnostic and status.
+        """
+        decoders = {
+            "mask_and_scale": mask_and_scale,
+            "decode_times": decode_times,
+            "concat_characters": concat_characters,
+            "decode_coords": decode_coords,
+            "decode_cf": decode_cf,
+            "use_cftime": use_cftime,
+            "decode_timedelta": decode_timedelta,
+        }
+        return open_state_file(
+            filename_or_obj,
+            drop_variables=drop_variables,
+            decoders={k: v for k, v in decoders.items() if v is not None},
+        )
 
     def guess_can_open(self, filename_or_obj):
+        """Whether filename_or_obj names a state's F file by its name alone
+        (f, three characters each a digit 1-9 or a blank, trailing blanks
+        dropped, then nothing or hr), as xarray asks each engine when none
+        is given. Nothing is opened."""
         try:
             path = path_argument(filename_or_obj, "")
         except TypeError:

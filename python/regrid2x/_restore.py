@@ -131,6 +131,8 @@ def to_state(ds, folder, digits, force=False, *, w_extra=None):
     w_extra = _w_extra_argument(w_extra)
     image = _netcdf_image(ds)
     fine = _is_fine(ds)
+    if fine and w_extra is not None:
+        raise ValueError("w_extra= is for the coarse W file: a fine state has no value after W")
     paths = tuple(os.path.join(folder, name) for name in _core.file_names(digits, fine))
     _core.refuse_paths(paths, force)
     with netcdf_lock:

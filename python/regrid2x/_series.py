@@ -1,5 +1,7 @@
 """A series of states, as regrid2x-export writes it of them."""
 
+import os
+
 import numpy as np
 import xarray as xr
 
@@ -20,7 +22,9 @@ def open_series(paths, *, parallel=False, chunks=None):
     state's values read when asked for (by Dask, chunks={} a field a chunk
     unless chunks says otherwise; parallel=True opens the states with Dask
     too). The per-state names and SHA-256 of the files are variables along
-    state, as the export gives them.
+    state, as the export gives them, and the coordinate folder along state
+    gives each state's folder as given (the same digits in two folders are
+    two states).
     """
     if isinstance(paths, (str, bytes)) or not hasattr(paths, "__iter__"):
         raise TypeError(f"paths are the states' F files, a list of paths, not {paths!r}")
@@ -67,6 +71,18 @@ def open_series(paths, *, parallel=False, chunks=None):
         **kwargs,
     )
     series = series.reset_coords(bounds)
+    # Each state's folder as given, so that the same digits in two folders
+    # stay two states a reader can tell apart.
+    folders = [os.path.dirname(p) or os.curdir for p in paths]
+    series = series.assign_coords(
+        {
+            _names["folders_variable"]: (
+                _names["states_dimension"],
+                np.array(folders, dtype=object),
+                {"long_name": _names["folder_long_name"]},
+            )
+        }
+    )
     series.attrs = {k: v for k, v in series.attrs.items() if k not in per_state}
     series.attrs.update(dict(texts[""]))
     return series

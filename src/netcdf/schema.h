@@ -34,6 +34,10 @@ inline constexpr const char* state_names_variable = "state_name";
 inline constexpr const char* state_long_name = "the state's digits N1 N2 N3 as one number (1 0 3: 103)";
 inline constexpr const char* state_name_long_name =
     "the three characters that the digits give the state's file names (0: a blank), trailing blanks dropped";
+// A series of the Python package's over several folders: each state's
+// folder as given, along the states.
+inline constexpr const char* folders_variable = "folder";
+inline constexpr const char* folder_long_name = "the folder of the state's files, as given";
 // The lengths of the texts along the states: a state's three characters,
 // a file's name, a SHA-256's 64 hex digits.
 inline constexpr const char* state_name_length_dimension = "name_strlen";

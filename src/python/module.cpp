@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -40,11 +41,33 @@ std::string message_of(const std::string& diagnostic) {
   return message;
 }
 
+// A message of regrid2x-restart's rules in the words of Python's keywords:
+// "give force=True", "give w_extra=VALUE", ".sel(state=2)", where the tool
+// names its options.
+std::string in_pythons_words(std::string message) {
+  const auto replace = [&](std::string_view from, std::string_view to) {
+    for (std::size_t at = 0; (at = message.find(from, at)) != std::string::npos; at += to.size()) {
+      message.replace(at, from.size(), to);
+    }
+  };
+  replace("give --force to replace it", "give force=True to replace it");
+  replace("give --w-extra VALUE", "give w_extra=VALUE");
+  replace("--w-extra is for", "w_extra= is for");
+  replace("give --state with one of", "select one with .sel(state=N), N one of");
+  // "give --state 2 ('  2')": the state's number, then what follows.
+  for (std::size_t at; (at = message.find("give --state ")) != std::string::npos;) {
+    std::size_t end = at + 13;
+    while (end < message.size() && message[end] >= '0' && message[end] <= '9') ++end;
+    message.replace(at, end - at, "select it with .sel(state=" + message.substr(at + 13, end - at - 13) + ")");
+  }
+  return message;
+}
+
 // regrid2x.StateError(message, status), raised with the diagnostic, its
 // lines as regrid2x writes them, the last line feed dropped.
 [[noreturn]] void raise_state_error(const std::string& diagnostic, int status) {
-  const py::object error =
-      py::module_::import("regrid2x._errors").attr("StateError")(fs_text(message_of(diagnostic)), status);
+  const py::object error = py::module_::import("regrid2x._errors")
+                               .attr("StateError")(fs_text(in_pythons_words(message_of(diagnostic))), status);
   PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
   throw py::error_already_set();
 }
@@ -70,14 +93,14 @@ void translate(std::exception_ptr thrown) {
   } catch (const FileMissing& missing) {
     // OSError makes the subclass of the error: FileNotFoundError,
     // NotADirectoryError, PermissionError.
-    const py::object error =
-        py::module_::import("builtins").attr("OSError")(missing.error, std::strerror(missing.error), fs_text(missing.path));
+    const py::object error = py::module_::import("builtins")
+                                 .attr("OSError")(missing.error, std::strerror(missing.error), fs_text(missing.path));
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
   } catch (const Failure& failed) {
     if (failed.status == usage_status) {
       // What the tool takes for a command line that does not fit: arguments
       // that do not.
-      PyErr_SetObject(PyExc_ValueError, fs_text(message_of(failed.diagnostic)).ptr());
+      PyErr_SetObject(PyExc_ValueError, fs_text(in_pythons_words(message_of(failed.diagnostic))).ptr());
       return;
     }
     try {
@@ -254,6 +277,8 @@ py::dict vocabulary() {
   v["state_names_variable"] = state_names_variable;
   v["state_long_name"] = state_long_name;
   v["state_name_long_name"] = state_name_long_name;
+  v["folders_variable"] = folders_variable;
+  v["folder_long_name"] = folder_long_name;
   v["source_file_attribute"] = source_file_attribute;
   v["w_extra_variable"] = w_extra_variable;
   py::list roles;

@@ -11,7 +11,7 @@ import xarray.testing as xt
 
 import regrid2x
 from regrid2x import _backend, _core
-from conftest import exported, make_state, without_provenance
+from conftest import copy_state, exported, make_state, without_provenance
 
 
 def with_state_coordinates_dropped(ds):
@@ -128,7 +128,11 @@ def test_open_mfdataset_gives_the_series_fields_and_open_series_the_series(runs)
         assert combined[name].dims == series[name].dims
         np.testing.assert_array_equal(combined[name].values, series[name].values)
     np.testing.assert_array_equal(combined.state.values, series.state.values)
-    xt.assert_identical(without_provenance(regrid2x.open_series(paths).load()), without_provenance(series))
+    # open_series adds each state's folder as given, which the export's file
+    # does not hold.
+    opened = regrid2x.open_series(paths).load()
+    assert list(opened.folder.values) == [os.path.dirname(str(p)) for p in paths]
+    xt.assert_identical(without_provenance(opened.drop_vars("folder")), without_provenance(series))
 
 
 def test_a_reduction_over_the_series_is_numpys_on_threads_and_on_a_cluster(runs):
@@ -159,3 +163,54 @@ def test_a_file_is_read_without_the_interpreter_lock(run1, tmp_path):
     assert not reader.is_alive()
     whole = xr.open_dataset(run1 / "f123", engine="regrid2x").load()
     np.testing.assert_array_equal(got["values"]["TEMP"], whole.TEMP.values)
+
+
+@pytest.mark.parametrize(
+    "keywords",
+    [
+        {"mask_and_scale": False},
+        {"decode_times": False},
+        {"concat_characters": False},
+        {"decode_coords": False},
+        {"decode_cf": False},
+        {"use_cftime": True},
+        {"decode_timedelta": False},
+    ],
+    ids=lambda k: next(iter(k)),
+)
+def test_xarrays_decoding_keywords_are_taken_and_change_nothing(run1, keywords):
+    plain = xr.open_dataset(run1 / "f123", engine="regrid2x")
+    xr.testing.assert_identical(xr.open_dataset(run1 / "f123", engine="regrid2x", **keywords), plain)
+
+
+def test_the_same_digits_in_two_folders_are_two_states_of_a_series(run1, tmp_path):
+    other = copy_state(run1, tmp_path / "other")
+    series = regrid2x.open_series([run1 / "f123", other / "f123"])
+    assert list(series.state.values) == [123, 123]
+    assert list(series.folder.values) == [str(run1), str(other)]
+    np.testing.assert_array_equal(series.TEMP.isel(state=0).values, series.TEMP.isel(state=1).values)
+
+
+def test_messages_name_pythons_keywords_and_the_verbs_take_them(run1, tmp_path):
+    ds = xr.open_dataset(run1 / "f123", engine="regrid2x").load()
+    regrid2x.to_state(ds, tmp_path, (1, 2, 3))
+    cases = [
+        (lambda: regrid2x.to_state(ds, tmp_path, (1, 2, 3)), "give force=True to replace it"),
+        (lambda: regrid2x.to_state(ds.drop_vars("W_EXTRA"), tmp_path / "x", (1, 2, 3)), "give w_extra=VALUE"),
+        (lambda: regrid2x.to_state(xr.open_dataset(run1 / "series.nc"), tmp_path, (4, 5, 6)), ".sel(state=N)"),
+        (
+            lambda: regrid2x.to_state(xr.open_dataset(run1 / "series.nc").isel(state=[1]), tmp_path, (4, 5, 6)),
+            "select it with .sel(state=103)",
+        ),
+        (lambda: regrid2x.to_state(ds.regrid2x.regrid(), tmp_path, (7, 7, 7), w_extra=1.0), "w_extra= is for"),
+    ]
+    for call, words in cases:
+        with pytest.raises((regrid2x.StateError, ValueError)) as raised:
+            call()
+        assert words in str(raised.value) and "--" not in str(raised.value), str(raised.value)
+    # The accessor's verbs take the functions' keywords.
+    regrid2x.to_state(ds, tmp_path, (1, 2, 3), force=True, w_extra=None)
+    ds.regrid2x.to_state(tmp_path, (1, 2, 3), force=True, w_extra=None)
+    xr.testing.assert_identical(ds.regrid2x.regrid(digits=(1, 2, 3)), regrid2x.regrid(ds, digits=(1, 2, 3)))
+    for documented in (regrid2x.Regrid2xBackendEntrypoint.open_dataset, regrid2x.Regrid2xBackendEntrypoint.guess_can_open):
+        assert documented.__doc__ and len(documented.__doc__) > 80

@@ -63,7 +63,7 @@ def test_an_existing_file_is_replaced_only_with_force(run1, tmp_path):
         regrid2x.to_state(ds, tmp_path, (1, 2, 3))
     said = run(tool("regrid2x-restart"), run1 / "coarse.nc", 1, 2, 3, cwd=tmp_path, check=False)
     assert raised.value.status == said.returncode == 5
-    assert str(raised.value) == f"regrid2x-restart: {tmp_path}/f123 exists: give --force to replace it; nothing was written"
+    assert str(raised.value) == f"regrid2x-restart: {tmp_path}/f123 exists: give force=True to replace it; nothing was written"
     assert (tmp_path / "f123").read_bytes() == before
     regrid2x.to_state(ds, tmp_path, (1, 2, 3), force=True)
     assert (tmp_path / "f123").read_bytes() != before
@@ -103,7 +103,12 @@ def test_a_dataset_that_restart_refuses_is_refused_in_its_words(run1, tmp_path, 
         else:
             regrid2x.to_state(ds, tmp_path, (1, 2, 3))
     assert raised.value.status == said.returncode == 4
-    restart_said = said.stderr.splitlines()[0].replace(str(tmp_path / "spoilt.nc"), "the Dataset")
+    # restart's words, its options named by Python's keywords.
+    restart_said = (
+        said.stderr.splitlines()[0]
+        .replace(str(tmp_path / "spoilt.nc"), "the Dataset")
+        .replace("give --w-extra VALUE", "give w_extra=VALUE")
+    )
     assert str(raised.value).splitlines()[0] == restart_said
     assert sorted(p.name for p in tmp_path.iterdir()) == ["spoilt.nc"]
 
