@@ -14,7 +14,7 @@ mkdir -p "$scratch"
 cd "$scratch"
 for r in 0 1 2 3 4 5 6 7 8 9; do
   mkdir -p "campaign/run $r"
-  for d in 1 2 3; do (cd "campaign/run $r" && makestate "$r" 0 "$d" > /dev/null); done
+  for d in 1 2 3; do (cd "campaign/run $r" && regrid2x-makestate "$r" 0 "$d" > /dev/null); done
 done
 
 # The recipe of the earlier README, block by block.

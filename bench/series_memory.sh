@@ -14,7 +14,7 @@ while [ "$n" -le 300 ]; do
   d1=$((n / 100)) d2=$((n / 10 % 10)) d3=$((n % 10))
   digits="$digits $d1 $d2 $d3"
   name=$(printf 'f%s%s%s' "$d1" "$d2" "$d3" | tr 0 ' ' | sed 's/ *$//')
-  [ -e "$name" ] || "$build/makestate" "$d1" "$d2" "$d3"
+  [ -e "$name" ] || "$build/regrid2x-makestate" "$d1" "$d2" "$d3"
   n=$((n + 1))
 done
 measure() {  # format, states...: "seconds kilobytes"

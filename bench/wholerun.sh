@@ -26,14 +26,14 @@ check=$build/regrid2x-check
 diff=$build/regrid2x-diff
 export_tool=$build/regrid2x-export
 movebytes=$build/bench/movebytes
-for exe in "$tool" "$check" "$diff" "$export_tool" "$build/makestate" "$movebytes"; do
+for exe in "$tool" "$check" "$diff" "$export_tool" "$build/regrid2x-makestate" "$movebytes"; do
   [ -x "$exe" ] || { echo "build $build first (missing $exe)" >&2; exit 2; }
 done
 taskset -c "$core" true 2>/dev/null || { echo "cannot pin to core $core" >&2; exit 2; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/regrid2x-wholerun-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$build/makestate" 1 2 3
+"$build/regrid2x-makestate" 1 2 3
 printf '1\n2\n3\n' > answers
 
 # Wall time of a command in microseconds, from bash's own clock: no process
@@ -89,7 +89,7 @@ for ((r = 0; r < runs; ++r)); do  # interleaved, so that drift hits both alike
 done
 # regrid2x-check beside regrid2x, interleaved in the same way.
 mkdir copy && cp f123hr u123hr w123hr copy/
-for d in 0 1 2 3 4 5 6 7 8 9; do "$build/makestate" 1 0 "$d"; ten_states+=(1 0 "$d"); done
+for d in 0 1 2 3 4 5 6 7 8 9; do "$build/regrid2x-makestate" 1 0 "$d"; ten_states+=(1 0 "$d"); done
 run_check; run_picture; run_netcdf; run_netcdf4; run_export; run_export_ten; run_diff; run_diff_netcdf
 again_us=(); check_us=(); picture_us=(); netcdf_us=(); netcdf4_us=(); export_us=(); export_ten_us=()
 for ((r = 0; r < runs; ++r)); do

@@ -24,7 +24,7 @@ def run(*command, **kwargs):
 
 # Three states that differ: 1 2 3, and 1 0 0 and 0 0 7 with TEMP changed.
 for digits in ((1, 2, 3), (1, 0, 0), (0, 0, 7)):
-    run(os.path.join(build, "makestate"), *digits)
+    run(os.path.join(build, "regrid2x-makestate"), *digits)
 for digits, factor in (((1, 0, 0), 0.5), ((0, 0, 7), 2.0)):
     run(os.path.join(build, "regrid2x-export"), "one.nc", *digits)
     with xr.open_dataset(os.path.join(scratch, "one.nc")) as one:

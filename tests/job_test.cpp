@@ -58,6 +58,8 @@ TEST_F(Job, EveryStateOfTheFolderInNameOrder) {
       failed["diagnostic"].get<std::string>().rfind("regrid2x: severe (24): end-of-file during read, unit 1, file", 0),
       0)
       << "regrid2x's own line, not the check's";
+  EXPECT_NE(o.err.find("regrid2x: severe (24): end-of-file during read, unit 1, file"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("regrid2x-check: severe"), std::string::npos) << "standard error names the tool the answer names";
   EXPECT_FALSE(fs::exists(run / "000.check.json")) << "f0 names no state";
 
   // The states given, run in name order, each once; with --netcdf their
@@ -87,7 +89,7 @@ TEST_F(Job, RefusedBeforeAnythingIsWritten) {
   } cases[] = {
       {{""}, "", 2, "the folder needs a name"},
       {{}, "", 2, "missing operand"},
-      {{"run 7", "0", "0"}, "", 2, "missing operand"},
+      {{"run 7", "0", "0"}, "", 2, "the digits after DIR come in threes, N1 N2 N3 for each state: 2 were given"},
       {{"run 7", "0", "0", "x"}, "", 2, "regrid2x-job: "},
       {{"missing"}, "", 6, "cannot use the folder missing: No such file or directory"},
       {{"plain"}, "", 6, "cannot use the folder plain: it is no folder"},

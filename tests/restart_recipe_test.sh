@@ -16,7 +16,7 @@ PATH="$scratch/bin:$build:$PATH"
 export PATH
 block() { readme_block "$readme" "restart: $1"; }
 block perturb.py > perturb.py
-block commands > commands.sh
+block commands | sed "s|/usr/bin/python3|$python|" > commands.sh
 [ -s perturb.py ] && [ -s commands.sh ] || { echo "no recipe in $readme" >&2; exit 1; }
 "$makestate" 1 2 3 > /dev/null
 printf '1\n2\n3\n' | regrid2x > /dev/null

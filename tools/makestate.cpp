@@ -1,4 +1,4 @@
-// makestate: writes a realistic coarse state of the slab flow, the F, U and
+// regrid2x-makestate: writes a realistic coarse state of the slab flow, the F, U and
 // W files for the identifier digits given on the command line, in the
 // current directory.
 //
@@ -12,10 +12,12 @@
 // them: plain decimals for 0.1 <= |v| < 1e17, otherwise an exponent of
 // three digits, each value in a blank-padded field.  The output depends on
 // nothing but the digits.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <cstring>
 #include <string>
 
 #include "stateid.h"
@@ -61,26 +63,46 @@ double psi(double x, double z) { return A * std::sin(pi * x / 2) * std::sin(pi *
 double u(double x, double z) { return A * pi * std::sin(pi * x / 2) * std::cos(pi * z); }
 double w(double x, double z) { return -A * (pi / 2) * std::cos(pi * x / 2) * std::sin(pi * z); }
 
+constexpr const char* program = "regrid2x-makestate";
+
+// "regrid2x-makestate: f123: REASON", and the end with status 1.
+[[noreturn]] void failed(const std::string& name) {
+  std::fprintf(stderr, "%s: %s: %s\n", program, name.c_str(), std::strerror(errno));
+  std::exit(1);
+}
+
 std::FILE* create(const std::string& name) {
   std::FILE* f = std::fopen(name.c_str(), "w");
-  if (f == nullptr) {
-    std::perror(name.c_str());
-    std::exit(1);
-  }
+  if (f == nullptr) failed(name);
   return f;
 }
 
 void finish(std::FILE* f, const std::string& name) {
-  if (std::fclose(f) != 0) {
-    std::perror(name.c_str());
-    std::exit(1);
-  }
+  if (std::ferror(f) != 0 || std::fclose(f) != 0) failed(name);
 }
+
+constexpr const char* help_text =
+    "Usage: regrid2x-makestate N1 N2 N3\n"
+    "Write a sample coarse state of the slab flow, the files fN1N2N3, uN1N2N3 and\n"
+    "wN1N2N3 (each digit 0..9; 0 is a blank in the names, as in regrid2x), in the\n"
+    "current folder: a pair of convection rolls, shifted along x by each digits'\n"
+    "own amount, so that the states of a series differ.\n"
+    "\n"
+    "  --help     display this help and exit\n"
+    "  --version  output version information and exit\n"
+    "\n"
+    "Exit status: 0 written; 1 a file could not be written; 2 a usage error.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string id = state_id(argc, argv, "regrid2x-makestate");
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+    const bool help = argv[1][2] == 'h';
+    const int written = help ? std::fputs(help_text, stdout)
+                             : std::printf("%s (regrid2x) %s\n", program, REGRID2X_VERSION);
+    return written < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+  }
+  const std::string id = state_id(argc, argv, program);
   const int number = std::atoi(argv[1]) * 100 + std::atoi(argv[2]) * 10 + std::atoi(argv[3]);
   const double shift = (number - 123) * 4.0 / 1000;
 

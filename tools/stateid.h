@@ -11,7 +11,7 @@
 // and exits with 2.
 inline std::string state_id(int argc, char** argv, const char* program) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s N1 N2 N3   (digits 0..9; 0 gives a blank)\n", program);
+    std::fprintf(stderr, "%s: usage: %s N1 N2 N3   (digits 0..9; 0 gives a blank)\n", program, program);
     std::exit(2);
   }
   std::string id;

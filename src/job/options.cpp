@@ -71,7 +71,10 @@ JobCommand parse_job_command(int argc, char** argv) {
     o.folders = std::move(asked.operands);
     return {o, std::nullopt};
   }
-  if ((asked.operands.size() - 1) % 3 != 0) throw usage_failure(too_few);
+  if (const std::size_t digits = asked.operands.size() - 1; digits % 3 != 0) {
+    throw usage_failure("the digits after DIR come in threes, N1 N2 N3 for each state: " + std::to_string(digits) +
+                        (digits == 1 ? " was" : " were") + " given");
+  }
   o.folder = asked.operands[0];
   for (std::size_t n = 1; n < asked.operands.size(); n += 3) o.states.push_back(take_digits(asked.operands.data() + n));
   if (!o.hand_back.empty() && o.states.size() != 1) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fail.h"
 #include "base/posix.h"
 #include "command/process.h"
 #include "driver/steps.h"
@@ -21,7 +22,6 @@
 #include "report/jsonobject.h"
 #include "report/reporter.h"
 #include "report/standard.h"
-#include "base/fail.h"
 
 namespace regrid2x::job {
 namespace {
@@ -157,10 +157,20 @@ void ran_state(const JobOptions& o, const FolderState& s, const std::string& reg
   }
   const std::string& where = aside ? aside->path() : o.folder;
   const auto own = [&](const std::string& text) { return aside ? aside->as_the_states(text) : text; };
-  Ran regridded;
   if (aside) {
-    regridded =
-        run_in_folder(regrid2x, {"regrid2x"}, where, digits[0] + "\n" + digits[1] + "\n" + digits[2] + "\n", Kept::Errors);
+    // A failure of regrid2x is its own: its status and line, on the job's
+    // standard error as in the answer, and the check is not run (it reads
+    // the same coarse files, and would say the same in its own name).
+    const Ran regridded = run_in_folder(regrid2x, {"regrid2x"}, where,
+                                        digits[0] + "\n" + digits[1] + "\n" + digits[2] + "\n", Kept::Errors);
+    if (regridded.status != 0) {
+      status = regridded.status;
+      const std::string line = own(said(regridded.kept));
+      const std::string diagnostic = regridded.signal != 0 || line.empty() ? ending("regrid2x", regridded) : line;
+      (void)write_whole(Reporter::stream(), (diagnostic + "\n").data(), diagnostic.size() + 1);
+      object = failure_object(check_schema_version, status, diagnostic) + "\n";
+      return;
+    }
   }
   std::vector<std::string> args = {"regrid2x-check", "--json"};
   if (o.netcdf) args.insert(args.end(), {"--netcdf", id + ".nc"});
@@ -168,27 +178,19 @@ void ran_state(const JobOptions& o, const FolderState& s, const std::string& reg
   const Ran checked = run_in_folder(check, args, where, "", Kept::Output);
   status = checked.status;
   object = own(checked.kept);
-  // A failure of regrid2x is its own: its status and line, whatever the
-  // check then said (it reads the same coarse files).  Otherwise a failure
-  // of the check is the check's.  An answer is only ever a whole object.
-  if (regridded.status != 0) {
-    status = regridded.status;
-    const std::string line = own(said(regridded.kept));
-    object = failure_object(check_schema_version, status,
-                            regridded.signal != 0 || line.empty() ? ending("regrid2x", regridded) : line) +
-             "\n";
-    return;
-  }
+  // A failure of the check is the check's.  An answer is only ever a whole
+  // object.
   if (!whole_answer(checked)) {
     object = failure_object(check_schema_version, status, ending("regrid2x-check", checked)) + "\n";
   }
   if (aside) {
     if (const Outcome placed = aside->put_in_place(); !placed.done()) {
       status = answer_status;
-      object = failure_object(check_schema_version, status,
-                              std::string(program_name()) + ": cannot put the fine files in place: " +
-                                  own(placed.reason()) + "; the old ones were kept") +
-               "\n";
+      object =
+          failure_object(check_schema_version, status,
+                         std::string(program_name()) + ": cannot put the fine files in place: " + own(placed.reason()) +
+                             "; the old ones were kept") +
+          "\n";
     }
   }
 }

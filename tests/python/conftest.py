@@ -27,7 +27,7 @@ def make_state(folder, digits, fine=False):
     """The coarse state of the digits in folder (makestate), and with fine
     its fine files too (regrid2x)."""
     folder.mkdir(parents=True, exist_ok=True)
-    run(tool("makestate"), *digits, cwd=folder)
+    run(tool("regrid2x-makestate"), *digits, cwd=folder)
     if fine:
         run(tool("regrid2x"), cwd=folder, stdin="".join(f"{d}\n" for d in digits))
     return folder

@@ -242,7 +242,7 @@ def test_a_folder_whose_name_is_no_utf8_works_as_in_the_tools(tmp_path):
     # for the bytes that are no UTF-8.
     folder = os.fsencode(tmp_path) + b"/caf\xe9"
     os.mkdir(folder)
-    run(tool("makestate"), 1, 2, 3, cwd=folder)
+    run(tool("regrid2x-makestate"), 1, 2, 3, cwd=folder)
     run(tool("regrid2x"), cwd=folder, stdin="1\n2\n3\n")
     named = os.fsdecode(folder)
     plain = xr.open_dataset(os.path.join(named, "f123"), engine="regrid2x").load()
