@@ -59,7 +59,8 @@ TEST_F(Job, EveryStateOfTheFolderInNameOrder) {
       0)
       << "regrid2x's own line, not the check's";
   EXPECT_NE(o.err.find("regrid2x: severe (24): end-of-file during read, unit 1, file"), std::string::npos) << o.err;
-  EXPECT_EQ(o.err.find("regrid2x-check: severe"), std::string::npos) << "standard error names the tool the answer names";
+  EXPECT_EQ(o.err.find("regrid2x-check: severe"), std::string::npos)
+      << "standard error names the tool the answer names";
   EXPECT_FALSE(fs::exists(run / "000.check.json")) << "f0 names no state";
 
   // The states given, run in name order, each once; with --netcdf their
@@ -242,7 +243,8 @@ TEST_F(Job, LinkedNamesAreNotRun) {
   } cases[] = {{"1", "f  1hr is a symbolic link (to ../other/f  1)"},
                {"3", "003.check.json is a symbolic link (to ../other/f  1)"}};
   for (const auto& c : cases) {
-    const Outcome o = job(dir.path(), {"--list-id", "0123abcd", "--hand-back", "back.json", "run 7", "0", "0", c.digit});
+    const Outcome o =
+        job(dir.path(), {"--list-id", "0123abcd", "--hand-back", "back.json", "run 7", "0", "0", c.digit});
     SCOPED_TRACE(o.err);
     EXPECT_EQ(o.status, 8);
     EXPECT_EQ(o.out, std::string("00") + c.digit + "  failed (8)\n");
@@ -264,8 +266,7 @@ TEST_F(Job, LinkedNamesAreNotRun) {
   ASSERT_EQ(job(dir.path(), {"--list-id", "0123abcd", "run 7", "0", "0", "3"}).status, 0);
   EXPECT_TRUE(check_support::valid_json(dir, "regrid2x-check.schema.json", {read_file(run / "003.check.json")}));
   EXPECT_EQ(answer(run / "002.check.json")["diagnostic"].get<std::string>(),
-            "regrid2x: severe (24): end-of-file during read, unit 1, file " +
-                fs::canonical(run).string() + "/u  2")
+            "regrid2x: severe (24): end-of-file during read, unit 1, file " + fs::canonical(run).string() + "/u  2")
       << "the state's own folder named, not the private one";
   EXPECT_EQ(private_folders(run), std::vector<std::string>{});
 }
@@ -277,17 +278,15 @@ TEST_F(Job, AnInterruptLeavesTheOldFineFiles) {
   ASSERT_EQ(job(dir.path(), {"run 7", "0", "0", "1"}).status, 0);
   const std::string old = read_file(run / "f  1hr");
   fs::create_directories(dir / "bin");
-  write_file(dir / "bin/regrid2x",
-             "#!/bin/sh\nhead -c 1000 'f  1' > 'f  1hr'\necho $$ > \"$MARK\"\nexec sleep 60\n");
+  write_file(dir / "bin/regrid2x", "#!/bin/sh\nhead -c 1000 'f  1' > 'f  1hr'\necho $$ > \"$MARK\"\nexec sleep 60\n");
   fs::permissions(dir / "bin/regrid2x", fs::perms::owner_all);
-  const Outcome o = run_in(
-      dir.path(),
-      {"/bin/sh", "-c",
-       "MARK=$PWD/mark PATH=$PWD/bin:" REGRID2X_BUILD_DIR ":/usr/bin:/bin; export MARK PATH\n"
-       "'" REGRID2X_JOB_EXE "' 'run 7' 0 0 1 > /dev/null & job=$!\n"
-       "n=0; while [ ! -s mark ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n + 1)); done\n"
-       "kill -TERM $job; wait $job; s=$?; kill $(cat mark); exit $s"},
-      std::nullopt);
+  const Outcome o = run_in(dir.path(),
+                           {"/bin/sh", "-c",
+                            "MARK=$PWD/mark PATH=$PWD/bin:" REGRID2X_BUILD_DIR ":/usr/bin:/bin; export MARK PATH\n"
+                            "'" REGRID2X_JOB_EXE "' 'run 7' 0 0 1 > /dev/null & job=$!\n"
+                            "n=0; while [ ! -s mark ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n + 1)); done\n"
+                            "kill -TERM $job; wait $job; s=$?; kill $(cat mark); exit $s"},
+                           std::nullopt);
   EXPECT_EQ(o.status, 128 + SIGTERM) << o.err;
   EXPECT_TRUE(read_file(run / "f  1hr") == old) << "a fine file cut short over the whole one";
   EXPECT_EQ(private_folders(run), std::vector<std::string>{});

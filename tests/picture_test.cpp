@@ -234,8 +234,8 @@ TEST(Picture, UnwritablePathIsReportedAndTheReportStillRight) {
     std::string why;
   } cases[] = {{(dir / "no" / "such" / "folder.png").string(), "No such file or directory"},
                {"u123hr", "its name is a state file's; nothing was written"},  // before anything is read
-               {"/dev/full", "No space left on device"},    // and no line of libpng's own
-               {"fifo.png", "No such device or address"}};  // nobody reads it: no wait for ever
+               {"/dev/full", "No space left on device"},                       // and no line of libpng's own
+               {"fifo.png", "No such device or address"}};                     // nobody reads it: no wait for ever
   ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
   Launch bounded;
   bounded.timeout_seconds = 20;

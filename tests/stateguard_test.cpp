@@ -17,8 +17,8 @@ namespace {
 using namespace testing_support;
 
 TEST(StateFileName, EveryDigitsCoarseOrFine) {
-  for (const char* taken : {"f123", "u123", "w123", "f123hr", "f12", "f1 3", "f12 hr", "f", "u", "f   hr", "f1*3",
-                            "w*", "f  1", "u  1hr"}) {
+  for (const char* taken : {"f123", "u123", "w123", "f123hr", "f12", "f1 3", "f12 hr", "f", "u", "f   hr", "f1*3", "w*",
+                            "f  1", "u  1hr"}) {
     EXPECT_TRUE(regrid2x::is_state_file_name(taken)) << "'" << taken << "'";
   }
   for (const char* free : {"", "x", "F123", "f1234", "f123.nc", "f12 ", "f0", "f123h", "f123hrx", "fhr", "f12hr",

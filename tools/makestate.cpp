@@ -16,8 +16,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "stateid.h"
@@ -98,8 +98,8 @@ constexpr const char* help_text =
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
     const bool help = argv[1][2] == 'h';
-    const int written = help ? std::fputs(help_text, stdout)
-                             : std::printf("%s (regrid2x) %s\n", program, REGRID2X_VERSION);
+    const int written =
+        help ? std::fputs(help_text, stdout) : std::printf("%s (regrid2x) %s\n", program, REGRID2X_VERSION);
     return written < 0 || std::fflush(stdout) != 0 ? 1 : 0;
   }
   const std::string id = state_id(argc, argv, program);

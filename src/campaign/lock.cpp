@@ -18,8 +18,8 @@ CampaignLock::CampaignLock() {
   // Never through a link: the lock is the folder's own file.
   fd_ = open_retrying(lock_file, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd_ < 0) {
-    throw failure(written_status, std::string("cannot open ") + lock_file + " in the folder the campaign is run from: " +
-                                      std::strerror(errno));
+    throw failure(written_status, std::string("cannot open ") + lock_file +
+                                      " in the folder the campaign is run from: " + std::strerror(errno));
   }
   struct flock whole {};
   whole.l_type = F_WRLCK;

@@ -109,7 +109,8 @@ int run_jobs(const JobsAsked& asked) {
   (void)::unlink(asked.log.c_str());  // the progress reads this run's rows alone
   const SignalsHandedOn handed_on;
   int error = 0;
-  const pid_t child = start_with_files(asked.parallel, parallel_arguments(asked), asked.list, said_file, error, asked.rerun);
+  const pid_t child =
+      start_with_files(asked.parallel, parallel_arguments(asked), asked.list, said_file, error, asked.rerun);
   if (child < 0) {
     throw failure(written_status, "cannot start GNU parallel (" + asked.parallel + ") with its list " + asked.list +
                                       " and " + said_file + ": " + std::strerror(error));

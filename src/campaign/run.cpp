@@ -141,8 +141,7 @@ struct Ran {
 Ran ran(const CampaignOptions& o, const std::string& parallel, const std::string& job, const char* list,
         const char* log, std::size_t states, bool check_only, bool netcdf, const std::string& id, bool rerun) {
   const HandedBack handed_back;
-  const int status =
-      run_jobs({parallel, job, list, states, log, o.jobs, o.timeout, check_only, netcdf, id, rerun});
+  const int status = run_jobs({parallel, job, list, states, log, o.jobs, o.timeout, check_only, netcdf, id, rerun});
   // parallel's status is the number of jobs that failed, up to 101; 255 or
   // a signal is its own end, and the states it did not run have no answer.
   if (status > 101)
@@ -178,8 +177,8 @@ int rerun(const CampaignOptions& o) {
   const std::string parallel = gnu_parallel(folders_of(again));
   const std::string job = job_and_its_tools(before.check_only, folders_of(again));
   write_kept(rerun_list_file, nul_list(again));
-  const Ran r = ran(o, parallel, job, rerun_list_file, rerun_log_file, again.size(), before.check_only, before.netcdf,
-                    id, true);
+  const Ran r =
+      ran(o, parallel, job, rerun_list_file, rerun_log_file, again.size(), before.check_only, before.netcdf, id, true);
   return summed(summed_again(before, r.answers, r.rows), states, before.check_only, before.netcdf);
 }
 

@@ -37,13 +37,11 @@ Summary summed_up(const std::vector<ListedState>& states, const std::vector<std:
   return s;
 }
 
-Summary summed_again(Summary before, const std::vector<std::optional<json>>& answers,
-                     const std::vector<JobRow>& rows) {
+Summary summed_again(Summary before, const std::vector<std::optional<json>>& answers, const std::vector<JobRow>& rows) {
   const std::vector<FailedState> again = std::move(before.failed);
   before.failed.clear();
   for (std::size_t n = 0; n < again.size(); ++n) {
-    count(before, again[n].index, n < answers.size() ? answers[n] : std::nullopt,
-          n < rows.size() ? rows[n] : JobRow());
+    count(before, again[n].index, n < answers.size() ? answers[n] : std::nullopt, n < rows.size() ? rows[n] : JobRow());
   }
   return before;
 }

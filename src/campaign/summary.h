@@ -37,8 +37,7 @@ Summary summed_up(const std::vector<ListedState>& states, const std::vector<std:
 // A summary whose failed states ran again: each counted anew by its answer
 // and row of the rerun (answers[i] and rows[i] for before.failed[i]), the
 // other states as they were.
-Summary summed_again(Summary before, const std::vector<std::optional<json>>& answers,
-                     const std::vector<JobRow>& rows);
+Summary summed_again(Summary before, const std::vector<std::optional<json>>& answers, const std::vector<JobRow>& rows);
 
 // The states' own answer files, as after a Slurm job array: each answer
 // that carries the identity of the list, the others none, whatever their

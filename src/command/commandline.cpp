@@ -3,8 +3,8 @@
 #include <getopt.h>
 
 #include "base/fail.h"
-#include "report/failure.h"
 #include "io/reader/entrybuilder.h"
+#include "report/failure.h"
 
 namespace regrid2x {
 namespace {

@@ -52,7 +52,9 @@ JobCommand parse_job_command(int argc, char** argv) {
       "any other status is that of the first state that failed, in name order (1 a fine file that differs, "
       "regrid2x's own for a coarse file, 24 a coarse file of a state given by its digits that is missing, 128 + N "
       "for a step killed by signal N); 2, 6, 7 and 127 come before anything is written.",
-      {switch_option("check-only", o.check_only), switch_option("netcdf", o.netcdf), switch_option("list", o.list),
+      {switch_option("check-only", o.check_only),
+       switch_option("netcdf", o.netcdf),
+       switch_option("list", o.list),
        {"list-id", true, [&](const char* v) { return take_list_id(v, o.list_id); }},
        file_option("hand-back", o.hand_back)},
       1,

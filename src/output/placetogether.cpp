@@ -15,9 +15,8 @@ namespace {
 enum class Placed { Exchanged, Taken };
 
 bool undo(int from_dir, int to_dir, const std::string& name, Placed how) {
-  return how == Placed::Exchanged
-             ? ::renameat2(from_dir, name.c_str(), to_dir, name.c_str(), RENAME_EXCHANGE) == 0
-             : ::renameat2(to_dir, name.c_str(), from_dir, name.c_str(), RENAME_NOREPLACE) == 0;
+  return how == Placed::Exchanged ? ::renameat2(from_dir, name.c_str(), to_dir, name.c_str(), RENAME_EXCHANGE) == 0
+                                  : ::renameat2(to_dir, name.c_str(), from_dir, name.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 }  // namespace

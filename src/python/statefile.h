@@ -8,8 +8,8 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <mutex>

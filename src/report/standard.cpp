@@ -25,5 +25,4 @@ void print(const std::string& text) {
 
 bool standard_output_failed() { return output_failed; }
 
-
 }  // namespace regrid2x
