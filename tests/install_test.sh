@@ -12,7 +12,9 @@ rm -rf "$scratch"
 mkdir -p "$scratch/state"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 PATH="$scratch/prefix/bin:$PATH"
-export PATH
+# GNU parallel keeps its own files in the scratch folder, not in HOME.
+PARALLEL_HOME="$scratch/parallel-home"
+export PATH PARALLEL_HOME
 cd "$scratch/state"
 regrid2x-makestate 1 2 3  # the installed one
 printf '1\n2\n3\n' | regrid2x >/dev/null

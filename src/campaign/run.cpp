@@ -126,7 +126,7 @@ ListIdentity list_identity() {
 
 // The list and its new identity, with the jobs' options, written.
 std::string listed(const std::vector<ListedState>& states, bool check_only, bool netcdf) {
-  const std::string id = new_list_id();
+  std::string id = new_list_id();
   write_kept(list_file, nul_list(states));
   write_kept(id_file, id + (check_only ? " --check-only" : "") + (netcdf ? " --netcdf" : "") + "\n");
   return id;

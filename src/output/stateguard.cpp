@@ -36,7 +36,7 @@ std::vector<std::string> chain_of_links(const std::string& path) {
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) break;
     std::string next(target, static_cast<std::size_t>(n));
     // A relative target is taken from the folder that holds the link.
-    if (next.front() != '/' && at.find('/') != std::string::npos) next = at.substr(0, at.rfind('/') + 1) + next;
+    if (next.front() != '/' && at.find('/') != std::string::npos) next.insert(0, at, 0, at.rfind('/') + 1);
     chain.push_back(std::move(next));
   }
   return chain;
@@ -49,7 +49,7 @@ std::string state_file_linked(const std::string& folder, const struct stat& st) 
   if (!dir) return {};
   while (const dirent* entry = ::readdir(dir.get())) {
     if (!is_state_file_name(entry->d_name)) continue;
-    const std::string name = folder + "/" + entry->d_name;
+    std::string name = folder + "/" + entry->d_name;
     struct stat other;
     if (::stat(name.c_str(), &other) == 0 && same_file(st, other)) return name;
   }
