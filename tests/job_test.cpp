@@ -248,6 +248,8 @@ TEST_F(Job, LinkedNamesAreNotRun) {
     SCOPED_TRACE(o.err);
     EXPECT_EQ(o.status, 8);
     EXPECT_EQ(o.out, std::string("00") + c.digit + "  failed (8)\n");
+    EXPECT_NE(o.err.find("regrid2x-job: not run: run 7/" + std::string(c.link) + "; nothing was written\n"),
+              std::string::npos);
     const nlohmann::json back = answer(dir / "back.json");
     EXPECT_EQ(back["status"], 8);
     EXPECT_NE(back["not_run"].get<std::string>().find(c.link), std::string::npos) << back.dump();

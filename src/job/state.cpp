@@ -208,6 +208,7 @@ int run_state(const JobOptions& o, const FolderState& s, const std::string& regr
     // link leads, another state's file perhaps.
     status = not_run_status;
     object = not_run_object(link);
+    Reporter::say(failure(not_run_status, "not run: " + link + "; nothing was written"));
   } else {
     // Never an answer, or a copy, of an earlier run.
     (void)::unlink(answer.c_str());
