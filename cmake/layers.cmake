@@ -47,7 +47,7 @@
 #                       (the tool's but regrid; report output digest netcdf,
 #                        and the rooms check diff export restart)
 
-set(REGRID2X_LAYER_SOURCES_base fail.cpp folder.cpp fpmode.cpp interrupt.cpp posix.cpp shellword.cpp statefilename.cpp stdstreams.cpp)
+set(REGRID2X_LAYER_SOURCES_base fail.cpp folder.cpp fpmode.cpp interrupt.cpp posix.cpp shellword.cpp stateid.cpp stdstreams.cpp)
 set(REGRID2X_LAYER_SOURCES_fields fields.cpp statefiles.cpp)
 set(REGRID2X_LAYER_SOURCES_numbers convert.cpp decimal.cpp exact.cpp scitext.cpp)
 set(REGRID2X_LAYER_SOURCES_io files/nameguard.cpp files/openfile.cpp

@@ -8,24 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "base/statefilename.h"
 #include "support/checkrun.h"
 #include "support/runner.h"
 
 namespace {
 
 using namespace testing_support;
-
-TEST(StateFileName, EveryDigitsCoarseOrFine) {
-  for (const char* taken : {"f123", "u123", "w123", "f123hr", "f12", "f1 3", "f12 hr", "f", "u", "f   hr", "f1*3", "w*",
-                            "f  1", "u  1hr"}) {
-    EXPECT_TRUE(regrid2x::is_state_file_name(taken)) << "'" << taken << "'";
-  }
-  for (const char* free : {"", "x", "F123", "f1234", "f123.nc", "f12 ", "f0", "f123h", "f123hrx", "fhr", "f12hr",
-                           "state.nc", "g123", "f1 3 ", "f123 hr"}) {
-    EXPECT_FALSE(regrid2x::is_state_file_name(free)) << "'" << free << "'";
-  }
-}
 
 // The folder as it stands: each entry's kind and bytes.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/stateid.h"
+
 // "123" for 1 2 3, "1 3" for 1 0 3, "1" for 1 0 0; a usage error says so
 // and exits with 2.
 inline std::string state_id(int argc, char** argv, const char* program) {
@@ -14,15 +16,14 @@ inline std::string state_id(int argc, char** argv, const char* program) {
     std::fprintf(stderr, "%s: usage: %s N1 N2 N3   (digits 0..9; 0 gives a blank)\n", program, program);
     std::exit(2);
   }
-  std::string id;
+  regrid2x::StateId state;
   for (int a = 1; a <= 3; ++a) {
     const std::string d = argv[a];
     if (d.size() != 1 || d[0] < '0' || d[0] > '9') {
       std::fprintf(stderr, "%s: %s is not a digit 0..9\n", program, argv[a]);
       std::exit(2);
     }
-    id += d[0] == '0' ? ' ' : d[0];
+    state.digits[static_cast<std::size_t>(a - 1)] = d[0] - '0';
   }
-  while (!id.empty() && id.back() == ' ') id.pop_back();
-  return id;
+  return state.characters();
 }

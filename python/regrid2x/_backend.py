@@ -261,8 +261,8 @@ def dataset_of(store, digits, drop_variables=None, decoders=None):
 
 
 def _with_state_coordinates(ds, digits):
-    number = digits[0] * 100 + digits[1] * 10 + digits[2]
-    name = "".join(" " if d == 0 else str(d) for d in digits).rstrip(" ")
+    number = _core.state_number(digits)
+    name = _core.state_characters(digits)
     return ds.assign_coords(
         {
             _names["states_dimension"]: xr.Variable((), np.int32(number), {"long_name": _names["state_long_name"]}),

@@ -65,8 +65,7 @@ def _digits_of(ds):
     file; None when it gives neither."""
     state = ds.coords.get(_names["states_dimension"])
     if state is not None and state.ndim == 0 and np.issubdtype(state.dtype, np.integer) and 0 <= int(state) <= 999:
-        number = int(state)
-        return (number // 100, number // 10 % 10, number % 10)
+        return tuple(_core.state_of_number(int(state)))
     coarse_f_file = _names["file_attributes"][0][0]
     named = _core.state_of_name(str(ds.attrs.get(coarse_f_file, "")))
     return named[0] if named is not None else None

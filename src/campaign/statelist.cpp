@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/posix.h"
-#include "base/statefilename.h"
+#include "base/stateid.h"
 #include "campaign/statuses.h"
 #include "command/process.h"
 #include "report/failure.h"

@@ -50,8 +50,8 @@ CheckResult check_digits(const std::array<std::int32_t, 3>& digits, CheckedState
     if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
   }
   allocfields(s.a);
-  const StateNames coarse = name_state(digits[0], digits[1], digits[2], "");
-  const StateNames fine = name_state(digits[0], digits[1], digits[2], "hr");
+  const StateNames coarse = name_state(StateId{digits});
+  const StateNames fine = name_state(StateId{digits, Grid::Fine});
   try {
     return check_state(digits, coarse, fine, s.a, s.w_extra, s.fine, fingerprints, outputs_asked);
   } catch (const DigestFailed& failed) {
@@ -77,8 +77,8 @@ int run_check(int argc, char** argv, Reporter& reporter) {
   open_closed_standard_descriptors();
 
   const auto [N1, N2, N3] = options.digits;
-  const StateNames coarse = name_state(N1, N2, N3, "");
-  const StateNames fine = name_state(N1, N2, N3, "hr");
+  const StateNames coarse = name_state(StateId{{N1, N2, N3}});
+  const StateNames fine = name_state(StateId{{N1, N2, N3}, Grid::Fine});
   // An output never takes a state's file, nor one that is read.
   guard_output("picture", options.png, files_read(coarse, fine), output_status);
   guard_output("NetCDF file", options.netcdf, files_read(coarse, fine), output_status);

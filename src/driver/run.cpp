@@ -36,7 +36,7 @@ int run() {
   read_coarse_state(coarse, a);
   regrid_state(a);
 
-  const StateNames fine = name_state(N1, N2, N3, "hr");
+  const StateNames fine = name_state(N1, N2, N3, fine_suffix);
   refuse_inputs_as_outputs(coarse.F, coarse.U, coarse.W, fine.F, fine.U, fine.W);
   refuse_one_file_for_two_fine_names(fine.F, fine.U, fine.W);
   write_fine_state(fine, a);

@@ -10,18 +10,16 @@
 
 namespace regrid2x {
 
-std::string state_characters(const NameField& name) {
-  std::string s(name.field().substr(1, 3));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::string_view suffix) {
   StateNames names;
   names.F = makename('f', N1, N2, N3, suffix);
   names.U = makename('u', N1, N2, N3, suffix);
   names.W = makename('w', N1, N2, N3, suffix);
   return names;
+}
+
+StateNames name_state(const StateId& state) {
+  return name_state(state.digits[0], state.digits[1], state.digits[2], state.fine() ? fine_suffix : "");
 }
 
 void read_coarse_state(const StateNames& coarse, Fields& a, OpenFor purpose, const std::array<ByteTap*, 3>& taps,

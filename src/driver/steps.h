@@ -12,6 +12,7 @@
 #include "base/namefield.h"
 #include "fields/fields.h"
 #include "io/files/openfile.h"
+#include "base/stateid.h"
 #include "io/reader/filesource.h"
 
 namespace regrid2x {
@@ -21,12 +22,10 @@ struct StateNames {
   NameField F, U, W;
 };
 
-// The three characters that a state's digits give its names ("123",
-// "1 3"), trailing blanks dropped, from one of its names.
-std::string state_characters(const NameField& name);
-
 // makename for f, u and w in that order (each warning as it is formed).
 StateNames name_state(std::int32_t N1, std::int32_t N2, std::int32_t N3, std::string_view suffix);
+// The same for a state on its grid (its digits 0..9: no warning).
+StateNames name_state(const StateId& state);
 
 // The coarse files into the interiors of the coarse fields; opened as a run
 // opens them, or for inspection (nothing created, nothing written).  A file

@@ -106,7 +106,7 @@ FileContent several_states_content(const std::string& path, bool fine, const std
   const std::size_t file_length = fine ? 6 : 4;  // f123hr, f123
   std::string listed;
   for (const NamedState& s : states)
-    listed += std::string(listed.empty() ? "" : ", ") + "\"" + state_characters(s.names.F) + "\"";
+    listed += std::string(listed.empty() ? "" : ", ") + "\"" + StateId{s.digits}.characters() + "\"";
   return [&states, &a, path, fine, maker, file_length, listed](int nc, NetcdfFormat written_as, bool with_values) {
     int along;
     // The states along the record dimension, each a step to CDO and a
@@ -148,7 +148,7 @@ FileContent several_states_content(const std::string& path, bool fine, const std
       const int number = s.digits[0] * 100 + s.digits[1] * 10 + s.digits[2];
       const std::size_t at[1] = {row}, one[1] = {1};
       require_ok(netcdf_library().put_vara_int(nc, digits, at, one, &number));
-      put_text_row(nc, names, row, 3, state_characters(s.names.F));
+      put_text_row(nc, names, row, 3, StateId{s.digits}.characters());
       const std::array<std::string, 3> sha256 = read_saved_state(s, fine, a, w_extra);
       const std::array<std::string, 3> files = s.files();
       for (std::size_t n = 0; n < files.size(); ++n) {
@@ -172,7 +172,7 @@ FileContent one_state_content(const std::string& path, bool fine, const NamedSta
     const std::vector<FieldVariable> fields = define_fields(nc, fine, axes, written_as, [&](std::size_t n) {
       return Attributes{{source_file_attribute, files[n]}};
     });
-    put_globals(nc, path, "State \"" + state_characters(state.names.F) + "\"", fine, {state}, maker);
+    put_globals(nc, path, "State \"" + StateId{state.digits}.characters() + "\"", fine, {state}, maker);
     for (std::size_t n = 0; n < files.size(); ++n) {
       put_text(nc, NC_GLOBAL, role_file(role_of(fine, n)).c_str(), files[n]);
       put_text(nc, NC_GLOBAL, role_sha256(role_of(fine, n)).c_str(), sha256[n]);

@@ -46,7 +46,7 @@ int run_export(int argc, char** argv, Reporter& /*reporter*/) {
   std::vector<NamedState> states;
   std::vector<std::string> read;
   for (const auto& [N1, N2, N3] : o.states) {
-    states.push_back({{N1, N2, N3}, name_state(N1, N2, N3, o.fine ? "hr" : "")});
+    states.push_back({{N1, N2, N3}, name_state(StateId{{N1, N2, N3}, o.fine ? Grid::Fine : Grid::Coarse})});
     const StateNames& names = states.back().names;
     for (const NameField* n : {&names.F, &names.U, &names.W}) read.push_back(n->filename());
   }

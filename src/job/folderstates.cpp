@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "driver/makename.h"
+#include "base/stateid.h"
 
 namespace regrid2x::job {
 namespace {
@@ -14,28 +14,15 @@ bool by_name(const FolderState& a, const FolderState& b) { return a.f_name < b.f
 
 }  // namespace
 
-std::string FolderState::id() const {
-  std::string s;
-  for (const std::int32_t d : digits) s += static_cast<char>('0' + d);
-  return s;
-}
+std::string FolderState::id() const { return StateId{digits}.id(); }
 
 std::optional<std::array<std::int32_t, 3>> digits_of_name(std::string_view name, bool& outside) {
-  outside = false;
-  if (name.empty() || name.front() != 'f' || name.size() > 4) return std::nullopt;
-  const std::string_view chars = name.substr(1);
-  if (!chars.empty() && chars.back() == ' ') return std::nullopt;  // the naming drops trailing blanks
-  std::array<std::int32_t, 3> digits{};
-  for (std::size_t n = 0; n < chars.size(); ++n) {
-    const char c = chars[n];
-    if (c == '*') {
-      outside = true;
-      return std::nullopt;
-    }
-    if (c != ' ' && (c < '1' || c > '9')) return std::nullopt;
-    digits[n] = c == ' ' ? 0 : c - '0';
-  }
-  return digits;
+  const std::optional<StateFileName> named = read_state_file_name(name);
+  // A coarse F file's name with a * (a digit outside 0..9) is no state's,
+  // and is said.
+  outside = !named && name.size() <= 4 && is_state_file_name(name) && name.front() == 'f';
+  if (!named || named->letter != 'f' || named->state.fine()) return std::nullopt;
+  return named->state.digits;
 }
 
 bool list_folder(const std::string& folder, FolderListing& listing) {
@@ -60,7 +47,7 @@ bool list_folder(const std::string& folder, FolderListing& listing) {
 std::vector<FolderState> states_of(const std::vector<std::array<std::int32_t, 3>>& digits) {
   std::vector<FolderState> states;
   states.reserve(digits.size());
-  for (const auto& [N1, N2, N3] : digits) states.push_back({{N1, N2, N3}, makename('f', N1, N2, N3, "").filename()});
+  for (const std::array<std::int32_t, 3>& d : digits) states.push_back({d, StateId{d}.file_name('f')});
   std::sort(states.begin(), states.end(), by_name);
   // A state given twice is run once.
   const auto same = [](const FolderState& a, const FolderState& b) { return a.f_name == b.f_name; };

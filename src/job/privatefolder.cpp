@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/posix.h"
-#include "base/statefilename.h"
+#include "base/stateid.h"
 #include "driver/steps.h"
 #include "output/endingsignals.h"
 #include "output/placetogether.h"
@@ -19,8 +19,8 @@
 namespace regrid2x::job {
 
 PrivateFolder::PrivateFolder(const std::string& folder, const FolderState& s, bool netcdf) : folder_(folder) {
-  const StateNames coarse = name_state(s.digits[0], s.digits[1], s.digits[2], "");
-  const StateNames fine = name_state(s.digits[0], s.digits[1], s.digits[2], "hr");
+  const StateNames coarse = name_state(StateId{s.digits});
+  const StateNames fine = name_state(StateId{s.digits, Grid::Fine});
   for (const NameField* n : {&coarse.F, &coarse.U, &coarse.W}) coarse_.push_back(n->filename());
   for (const NameField* n : {&fine.F, &fine.U, &fine.W}) fine_.push_back(n->filename());
   if (netcdf) fine_.push_back(s.id() + ".nc");

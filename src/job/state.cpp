@@ -49,7 +49,7 @@ bool whole_answer(const Ran& checked) {
 // The first of a state's coarse files that is missing: regrid2x would make
 // it empty, and the folder would then seem to hold the state.
 std::string missing_coarse_file(const std::string& folder, const FolderState& s) {
-  const StateNames names = name_state(s.digits[0], s.digits[1], s.digits[2], "");
+  const StateNames names = name_state(StateId{s.digits});
   for (const NameField* name : {&names.F, &names.U, &names.W}) {
     std::string path = folder + "/" + name->filename();
     struct stat st;
@@ -90,7 +90,7 @@ std::string said(const std::string& errors) {
 std::string linked_name(const JobOptions& o, const FolderState& s, const std::string& answer) {
   std::vector<std::string> written;
   if (!o.check_only) {
-    const StateNames fine = name_state(s.digits[0], s.digits[1], s.digits[2], "hr");
+    const StateNames fine = name_state(StateId{s.digits, Grid::Fine});
     for (const NameField* n : {&fine.F, &fine.U, &fine.W}) written.push_back(o.folder + "/" + n->filename());
   }
   written.push_back(answer);

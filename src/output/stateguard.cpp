@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "base/posix.h"
-#include "base/statefilename.h"
+#include "base/stateid.h"
 #include "io/files/nameguard.h"
 #include "output/outputfile.h"
 #include "report/failure.h"

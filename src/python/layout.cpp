@@ -1,6 +1,6 @@
 #include "python/layout.h"
 
-#include "driver/makename.h"
+#include "base/stateid.h"
 #include "driver/steps.h"
 #include "export/exportfile.h"
 #include "fields/fields.h"
@@ -11,28 +11,21 @@
 namespace regrid2x::python {
 namespace {
 
-const char* suffix_of(bool fine) { return fine ? "hr" : ""; }
+StateId state_of(const Digits& digits, bool fine) { return {digits, fine ? Grid::Fine : Grid::Coarse}; }
 
 }  // namespace
 
 std::optional<NamedBy> state_of_f_name(const std::string& name) {
-  for (const bool fine : {false, true}) {
-    for (std::int32_t n = 0; n < 1000; ++n) {
-      const Digits d = {n / 100, n / 10 % 10, n % 10};
-      if (makename('f', d[0], d[1], d[2], suffix_of(fine)).filename() == name) return NamedBy{d, fine};
-    }
-  }
-  return std::nullopt;
+  const std::optional<StateFileName> named = read_state_file_name(name);
+  if (!named || named->letter != 'f') return std::nullopt;
+  return NamedBy{named->state.digits, named->state.fine()};
 }
 
-std::array<std::string, 3> file_names(const Digits& digits, bool fine) {
-  const StateNames names = name_state(digits[0], digits[1], digits[2], suffix_of(fine));
-  return {names.F.filename(), names.U.filename(), names.W.filename()};
-}
+std::array<std::string, 3> file_names(const Digits& digits, bool fine) { return state_of(digits, fine).file_names(); }
 
 std::string export_image(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
                          const std::string& command, const std::string& f_path) {
-  const exporter::NamedState state{digits, name_state(digits[0], digits[1], digits[2], suffix_of(fine))};
+  const exporter::NamedState state{digits, name_state(state_of(digits, fine))};
   Fields zero;
   allocfields(zero);
   makegrids(zero.X, zero.Z, zero.X_U, zero.Z_W, zero.X2, zero.Z2, zero.X_U2, zero.Z_W2);
@@ -47,7 +40,7 @@ std::string export_image(const Digits& digits, bool fine, const std::array<std::
 
 TextAttributes export_attributes(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
                                  const std::string& command, const std::string& f_path) {
-  const exporter::NamedState state{digits, name_state(digits[0], digits[1], digits[2], suffix_of(fine))};
+  const exporter::NamedState state{digits, name_state(state_of(digits, fine))};
   // The definitions alone use no values.
   const Fields none;
   const FieldArray no_w_extra;
@@ -63,7 +56,7 @@ TextAttributes series_attributes(const std::vector<Digits>& states, bool fine, c
                                  const std::string& path) {
   std::vector<exporter::NamedState> named;
   named.reserve(states.size());
-  for (const Digits& d : states) named.push_back({d, name_state(d[0], d[1], d[2], suffix_of(fine))});
+  for (const Digits& d : states) named.push_back({d, name_state(state_of(d, fine))});
   Fields none;
   TextAttributes attributes;
   const Outcome made = text_attributes_of(

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/interrupt.h"
+#include "base/stateid.h"
 #include "fields/statefiles.h"
 #include "netcdf/schema.h"
 #include "output/endingsignals.h"
@@ -325,6 +326,15 @@ PYBIND11_MODULE(_core, m) {
   m.def("state_of_name", &state_of_name, py::arg("name"),
         "The digits and grid ((N1, N2, N3), fine) of the state whose F file has this name, or None.");
   m.def("file_names", &file_names, py::arg("digits"), py::arg("fine"), "The names of a state's F, U and W files.");
+  m.def(
+      "state_number", [](const Digits& digits) { return StateId{digits}.number(); }, py::arg("digits"),
+      "N1 N2 N3 as one number: 103 for (1, 0, 3).");
+  m.def(
+      "state_of_number", [](int number) { return StateId::of_number(number).digits; }, py::arg("number"),
+      "The digits (N1, N2, N3) of a state's number 0..999.");
+  m.def(
+      "state_characters", [](const Digits& digits) { return StateId{digits}.characters(); }, py::arg("digits"),
+      "The three characters the digits give the names, trailing blanks dropped ('1 3' for (1, 0, 3)).");
   m.def("export_attributes", &attributes_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
         py::arg("f_path"),
         "The text attributes of the export's file of the state: [(variable or '', [(name, text), ...]), ...].");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/stateid.h"
 #include "base/posix.h"
 #include "fields/statefiles.h"
 #include "grid/makegrids.h"
@@ -326,9 +327,7 @@ void read_field(const NetcdfFile& f, const std::string& name, const HeldPoints& 
 // names' characters.
 std::string state_text(int number) {
   if (number < 0 || number > 999) return std::to_string(number);
-  std::string names;
-  for (const int d : {number / 100 % 10, number / 10 % 10, number % 10}) names += d == 0 ? ' ' : char('0' + d);
-  return std::to_string(number) + " ('" + names + "')";
+  return std::to_string(number) + " ('" + StateId::of_number(number).three_characters() + "')";
 }
 
 std::string states_text(const std::vector<int>& numbers) {

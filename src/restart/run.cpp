@@ -50,7 +50,7 @@ int run_restart(int argc, char** argv, Reporter& /*reporter*/) {
   // exactly, even one below the normal range.
 
   const auto [N1, N2, N3] = o.digits;
-  const StateNames state = name_state(N1, N2, N3, o.fine ? "hr" : "");
+  const StateNames state = name_state(StateId{{N1, N2, N3}, o.fine ? Grid::Fine : Grid::Coarse});
   const std::array<std::string, 3> names = {state.F.filename(), state.U.filename(), state.W.filename()};
   refuse_names(o, names, state);
 

@@ -2,11 +2,13 @@
 
 import json
 import os
+import shutil
 
 import pytest
+import xarray as xr
 
 import regrid2x
-from conftest import copy_state, run, tool
+from conftest import copy_state, make_state, run, tool
 
 
 def cli_json(*command, cwd):
@@ -53,3 +55,33 @@ def test_the_diff_is_the_diffs_json(run1, tmp_path):
         assert got == cli
     with pytest.raises(FileNotFoundError):
         regrid2x.diff(run1 / "f123", tmp_path / "f123")
+
+
+def test_every_tool_and_function_takes_and_refuses_the_same_names(tmp_path):
+    # The states f123, f12 (1 2 0) and 'f1 3' coarse, and f123hr and
+    # 'f12 hr' fine, in a folder; each name alone (run there) and with the
+    # folder in front.
+    folder = tmp_path / "run"
+    make_state(folder, (1, 2, 3), fine=True)
+    make_state(folder, (1, 2, 0), fine=True)
+    make_state(folder, (1, 0, 3))
+    taken = ["f123", "f12", "f1 3", "f123hr", "f12 hr"]
+    refused = ["fxyz", "F123", "f0", "f12 ", "f1234", "f123h"]
+    for name in refused:
+        shutil.copy(folder / "f123", folder / name)
+    for name in taken + refused:
+        for given in (name, str(folder / name)):
+            expected = name in taken
+            cli = run(tool("regrid2x-diff"), given, given, cwd=folder, check=False)
+            assert (cli.returncode != 2) == expected, (given, cli.stderr)
+            assert regrid2x.Regrid2xBackendEntrypoint().guess_can_open(given) == expected, given
+            for call in (
+                lambda: xr.open_dataset(folder / given, engine="regrid2x"),
+                lambda: regrid2x.diff(folder / given, folder / given),
+                lambda: regrid2x.open_series([folder / given]),
+            ):
+                if expected:
+                    call()
+                else:
+                    with pytest.raises(ValueError):
+                        call()

@@ -45,7 +45,7 @@ CheckResult check_state(const std::array<std::int32_t, 3>& digits, const StateNa
 
   const std::array<bool, 3> read_whole = {verdicts[0].read_whole(), verdicts[1].read_whole(), verdicts[2].read_whole()};
   CheckResult r{
-      digits, state_characters(coarse.F), {}, a, fine_state, w_extra, compute_figures(a, fine_state, read_whole), {}};
+      digits, StateId{digits}.characters(), {}, a, fine_state, w_extra, compute_figures(a, fine_state, read_whole), {}};
   for (std::size_t n = 0; n < r.files.size(); ++n) {
     const bool of_fine = n >= state_files.size();
     const std::size_t file = n % state_files.size();

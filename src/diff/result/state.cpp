@@ -13,6 +13,7 @@
 
 #include "base/fail.h"
 #include "base/posix.h"
+#include "base/stateid.h"
 #include "digest/fingerprint.h"
 #include "io/files/openfile.h"
 #include "io/reader/filesource.h"
@@ -264,31 +265,26 @@ std::string column_name(const FileColumns& f, std::size_t column) {
 bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, bool& fine, std::string& why) {
   const std::size_t slash = f_path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : f_path.substr(0, slash + 1);
-  const std::string name = f_path.substr(folder.size());
-  if (name.empty() || name[0] != 'f') {
-    why = "'" + f_path + "' is no F file of a state (f followed by its digits, and hr for a fine one)";
+  const std::optional<StateFileName> named = read_state_file_name(std::string_view(f_path).substr(folder.size()));
+  if (!named || named->letter != 'f') {
+    why = "'" + f_path +
+          "' is no F file of a state: f, three characters each a digit 1-9 or a blank (trailing blanks dropped), "
+          "then hr for a fine one (f123, 'f1 3', f123hr)";
     return false;
   }
-  fine = name.size() > 2 && name.compare(name.size() - 2, 2, "hr") == 0;
-  for (std::size_t n = 0; n < state_files.size(); ++n) paths[n] = folder + state_files[n].letter + name.substr(1);
+  fine = named->state.fine();
+  const std::array<std::string, 3> names = named->state.file_names();
+  for (std::size_t n = 0; n < names.size(); ++n) paths[n] = folder + names[n];
   return true;
 }
 
 std::array<std::string, 3> other_grid_paths(const std::array<std::string, 3>& paths, bool fine) {
   std::array<std::string, 3> other;
   for (std::size_t n = 0; n < paths.size(); ++n) {
-    // A fine name keeps its three digit characters whole ("f12 hr"); the
-    // coarse name drops their trailing blanks ("f12"), as regrid2x opens it.
-    const std::size_t slash = paths[n].rfind('/');
-    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-    if (fine) {
-      other[n] = paths[n].substr(0, paths[n].size() - 2);
-      while (other[n].size() > name_at + 1 && other[n].back() == ' ') other[n].pop_back();
-    } else {
-      other[n] = paths[n];
-      other[n].resize(std::max(other[n].size(), name_at + 4), ' ');
-      other[n] += "hr";
-    }
+    const std::size_t at = paths[n].rfind('/') + 1;  // npos + 1 is 0: no folder
+    const std::optional<StateFileName> named = read_state_file_name(std::string_view(paths[n]).substr(at));
+    other[n] = named ? paths[n].substr(0, at) + named->state.on(fine ? Grid::Coarse : Grid::Fine).file_name(named->letter)
+                     : paths[n];
   }
   return other;
 }

@@ -1,0 +1,76 @@
+// A state's identity: its digits and its grid, and all that follows from
+// them alone — the six names of its files, its number (1 0 3 is 103), the
+// three characters its names hold, the same state on the other grid — and
+// the one reading of a file's name back into a state.  Every tool and the
+// Python package name and read a state's files by this, and by nothing
+// else.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace regrid2x {
+
+// The grid a state's files hold it on: the coarse grid (512 x 128), or the
+// fine grid of twice the resolution, whose names end in "hr".
+enum class Grid { Coarse, Fine };
+
+// The suffix of a fine state's names, after its three characters.
+inline constexpr std::string_view fine_suffix = "hr";
+
+// The three files of a state, in the order the tools take them.
+inline constexpr std::array<char, 3> state_file_letters = {'f', 'u', 'w'};
+
+struct StateId {
+  std::array<std::int32_t, 3> digits{};  // each 0..9; a 0 is a blank in the names
+  Grid grid = Grid::Coarse;
+
+  bool fine() const { return grid == Grid::Fine; }
+  // N1 N2 N3 as one number: 103 for 1 0 3.
+  int number() const { return digits[0] * 100 + digits[1] * 10 + digits[2]; }
+  // The state of a number 0..999 on a grid.
+  static StateId of_number(int number, Grid grid = Grid::Coarse);
+  // "103": the digits as the job's answers name them.
+  std::string id() const;
+  // The three characters the digits give the names, a blank for a 0
+  // ("1 3" for 1 0 3, "  2" for 0 0 2), as a fine name holds them.
+  std::string three_characters() const;
+  // The same, trailing blanks dropped, as a coarse name and state_name hold
+  // them ("1 3", "1" for 1 0 0, "" for 0 0 0).
+  std::string characters() const;
+  // The name of the state's file of the letter f, u or w on its grid:
+  // "f1 3", "u1 3hr" (a fine name keeps its three characters whole).
+  std::string file_name(char letter) const;
+  // Its F, U and W files' names.
+  std::array<std::string, 3> file_names() const;
+  // The same state on the other grid.
+  StateId on(Grid other) const { return {digits, other}; }
+
+  bool operator==(const StateId&) const = default;
+};
+
+// What a file's name (its last path component, no folder) says of a state:
+// f, u or w, then three characters each a digit 1-9 or a blank, trailing
+// blanks dropped, then nothing or "hr".  None for any other name ("fxyz",
+// "F123", "f0", "f12 ").
+struct StateFileName {
+  StateId state;
+  char letter = 'f';
+};
+std::optional<StateFileName> read_state_file_name(std::string_view name);
+
+// Whether name (a last path component) is one that regrid2x could give a
+// state file: the names above, and those of a digit out of range, which
+// regrid2x writes as an asterisk ("f1*3").  No other output may take one.
+bool is_state_file_name(std::string_view name);
+
+// The start of the name of a job's private folder beside a state's files
+// (".regrid2x-job.123.XXXXXX"), where regrid2x writes the fine files before
+// they are put in place: its links to the coarse files are no state of the
+// folder's, and a campaign never walks into it.
+inline constexpr std::string_view private_folder_prefix = ".regrid2x-job.";
+
+}  // namespace regrid2x
