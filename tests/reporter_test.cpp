@@ -31,14 +31,13 @@ struct Ended {
   std::string out, err;
 };
 
-// run_companion over a run that ends as end does, with the arguments.
-Ended run(std::vector<std::string> args, CompanionRun end, FailureObject json = object) {
-  std::vector<char*> argv;
-  args.insert(args.begin(), "tool");
-  for (std::string& a : args) argv.push_back(a.data());
+using Body = int (*)(Reporter&);
+
+// The companion's frame around a run that ends as end does.
+Ended run(Body end, FailureObject json = object) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const int status = run_companion("tool", static_cast<int>(argv.size()), argv.data(), end, json);
+  const int status = run_framed("tool", {}, json, end);
   const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
   return {status, out, err};
 }
@@ -46,69 +45,42 @@ Ended run(std::vector<std::string> args, CompanionRun end, FailureObject json = 
 TEST(Reporter, EveryEndOfACompanion) {
   const struct {
     const char* why;
-    std::vector<std::string> args;
-    CompanionRun end;
+    Body end;
     int status;
     const char* out;
     const char* err;
   } cases[] = {
-      {"a status", {}, [](int, char**, Reporter&) { return 1; }, 1, "", ""},
-      {"a failure",
-       {},
-       [](int, char**, Reporter&) -> int { throw failure(3, "cannot write x: why"); },
-       3,
-       "",
-       "tool: cannot write x: why\n"},
-      {"a failure with --json: the run's reporter, not the words of its command line",
-       {"--json"},
-       [](int, char**, Reporter&) -> int { throw failure(3, "cannot write x: why"); },
-       3,
-       "",
-       "tool: cannot write x: why\n"},
+      {"a status", [](Reporter&) { return 1; }, 1, "", ""},
+      {"a failure: the run's reporter decides, plain until it is given the object",
+       [](Reporter&) -> int { throw failure(3, "cannot write x: why"); }, 3, "", "tool: cannot write x: why\n"},
       {"a usage error of a command line that asked for JSON",
-       {"--json", "--bad"},
-       [](int, char**, Reporter&) -> int {
+       [](Reporter&) -> int {
          Failure f = usage_failure("no such option");
          f.json_asked = true;
          throw f;
        },
-       2,
-       "{2:tool: no such option\n}\n",
-       "tool: no such option\nTry 'tool --help' for more information.\n"},
-      {"a usage error",
-       {},
-       [](int, char**, Reporter&) -> int { throw usage_failure("no such option"); },
-       2,
-       "",
+       2, "{2:tool: no such option\n}\n", "tool: no such option\nTry 'tool --help' for more information.\n"},
+      {"a usage error", [](Reporter&) -> int { throw usage_failure("no such option"); }, 2, "",
        "tool: no such option\nTry 'tool --help' for more information.\n"},
       {"memory, as regrid2x ends for it",
-       {"--json"},
-       [](int, char**, Reporter& r) -> int {
+       [](Reporter& r) -> int {
          r = Reporter(object);
          throw std::bad_alloc();
        },
-       41,
-       "{41:tool: severe (41): insufficient virtual memory\n}\n",
+       41, "{41:tool: severe (41): insufficient virtual memory\n}\n",
        "tool: severe (41): insufficient virtual memory\n"},
-      {"a reader's fault, regrid2x's own line",
-       {},
-       [](int, char**, Reporter&) -> int { fail(Error::EndOfFile, 1, "/data/u123"); },
-       24,
-       "",
-       "tool: severe (24): end-of-file during read, unit 1, file /data/u123\n"},
+      {"a reader's fault, regrid2x's own line", [](Reporter&) -> int { fail(Error::EndOfFile, 1, "/data/u123"); }, 24,
+       "", "tool: severe (24): end-of-file during read, unit 1, file /data/u123\n"},
       {"the object the run chose",
-       {},
-       [](int, char**, Reporter& r) -> int {
+       [](Reporter& r) -> int {
          r = Reporter(object);
          throw failure(5, "x");
        },
-       5,
-       "{5:tool: x\n}\n",
-       "tool: x\n"},
+       5, "{5:tool: x\n}\n", "tool: x\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const Ended e = run(c.args, c.end);
+    const Ended e = run(c.end);
     EXPECT_EQ(e.status, c.status);
     EXPECT_EQ(e.out, c.out);
     EXPECT_EQ(e.err, c.err);

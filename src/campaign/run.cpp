@@ -1,6 +1,5 @@
 #include "campaign/run.h"
 
-#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -207,15 +206,7 @@ int list(const CampaignOptions& o) {
 
 }  // namespace
 
-int run_campaign(int argc, char** argv, Reporter& /*reporter*/) {
-  std::signal(SIGPIPE, SIG_IGN);
-  const CampaignCommand command = parse_campaign_command(argc, argv);
-  if (command.text) {
-    print(*command.text);
-    return 0;
-  }
-  const CampaignOptions& o = command.options;
-  open_closed_standard_descriptors();
+int run_campaign(const CampaignOptions& o) {
   switch (o.mode) {
     case Mode::Run:
       return run(o);

@@ -1,12 +1,12 @@
-// The story of a run of regrid2x-campaign, from its command line to its
-// exit status.
+// The story of a run of regrid2x-campaign, from its options to its exit
+// status.
 #pragma once
 
-#include "report/reporter.h"
+#include "campaign/options.h"
 
 namespace regrid2x::campaign {
 
-// The run that the command line asks for, or its help.  Throws a Failure.
-int run_campaign(int argc, char** argv, Reporter& reporter);
+// The run that the options ask for; its status.  Throws a Failure.
+int run_campaign(const CampaignOptions& options);
 
 }  // namespace regrid2x::campaign

@@ -37,8 +37,8 @@ constexpr const char* help_text =
 
 }  // namespace
 
-CommandLine parse_command_line(int argc, char** argv) {
-  Options o;
+CheckCommand parse_check_command(int argc, char** argv) {
+  CheckOptions o;
   bool format_given = false;
   const CommandRules rules{help_text,
                            statuses,
@@ -59,16 +59,11 @@ CommandLine parse_command_line(int argc, char** argv) {
   if (asked.text) return {o, std::move(asked.text)};
   try {
     o.digits = take_digits(asked.operands.data());
-    if (format_given && o.netcdf.empty()) {
-      throw usage_failure("--netcdf-format is the format of the NetCDF file: give --netcdf FILE with it");
-    }
-    if (!o.png.empty() && !o.netcdf.empty() && one_file_for_two_outputs(o.png, o.netcdf)) {
-      throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
-    }
   } catch (Failure& failed) {
     failed.json_asked = o.json;  // a script that asked for JSON gets the failure object
     throw;
   }
+  refuse_outputs_asked_wrongly(o.png, o.netcdf, format_given, o.json);
   return {o, std::nullopt};
 }
 

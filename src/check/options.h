@@ -10,7 +10,7 @@
 
 namespace regrid2x::check {
 
-struct Options {
+struct CheckOptions {
   bool json = false;
   std::string png;     // the picture's path, or none
   std::string netcdf;  // the NetCDF copy's path, or none
@@ -18,10 +18,10 @@ struct Options {
   std::array<std::int32_t, 3> digits{};
 };
 
-using CommandLine = Command<Options>;
+using CheckCommand = Command<CheckOptions>;
 
 // regrid2x-check [--json] [--png FILE] [--netcdf FILE] [--netcdf-format 3|4]
 // N1 N2 N3, each N a digit 0..9.  Prints nothing; throws a usage error.
-CommandLine parse_command_line(int argc, char** argv);
+CheckCommand parse_check_command(int argc, char** argv);
 
 }  // namespace regrid2x::check

@@ -1,6 +1,5 @@
 #include "check/run.h"
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -61,21 +60,7 @@ CheckResult check_digits(const std::array<std::int32_t, 3>& digits, CheckedState
 
 }  // namespace
 
-int run_check(int argc, char** argv, Reporter& reporter) {
-  // A report or the help to a closed pipe, or a picture beyond a file-size
-  // limit, is a failed write, reported, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-  const CommandLine command = parse_command_line(argc, argv);
-  if (command.text) {
-    print(*command.text);
-    return 0;
-  }
-  const Options& options = command.options;
-  reporter = Reporter(options.json ? failure_json : nullptr);
-  set_flush_to_zero();  // the regrid must be regrid2x's to the bit
-  open_closed_standard_descriptors();
-
+int run_check(const CheckOptions& options) {
   const auto [N1, N2, N3] = options.digits;
   const StateNames coarse = name_state(StateId{{N1, N2, N3}});
   const StateNames fine = name_state(StateId{{N1, N2, N3}, Grid::Fine});

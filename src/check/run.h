@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "report/reporter.h"
+#include "check/options.h"
 
 namespace regrid2x::check {
 
-// The check that the command line asks for, or its help; gives the
-// reporter the JSON's failure object once --json is read.  Throws a
-// Failure.
-int run_check(int argc, char** argv, Reporter& reporter);
+// The check that the options ask for, its report and outputs; its status.
+// Throws a Failure.
+int run_check(const CheckOptions& options);
 
 // The JSON object that regrid2x-check --json prints for the state of the
 // digits in the current folder (where the package's check runs, the folder

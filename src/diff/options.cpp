@@ -61,17 +61,7 @@ DiffCommand parse_diff_command(int argc, char** argv) {
                            "too many operands: A and B name the F files of two states"};
   Asked asked = parse_command(rules, argc, argv);
   if (asked.text) return {o, std::move(asked.text)};
-  try {
-    if (o.format_given && o.netcdf.empty()) {
-      throw usage_failure("--netcdf-format is the format of the NetCDF file: give --netcdf FILE with it");
-    }
-    if (!o.png.empty() && !o.netcdf.empty() && one_file_for_two_outputs(o.png, o.netcdf)) {
-      throw usage_failure("the picture and the NetCDF file would be one file, '" + o.netcdf + "'");
-    }
-  } catch (Failure& failed) {
-    failed.json_asked = o.json;  // a script that asked for JSON gets the failure object
-    throw;
-  }
+  refuse_outputs_asked_wrongly(o.png, o.netcdf, o.format_given, o.json);
   o.a = asked.operands[0];
   o.b = asked.operands[1];
   return {o, std::nullopt};

@@ -1,7 +1,6 @@
 #include "diff/run.h"
 
 #include <array>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -77,18 +76,7 @@ int verdict_status(const DiffResult& result) {
   return result.verdict == DiffVerdict::Different ? different_status : alike_status;
 }
 
-int run_diff(int argc, char** argv, Reporter& reporter) {
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-  const DiffCommand command = parse_diff_command(argc, argv);
-  if (command.text) {
-    print(*command.text);
-    return 0;
-  }
-  const DiffOptions& o = command.options;
-  reporter = Reporter(o.json ? diff_failure_json : nullptr);
-  open_closed_standard_descriptors();
-
+int run_diff(const DiffOptions& o) {
   const ComparedStates compared = compare_asked(o, !o.png.empty() || !o.netcdf.empty());
   const DiffResult& result = compared.result;
 

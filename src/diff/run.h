@@ -6,14 +6,12 @@
 
 #include "diff/options.h"
 #include "diff/result/comparison.h"
-#include "report/reporter.h"
 
 namespace regrid2x::diff {
 
-// The comparison that the command line asks for, or its help; gives the
-// reporter the JSON's failure object once --json is read.  Throws a
-// Failure.
-int run_diff(int argc, char** argv, Reporter& reporter);
+// The comparison that the options ask for, its report and outputs; its
+// status.  Throws a Failure.
+int run_diff(const DiffOptions& options);
 
 // The comparison that the options ask for, as run_diff makes it (outputs:
 // a picture or a NetCDF file will be made of it), and the states' paths.

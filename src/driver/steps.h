@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "base/namefield.h"
+#include "base/stateid.h"
 #include "fields/fields.h"
 #include "io/files/openfile.h"
-#include "base/stateid.h"
 #include "io/reader/filesource.h"
 
 namespace regrid2x {

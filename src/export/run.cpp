@@ -1,7 +1,6 @@
 #include "export/run.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,20 +28,7 @@ Failure not_written(const std::string& path, const std::string& reason, bool lac
 
 }  // namespace
 
-int run_export(int argc, char** argv, Reporter& /*reporter*/) {
-  // A file beyond a file-size limit is a failed write, reported, not a
-  // silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-  const ExportCommand command = parse_export_command(argc, argv);
-  if (command.text) {
-    print(*command.text);
-    return 0;
-  }
-  const ExportOptions& o = command.options;
-  set_flush_to_zero();  // the values as regrid2x reads them
-  open_closed_standard_descriptors();
-
+int run_export(const ExportOptions& o) {
   std::vector<NamedState> states;
   std::vector<std::string> read;
   for (const auto& [N1, N2, N3] : o.states) {

@@ -1,12 +1,11 @@
-// The story of a run of regrid2x-export, from its command line to its exit
-// status.
+// The story of a run of regrid2x-export, from its options to its exit status.
 #pragma once
 
-#include "report/reporter.h"
+#include "export/options.h"
 
 namespace regrid2x::exporter {
 
-// The run that the command line asks for, or its help.  Throws a Failure.
-int run_export(int argc, char** argv, Reporter& reporter);
+// The run that the options ask for; its status.  Throws a Failure.
+int run_export(const ExportOptions& options);
 
 }  // namespace regrid2x::exporter

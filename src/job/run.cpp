@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -89,16 +88,7 @@ std::string tool(const char* name, const std::string& folder) {
 
 }  // namespace
 
-int run_job(int argc, char** argv, Reporter& /*reporter*/) {
-  // A state whose tool ends before reading its digits is no end of the job.
-  std::signal(SIGPIPE, SIG_IGN);
-  const JobCommand command = parse_job_command(argc, argv);
-  if (command.text) {
-    print(*command.text);
-    return 0;
-  }
-  const JobOptions& o = command.options;
-  open_closed_standard_descriptors();
+int run_job(const JobOptions& o) {
   if (o.list) {
     print(list_of(o.folders));
     return identical_status;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "base/stateid.h"
 #include "base/posix.h"
+#include "base/stateid.h"
 #include "fields/statefiles.h"
 #include "grid/makegrids.h"
 #include "netcdf/classicextent.h"

@@ -1,7 +1,6 @@
 #include "restart/run.h"
 
 #include <array>
-#include <csignal>
 #include <string>
 
 #include "base/fail.h"
@@ -34,18 +33,7 @@ void refuse_names(const RestartOptions& o, const std::array<std::string, 3>& nam
 
 }  // namespace
 
-int run_restart(int argc, char** argv, Reporter& /*reporter*/) {
-  // A file beyond a file-size limit is a failed write, reported, not a
-  // silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-  const RestartCommand command = parse_restart_command(argc, argv);
-  if (command.text) {
-    print(*command.text);
-    return 0;
-  }
-  const RestartOptions& o = command.options;
-  open_closed_standard_descriptors();
+int run_restart(const RestartOptions& o) {
   // No floating-point mode of a run: a float in the file is widened
   // exactly, even one below the normal range.
 

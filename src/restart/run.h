@@ -1,12 +1,11 @@
-// The story of a run of regrid2x-restart, from its command line to its exit
-// status.
+// The story of a run of regrid2x-restart, from its options to its exit status.
 #pragma once
 
-#include "report/reporter.h"
+#include "restart/options.h"
 
 namespace regrid2x::restart {
 
-// The run that the command line asks for, or its help.  Throws a Failure.
-int run_restart(int argc, char** argv, Reporter& reporter);
+// The run that the options ask for; its status.  Throws a Failure.
+int run_restart(const RestartOptions& options);
 
 }  // namespace regrid2x::restart

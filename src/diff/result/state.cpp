@@ -283,8 +283,9 @@ std::array<std::string, 3> other_grid_paths(const std::array<std::string, 3>& pa
   for (std::size_t n = 0; n < paths.size(); ++n) {
     const std::size_t at = paths[n].rfind('/') + 1;  // npos + 1 is 0: no folder
     const std::optional<StateFileName> named = read_state_file_name(std::string_view(paths[n]).substr(at));
-    other[n] = named ? paths[n].substr(0, at) + named->state.on(fine ? Grid::Coarse : Grid::Fine).file_name(named->letter)
-                     : paths[n];
+    other[n] = named
+                   ? paths[n].substr(0, at) + named->state.on(fine ? Grid::Coarse : Grid::Fine).file_name(named->letter)
+                   : paths[n];
   }
   return other;
 }
