@@ -10,16 +10,14 @@
 namespace regrid2x::campaign {
 
 inline constexpr int identical_status = 0;
-inline constexpr int different_status = 1;    // a state different, none failed
-inline constexpr int written_status = 3;      // the campaign's list, log or campaign.json not written
-inline constexpr int failed_status = 4;       // a state failed, timed out, was killed or left no answer
-inline constexpr int line_status = 5;         // --list: a folder's name that cannot be a line of states.txt
-inline constexpr int folder_status = 6;       // a folder, or the campaign's own files, cannot be read
-inline constexpr int no_state_status = 7;     // the folders hold no state
-inline constexpr int busy_status = 8;         // another campaign runs in the folder
-inline constexpr int report_status = 38;      // the summary line, the help or the version not written
-inline constexpr int resources_status = 41;   // memory that cannot be had
-inline constexpr int not_found_status = 127;  // GNU parallel or a tool of the jobs not on the PATH
+inline constexpr int different_status = 1;            // a state different, none failed
+inline constexpr int written_status = output_status;  // the campaign's list, log or campaign.json not written
+inline constexpr int failed_status = 4;               // a state failed, timed out, was killed or left no answer
+inline constexpr int line_status = 5;                 // --list: a folder's name that cannot be a line of states.txt
+inline constexpr int folder_status = 6;               // a folder, or the campaign's own files, cannot be read
+inline constexpr int no_state_status = 7;             // the folders hold no state
+inline constexpr int busy_status = 8;                 // another campaign runs in the folder
+inline constexpr int not_found_status = 127;          // GNU parallel or a tool of the jobs not on the PATH
 
 inline constexpr ExitStatus statuses[] = {
     {identical_status, "every state is identical to its fresh regrid"},

@@ -51,11 +51,7 @@ CheckResult check_digits(const std::array<std::int32_t, 3>& digits, CheckedState
   allocfields(s.a);
   const StateNames coarse = name_state(StateId{digits});
   const StateNames fine = name_state(StateId{digits, Grid::Fine});
-  try {
-    return check_state(digits, coarse, fine, s.a, s.w_extra, s.fine, fingerprints, outputs_asked);
-  } catch (const DigestFailed& failed) {
-    throw failure(output_status, failed.reason);
-  }
+  return check_state(digits, coarse, fine, s.a, s.w_extra, s.fine, fingerprints, outputs_asked);
 }
 
 }  // namespace
@@ -77,7 +73,7 @@ int run_check(const CheckOptions& options) {
   int status = result.identical() ? identical_status : differs_status;
   if (!options.json) print(table_text(result));
   // Each output after the report; one that fails says why on one line.
-  OutputsAfterReport outputs(status, output_status, resources_status);
+  OutputsAfterReport outputs(status);
   if (result.read_whole()) {
     outputs.write("picture", options.png, [&](const std::string& path) { return draw_picture(path, result); });
     outputs.write("NetCDF file", options.netcdf,

@@ -7,9 +7,6 @@ namespace regrid2x::check {
 
 inline constexpr int identical_status = 0;
 inline constexpr int differs_status = 1;
-inline constexpr int output_status = 3;      // a picture, a NetCDF file or a fingerprint
-inline constexpr int report_status = 38;     // regrid2x's "error during write" of standard output
-inline constexpr int resources_status = 41;  // regrid2x's "insufficient virtual memory", or no libnetcdf
 
 // A coarse file that cannot be read ends the check with regrid2x's own
 // diagnostic and status (24, 59, 64, 9, 30, 39).

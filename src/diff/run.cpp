@@ -62,11 +62,7 @@ ComparedStates compare_asked(const DiffOptions& o, bool outputs) {
   TextsDiffering texts;
   TextComparisons files;
   StateDigests digests;
-  try {
-    read_diff_states(c.a_paths, c.b_paths, a_fine, a, b, texts, files, fingerprints ? &digests : nullptr);
-  } catch (const DigestFailed& failed) {
-    throw failure(output_status, failed.reason);
-  }
+  read_diff_states(c.a_paths, c.b_paths, a_fine, a, b, texts, files, fingerprints ? &digests : nullptr);
   c.result = compare_states(a, b, texts, files, {o.a, o.b, c.a_paths, c.b_paths}, {o.abs, o.rel}, outputs,
                             fingerprints ? &digests : nullptr);
   return c;
@@ -83,7 +79,7 @@ int run_diff(const DiffOptions& o) {
   int status = verdict_status(result);
   if (!o.json) print(diff_table(result));
   // Each output after the report; one that fails says why on one line.
-  OutputsAfterReport outputs(status, output_status, resources_status);
+  OutputsAfterReport outputs(status);
   outputs.write("picture", o.png, [&](const std::string& path) { return draw_diff_picture(path, result); });
   outputs.write("NetCDF file", o.netcdf,
                 [&](const std::string& path) { return write_diff_netcdf(path, result, o.format); });

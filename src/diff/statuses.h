@@ -7,9 +7,6 @@ namespace regrid2x::diff {
 
 inline constexpr int alike_status = 0;
 inline constexpr int different_status = 1;
-inline constexpr int output_status = 3;
-inline constexpr int report_status = 38;     // regrid2x's "error during write" of standard output
-inline constexpr int resources_status = 41;  // memory, or libnetcdf, that cannot be had
 
 // A file that cannot be read whole ends the run with the status of
 // regrid2x's readers (24, 59, 64, 9, 30, 39).

@@ -3,6 +3,8 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include "report/failure.h"
+
 namespace regrid2x {
 
 namespace {
@@ -16,7 +18,7 @@ std::string libcrypto_reason() {
   return reason;
 }
 
-[[noreturn]] void digest_failed() { throw DigestFailed{"SHA-256 failed: " + libcrypto_reason()}; }
+[[noreturn]] void digest_failed() { throw failure(output_status, "SHA-256 failed: " + libcrypto_reason()); }
 
 }  // namespace
 

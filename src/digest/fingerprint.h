@@ -14,13 +14,6 @@
 
 namespace regrid2x {
 
-// libcrypto failing while it hashes: its reason ("SHA-256 failed: REASON").
-// Thrown from the fingerprint, through the reading, to the tool, which ends
-// the run with a status of its own.
-struct DigestFailed {
-  std::string reason;
-};
-
 // Whether libcrypto gives SHA-256 at all (a configuration may load no
 // provider that has it); the failure has the library's reason.
 Outcome sha256_available();
@@ -28,7 +21,9 @@ Outcome sha256_available();
 // A file's fingerprint, taken as it is read.
 class Fingerprint final : public ByteTap {
  public:
-  // Each throws a DigestFailed when libcrypto fails.
+  // Each throws the Failure "PROGRAM: SHA-256 failed: REASON", an output's
+  // status (3), when libcrypto fails while it hashes: it travels through the
+  // reading to the frame, as every failure does.
   Fingerprint();
   void take(const char* bytes, std::size_t n) override;
   // After the file's last byte: the digest as 64 lowercase hex digits, as

@@ -27,7 +27,7 @@ class FingerprintAside final : public ByteTap {
   // to the hashing thread once it has hashed the one before.
   void take(const char* bytes, std::size_t n) override;
   // After the file's last byte: waits for the hash, and gives it as
-  // Fingerprint::hex gives it, or throws its DigestFailed.
+  // Fingerprint::hex gives it, or throws its Failure.
   std::string hex();
 
  private:

@@ -22,8 +22,7 @@ namespace regrid2x::exporter {
 namespace {
 
 Failure not_written(const std::string& path, const std::string& reason, bool lacks_resources = false) {
-  return failure(lacks_resources ? resources_status : output_status,
-                 "cannot write the NetCDF file " + path + ": " + reason);
+  return failure(status_of_output(lacks_resources), "cannot write the NetCDF file " + path + ": " + reason);
 }
 
 }  // namespace
@@ -39,12 +38,7 @@ int run_export(const ExportOptions& o) {
   // The output never takes a state's file, nor one that is read.
   if (const Outcome off = off_the_states(o.file, read); !off.done()) throw not_written(o.file, off.reason());
   if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
-  Outcome written;
-  try {
-    written = write_export(o.file, o.format, o.fine, states);
-  } catch (const DigestFailed& failed) {
-    throw failure(output_status, failed.reason);
-  }
+  const Outcome written = write_export(o.file, o.format, o.fine, states);
   if (!written.done()) throw not_written(o.file, written.reason(), written.lacks_resources());
   return written_status;
 }

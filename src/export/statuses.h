@@ -6,9 +6,6 @@
 namespace regrid2x::exporter {
 
 inline constexpr int written_status = 0;
-inline constexpr int output_status = 3;   // the NetCDF file, or a fingerprint
-inline constexpr int report_status = 38;  // regrid2x's "error during write" of standard output
-inline constexpr int resources_status = 41;
 
 // A state file that cannot be read ends the export with regrid2x's own
 // diagnostic and status (24, 59, 64, 9, 30, 39).

@@ -6,13 +6,11 @@
 namespace regrid2x::job {
 
 inline constexpr int identical_status = 0;
-inline constexpr int answer_status = 3;       // a NNN.check.json that cannot be written
-inline constexpr int folder_status = 6;       // DIR missing, not a folder, or unreadable
-inline constexpr int not_run_status = 8;      // a state not run: a name it writes is a symbolic link
-inline constexpr int no_state_status = 7;     // DIR holds no state
-inline constexpr int not_found_status = 127;  // regrid2x or regrid2x-check not on the PATH
-inline constexpr int report_status = 38;      // regrid2x's "error during write" of standard output
-inline constexpr int resources_status = 41;   // memory that cannot be had
+inline constexpr int answer_status = output_status;  // a NNN.check.json that cannot be written
+inline constexpr int folder_status = 6;              // DIR missing, not a folder, or unreadable
+inline constexpr int not_run_status = 8;             // a state not run: a name it writes is a symbolic link
+inline constexpr int no_state_status = 7;            // DIR holds no state
+inline constexpr int not_found_status = 127;         // regrid2x or regrid2x-check not on the PATH
 // A coarse file of a state given by its digits that is missing: the status
 // regrid2x ends with for a coarse file it cannot read.
 inline constexpr int missing_file_status = 24;

@@ -12,7 +12,7 @@ void OutputsAfterReport::write(const char* what, const std::string& path,
   if (path.empty()) return;
   const Outcome outcome = make(path);
   if (outcome.done()) return;
-  const int ended = outcome.lacks_resources() ? resources_status_ : output_status_;
+  const int ended = status_of_output(outcome.lacks_resources());
   const Failure failed = failure(ended, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
   Reporter::say(failed);
   diagnostic_ += failed.diagnostic;

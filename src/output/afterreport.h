@@ -11,10 +11,8 @@ namespace regrid2x {
 
 class OutputsAfterReport {
  public:
-  // The run's status so far, and the tool's statuses of an output that
-  // cannot be written and of memory or a library that cannot be had.
-  OutputsAfterReport(int status, int output_status, int resources_status)
-      : status_(status), output_status_(output_status), resources_status_(resources_status) {}
+  // The run's status so far.
+  explicit OutputsAfterReport(int status) : status_(status) {}
 
   // The output at path (none when path is empty), made by make(path): when it
   // cannot be, its failure is said on one line ("cannot write the WHAT
@@ -28,7 +26,6 @@ class OutputsAfterReport {
 
  private:
   int status_;
-  int output_status_, resources_status_;
   std::string diagnostic_;
 };
 

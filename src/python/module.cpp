@@ -111,13 +111,13 @@ void translate(std::exception_ptr thrown) {
     }
   } catch (const NotDone& not_done) {
     try {
-      raise_state_error(not_done.reason, not_done.lacks_resources ? 41 : 3);
+      raise_state_error(not_done.reason, status_of_output(not_done.lacks_resources));
     } catch (py::error_already_set& raised) {
       raised.restore();
     }
   } catch (const std::bad_alloc&) {
     try {
-      raise_state_error(regrid2x_failure(Error::NoMemory).diagnostic, static_cast<int>(Error::NoMemory));
+      raise_state_error(regrid2x_failure(Error::NoMemory).diagnostic, resources_status);
     } catch (py::error_already_set& raised) {
       raised.restore();
     }
@@ -128,7 +128,7 @@ void translate(std::exception_ptr thrown) {
       throw;
     }
     try {
-      raise_state_error(regrid2x_failure(Error::NoMemory).diagnostic, static_cast<int>(Error::NoMemory));
+      raise_state_error(regrid2x_failure(Error::NoMemory).diagnostic, resources_status);
     } catch (py::error_already_set& raised) {
       raised.restore();
     }

@@ -10,9 +10,22 @@
 #include <string>
 #include <string_view>
 
+#include "base/fail.h"
+
 namespace regrid2x {
 
+// The statuses every companion shares, declared here alone; each tool's
+// table adds its own.
 inline constexpr int usage_status = 2;
+inline constexpr int output_status = 3;  // an output that cannot be written (a picture, a NetCDF file, a state's)
+// regrid2x's "error during write" of standard output (38).
+inline constexpr int report_status = static_cast<int>(Error::WriteError);
+// regrid2x's "insufficient virtual memory" (41), or a library not had.
+inline constexpr int resources_status = static_cast<int>(Error::NoMemory);
+
+// The status of an output that could not be made: 41 where it lacked
+// memory or a library, 3 otherwise.
+inline int status_of_output(bool lacks_resources) { return lacks_resources ? resources_status : output_status; }
 
 struct Failure {
   int status = 0;

@@ -6,11 +6,8 @@
 namespace regrid2x::restart {
 
 inline constexpr int written_status = 0;
-inline constexpr int output_status = 3;
 inline constexpr int input_status = 4;
 inline constexpr int exists_status = 5;
-inline constexpr int report_status = 38;  // regrid2x's "error during write" of standard output
-inline constexpr int resources_status = 41;
 
 inline constexpr ExitStatus statuses[] = {
     {written_status, "the files are written"},
