@@ -5,6 +5,8 @@ import os
 
 import numpy as np
 
+from . import _core
+
 
 def path_argument(path, what):
     """path as a str: a str, bytes or os.PathLike."""
@@ -25,10 +27,12 @@ def digits_argument(digits):
     for d in digits:
         if isinstance(d, (bool, np.bool_)) or not isinstance(d, (int, np.integer)):
             raise TypeError(f"a state's digits are integers, not {d!r}")
-        if not 0 <= d <= 9:
-            raise ValueError(f"a state's digits are 0 to 9, not {d}")
         checked.append(int(d))
-    return tuple(checked)
+    checked = tuple(checked)
+    if not all(-(2**31) <= d < 2**31 for d in checked):
+        raise ValueError(f"a state's digits are 0 to 9, not {checked}")
+    _core.state_number(checked)  # the state's own rule: each 0 to 9
+    return checked
 
 
 def flag_argument(value, what):

@@ -2,7 +2,6 @@
 regrid2x-diff's own code."""
 
 import json
-import math
 
 import numpy as np
 
@@ -27,12 +26,10 @@ def check(folder, digits):
 
 
 def _tolerance(value, what):
+    """A number, as a float: the diff's own code holds it to its rule."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
         raise TypeError(f"{what} is a number, not {value!r}")
-    value = float(value)
-    if not math.isfinite(value) or value < 0:
-        raise ValueError(f"{what} is a tolerance of zero or more, not {value}")
-    return value
+    return float(value)
 
 
 def diff(a, b, abs=0, rel=0):

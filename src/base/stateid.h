@@ -26,6 +26,11 @@ inline constexpr std::array<char, 3> state_file_letters = {'f', 'u', 'w'};
 
 struct StateId {
   std::array<std::int32_t, 3> digits{};  // each 0..9; a 0 is a blank in the names
+
+  // Whether n is a digit of a state's: 0 to 9.
+  static constexpr bool is_digit(std::int32_t n) { return n >= 0 && n <= 9; }
+  // Whether every digit is.
+  bool valid() const { return is_digit(digits[0]) && is_digit(digits[1]) && is_digit(digits[2]); }
   Grid grid = Grid::Coarse;
 
   bool fine() const { return grid == Grid::Fine; }

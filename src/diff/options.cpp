@@ -32,13 +32,14 @@ constexpr const char* help_text =
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n";
 
-// A tolerance: a finite number, 0 or more.
 std::string take_tolerance(const char* text, const char* option, double& v) {
-  if (take_number(text, v) && std::isfinite(v) && v >= 0) return {};
+  if (take_number(text, v) && is_tolerance(v)) return {};
   return std::string("invalid tolerance '") + text + "' for '" + option + "': a finite number, 0 or more";
 }
 
 }  // namespace
+
+bool is_tolerance(double v) { return std::isfinite(v) && v >= 0; }
 
 DiffCommand parse_diff_command(int argc, char** argv) {
   DiffOptions o;

@@ -21,6 +21,9 @@ struct DiffOptions {
 
 using DiffCommand = Command<DiffOptions>;
 
+// Whether v is a tolerance: a finite number, 0 or more.
+bool is_tolerance(double v);
+
 // regrid2x-diff [--json] [--png FILE] [--netcdf FILE] [--netcdf-format 3|4]
 // [--abs TOL] [--rel TOL] A B.  Prints
 // nothing; throws a usage error.

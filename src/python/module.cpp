@@ -327,8 +327,16 @@ PYBIND11_MODULE(_core, m) {
         "The digits and grid ((N1, N2, N3), fine) of the state whose F file has this name, or None.");
   m.def("file_names", &file_names, py::arg("digits"), py::arg("fine"), "The names of a state's F, U and W files.");
   m.def(
-      "state_number", [](const Digits& digits) { return StateId{digits}.number(); }, py::arg("digits"),
-      "N1 N2 N3 as one number: 103 for (1, 0, 3).");
+      "state_number",
+      [](const Digits& digits) {
+        const StateId state{digits};
+        if (!state.valid()) {
+          throw py::value_error("a state's digits are 0 to 9, not (" + std::to_string(digits[0]) + ", " +
+                                std::to_string(digits[1]) + ", " + std::to_string(digits[2]) + ")");
+        }
+        return state.number();
+      },
+      py::arg("digits"), "N1 N2 N3 as one number: 103 for (1, 0, 3); ValueError for a digit that is not 0 to 9.");
   m.def(
       "state_of_number", [](int number) { return StateId::of_number(number).digits; }, py::arg("number"),
       "The digits (N1, N2, N3) of a state's number 0..999.");

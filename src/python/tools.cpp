@@ -5,7 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
-#include <vector>
+#include <utility>
 
 #include "base/fail.h"
 #include "base/folder.h"
@@ -37,7 +37,7 @@ class OpenFolder {
   int fd_;
 };
 
-// The shortest text that reads back as v, for a command line.
+// The shortest text that reads back as v, for a message.
 std::string number_text(double v) {
   char text[32];
   return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
@@ -69,20 +69,24 @@ std::string check_json(const std::string& folder, const Digits& digits) {
 
 std::string diff_json(const std::string& a, const std::string& b, double abs, double rel) {
   const ProgramNamed diff("regrid2x-diff");
-  std::vector<std::string> words = {
-      "regrid2x-diff", "--json", "--abs", number_text(abs), "--rel", number_text(rel), "--", a, b};
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  const diff::DiffCommand command = diff::parse_diff_command(static_cast<int>(words.size()), argv.data());
+  for (const auto& [v, name] : {std::pair{abs, "abs"}, std::pair{rel, "rel"}}) {
+    if (!diff::is_tolerance(v)) {
+      throw usage_failure(std::string(name) + "= is a tolerance: a finite number, 0 or more, not " + number_text(v));
+    }
+  }
+  diff::DiffOptions options;
+  options.json = true;
+  options.abs = abs;
+  options.rel = rel;
+  options.a = a;
+  options.b = b;
   for (const std::string& f_path : {a, b}) {
     std::array<std::string, 3> paths;
     bool fine = false;
     std::string why;
     if (diff::state_paths(f_path, paths, fine, why)) refuse_missing(AT_FDCWD, "", paths);
   }
-  const diff::ComparedStates compared = diff::compare_asked(command.options, false);
+  const diff::ComparedStates compared = diff::compare_asked(options, false);
   return diff::diff_json(compared.result, diff::verdict_status(compared.result), "");
 }
 
