@@ -24,7 +24,9 @@ case "${1:-}" in
     out=$(mktemp)
     trap 'rm -f "$out"' EXIT
     status=0
-    sources 'src/*.cpp' | xargs -n 1 -P "$(nproc)" "$2" -p "$3" --quiet --header-filter="$4" >"$out" 2>&1 ||
+    # The tests beside their code (src/*/*_test.cpp) are the tests' own,
+    # built only with them.
+    sources 'src/*.cpp' | grep -v '_test\.cpp$' | xargs -n 1 -P "$(nproc)" "$2" -p "$3" --quiet --header-filter="$4" >"$out" 2>&1 ||
       status=$?
     grep -v -E '^[0-9]+ warnings? generated\.$' "$out" || true
     exit "$status"
