@@ -18,8 +18,8 @@
 #   report   a companion's Failure and its one Reporter (standard error and
 #            the JSON object), the adapter of regrid2x's own failures,
 #            standard output, the run of a companion's main    (base)
-#   output   the careful output writer, the ending signals,   (base io report)
-#            the outputs after a report
+#   output   the careful output writer, the ending signals,   (base io report command)
+#            the outputs after a report, the block of output options
 #   command  the one table-driven command-line parser, and a
 #            program found on the PATH and run to its end  (base io report)
 #   drawing  canvas, scales, colour maps, fonts, shared panels, PNG
@@ -61,7 +61,7 @@ set(REGRID2X_LAYER_SOURCES_regrid interpfields.cpp interpgen2d.cpp)
 set(REGRID2X_LAYER_SOURCES_driver askdigit.cpp makename.cpp run.cpp steps.cpp)
 # The companions' shared floors, then their six rooms.
 set(REGRID2X_LAYER_SOURCES_report companion.cpp jsonobject.cpp readerfault.cpp reporter.cpp standard.cpp)
-set(REGRID2X_LAYER_SOURCES_output afterreport.cpp endingsignals.cpp outputfile.cpp placetogether.cpp stateguard.cpp)
+set(REGRID2X_LAYER_SOURCES_output afterreport.cpp endingsignals.cpp outputfile.cpp outputoptions.cpp placetogether.cpp stateguard.cpp)
 set(REGRID2X_LAYER_SOURCES_command commandline.cpp process.cpp)
 set(REGRID2X_LAYER_SOURCES_drawing canvas.cpp fonts.cpp panels.cpp pngfile.cpp scale.cpp)
 set(REGRID2X_LAYER_SOURCES_digest fingerprint.cpp fingerprintaside.cpp)
@@ -88,7 +88,7 @@ set(REGRID2X_LAYER_USES_grid fields)
 set(REGRID2X_LAYER_USES_regrid base fields)
 set(REGRID2X_LAYER_USES_driver base fields numbers io grid regrid)
 set(REGRID2X_LAYER_USES_report base)
-set(REGRID2X_LAYER_USES_output base io report)
+set(REGRID2X_LAYER_USES_output base io report command)
 set(REGRID2X_LAYER_USES_command base io report)
 set(REGRID2X_LAYER_USES_drawing base fields output)
 set(REGRID2X_LAYER_USES_digest base io output)

@@ -39,19 +39,11 @@ constexpr const char* help_text =
 
 CheckCommand parse_check_command(int argc, char** argv) {
   CheckOptions o;
-  bool format_given = false;
   const CommandRules rules{help_text,
                            statuses,
                            "a coarse file that is missing, unreadable or no valid state ends the run with the "
                            "diagnostic and status of regrid2x (24, 59, 64, 9, 30, 39...).",
-                           {switch_option("json", o.json),
-                            file_option("png", o.png),
-                            file_option("netcdf", o.netcdf),
-                            {"netcdf-format", true,
-                             [&](const char* v) {
-                               format_given = true;
-                               return take_netcdf_format(v, o.format);
-                             }}},
+                           o.option_rules(),
                            3,
                            "missing digits: N1 N2 N3 name the state",
                            "too many operands: N1 N2 N3 name the state"};
@@ -63,7 +55,7 @@ CheckCommand parse_check_command(int argc, char** argv) {
     failed.json_asked = o.json;  // a script that asked for JSON gets the failure object
     throw;
   }
-  refuse_outputs_asked_wrongly(o.png, o.netcdf, format_given, o.json);
+  o.refuse_wrongly_asked();
   return {o, std::nullopt};
 }
 

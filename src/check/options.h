@@ -6,15 +6,12 @@
 #include <string>
 
 #include "command/commandline.h"
-#include "netcdf/gridfile.h"
+#include "output/outputoptions.h"
 
 namespace regrid2x::check {
 
-struct CheckOptions {
-  bool json = false;
-  std::string png;     // the picture's path, or none
-  std::string netcdf;  // the NetCDF copy's path, or none
-  NetcdfFormat format = NetcdfFormat::Classic;
+// The outputs (--json, --png, --netcdf, --netcdf-format) and the state.
+struct CheckOptions : OutputOptions {
   std::array<std::int32_t, 3> digits{};
 };
 

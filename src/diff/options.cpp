@@ -1,6 +1,8 @@
 #include "diff/options.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "diff/statuses.h"
 #include "output/stateguard.h"
@@ -43,26 +45,20 @@ bool is_tolerance(double v) { return std::isfinite(v) && v >= 0; }
 
 DiffCommand parse_diff_command(int argc, char** argv) {
   DiffOptions o;
+  std::vector<OptionRule> options = o.option_rules();
+  options.push_back({"abs", true, [&](const char* v) { return take_tolerance(v, "--abs", o.abs); }});
+  options.push_back({"rel", true, [&](const char* v) { return take_tolerance(v, "--rel", o.rel); }});
   const CommandRules rules{help_text,
                            statuses,
                            "a file that cannot be read whole ends the run with one line and the status of "
                            "regrid2x's readers (24, 59, 64, 9, 30, 39).",
-                           {switch_option("json", o.json),
-                            file_option("png", o.png),
-                            file_option("netcdf", o.netcdf),
-                            {"netcdf-format", true,
-                             [&](const char* v) {
-                               o.format_given = true;
-                               return take_netcdf_format(v, o.format);
-                             }},
-                            {"abs", true, [&](const char* v) { return take_tolerance(v, "--abs", o.abs); }},
-                            {"rel", true, [&](const char* v) { return take_tolerance(v, "--rel", o.rel); }}},
+                           std::move(options),
                            2,
                            "missing operands: A and B name the F files of two states",
                            "too many operands: A and B name the F files of two states"};
   Asked asked = parse_command(rules, argc, argv);
   if (asked.text) return {o, std::move(asked.text)};
-  refuse_outputs_asked_wrongly(o.png, o.netcdf, o.format_given, o.json);
+  o.refuse_wrongly_asked();
   o.a = asked.operands[0];
   o.b = asked.operands[1];
   return {o, std::nullopt};

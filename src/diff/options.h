@@ -4,19 +4,16 @@
 #include <string>
 
 #include "command/commandline.h"
-#include "netcdf/gridfile.h"
+#include "output/outputoptions.h"
 
 namespace regrid2x::diff {
 
-struct DiffOptions {
-  bool json = false;
-  std::string png;     // the picture's path, or none
-  std::string netcdf;  // the NetCDF file's path, or none
-  NetcdfFormat format = NetcdfFormat::Classic;
-  bool format_given = false;  // --netcdf-format, which needs --netcdf
-  double abs = 0;             // a point is within the tolerances when |A - B| <= abs
-  double rel = 0;             // or |A - B| / max(|A|, |B|) <= rel
-  std::string a, b;           // the F files of the two states
+// The outputs (--json, --png, --netcdf, --netcdf-format), the tolerances
+// and the two states.
+struct DiffOptions : OutputOptions {
+  double abs = 0;    // a point is within the tolerances when |A - B| <= abs
+  double rel = 0;    // or |A - B| / max(|A|, |B|) <= rel
+  std::string a, b;  // the F files of the two states
 };
 
 using DiffCommand = Command<DiffOptions>;

@@ -149,15 +149,6 @@ void compress(int ncid, int varid, NetcdfFormat format) {
 
 }  // namespace
 
-std::string take_netcdf_format(const char* text, NetcdfFormat& format) {
-  const std::string value = text;
-  if (value == "3" || value == "4") {
-    format = value == "3" ? NetcdfFormat::Classic : NetcdfFormat::Netcdf4;
-    return {};
-  }
-  return "invalid format '" + value + "' for '--netcdf-format': 3 (netCDF-3, the default) or 4 (netCDF-4)";
-}
-
 void require_ok(int status) {
   if (status != NC_NOERR) throw NotDone{netcdf_library().strerror(status), status == NC_ENOMEM};
 }

@@ -15,16 +15,9 @@
 #include "fields/fields.h"
 #include "fields/statefiles.h"
 #include "output/outcome.h"
+#include "output/outputoptions.h"
 
 namespace regrid2x {
-
-// netCDF-3 with 64-bit offsets, or netCDF-4 (HDF5) with every variable
-// deflated and shuffled.
-enum class NetcdfFormat { Classic, Netcdf4 };
-
-// The value of --netcdf-format, 3 or 4: what is wrong with it, or nothing
-// when it is taken.
-std::string take_netcdf_format(const char* text, NetcdfFormat& format);
 
 // A failed call of the library raises its own message as a NotDone.
 void require_ok(int status);

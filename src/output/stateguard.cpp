@@ -3,14 +3,12 @@
 #include <dirent.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <memory>
 
 #include "base/posix.h"
 #include "base/stateid.h"
-#include "io/files/nameguard.h"
 #include "output/outputfile.h"
 #include "report/failure.h"
 
@@ -83,27 +81,6 @@ Outcome off_the_states(const std::string& path, const std::vector<std::string>& 
     }
   }
   return {};
-}
-
-bool one_file_for_two_outputs(const std::string& a, const std::string& b) {
-  if (writes_one_file(a, b)) return true;
-  struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0 || !same_file(sa, sb)) return false;
-  return !(S_ISCHR(sa.st_mode) && sa.st_rdev == makedev(1, 3));
-}
-
-void refuse_outputs_asked_wrongly(const std::string& png, const std::string& netcdf, bool format_given, bool json) {
-  const auto refuse = [json](const std::string& what) {
-    Failure failed = usage_failure(what);
-    failed.json_asked = json;  // a script that asked for JSON gets the failure object
-    throw failed;
-  };
-  if (format_given && netcdf.empty()) {
-    refuse("--netcdf-format is the format of the NetCDF file: give --netcdf FILE with it");
-  }
-  if (!png.empty() && !netcdf.empty() && one_file_for_two_outputs(png, netcdf)) {
-    refuse("the picture and the NetCDF file would be one file, '" + netcdf + "'");
-  }
 }
 
 void guard_output(const char* what, const std::string& path, const std::vector<std::string>& read, int status) {

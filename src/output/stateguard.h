@@ -19,18 +19,6 @@ namespace regrid2x {
 // to a missing name, is judged by the names alone.
 Outcome off_the_states(const std::string& path, const std::vector<std::string>& read = {});
 
-// Whether two outputs would take one file: a link between them, a link
-// that leads to where the other is to be created, or two names of one FIFO
-// or device, which takes only one of them (only the null device takes
-// both).
-bool one_file_for_two_outputs(const std::string& a, const std::string& b);
-
-// The rules of the outputs a tool's command line asks for, before anything
-// is read: --netcdf-format only with --netcdf, and never one file for both
-// the picture and the NetCDF file.  Throws the usage error, which says
-// whether the command line asked for JSON (json).
-void refuse_outputs_asked_wrongly(const std::string& png, const std::string& netcdf, bool format_given, bool json);
-
 // Before anything is read or written: the Failure "cannot write the WHAT
 // PATH: REASON" with status when off_the_states refuses path.  Nothing when
 // path is empty (the output was not asked for).
