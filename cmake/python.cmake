@@ -77,14 +77,14 @@ if(REGRID2X_PYTHON_PACKAGE)
   # The Python layer beside the module (each file copied anew when it
   # changes), and the distribution's metadata: its version, and the backend
   # that xarray finds by its entry point.
-  file(GLOB package_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/python/regrid2x/*.py")
+  file(GLOB package_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/python/regrid2x/*.py")
   foreach(source ${package_sources})
     get_filename_component(name "${source}" NAME)
     configure_file("${source}" "${package}/${name}" COPYONLY)
   endforeach()
   set(REGRID2X_DIST_INFO "${PROJECT_BINARY_DIR}/python/regrid2x-${PROJECT_VERSION}.dist-info")
-  configure_file(python/METADATA.in "${REGRID2X_DIST_INFO}/METADATA" @ONLY)
-  configure_file(python/entry_points.txt "${REGRID2X_DIST_INFO}/entry_points.txt" COPYONLY)
+  configure_file(src/python/METADATA.in "${REGRID2X_DIST_INFO}/METADATA" @ONLY)
+  configure_file(src/python/entry_points.txt "${REGRID2X_DIST_INFO}/entry_points.txt" COPYONLY)
 
   # Installed into the folder under the prefix that the build's Python
   # searches, chosen when it is installed (cmake/installpython.cmake).
