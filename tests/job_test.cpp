@@ -122,7 +122,8 @@ TEST_F(Job, RefusedBeforeAnythingIsWritten) {
   fs::permissions(dir / "locked", fs::perms::owner_all);  // so that the scratch folder goes
   for (const auto& e : fs::recursive_directory_iterator(dir.path(), fs::directory_options::skip_permission_denied)) {
     EXPECT_NE(e.path().extension(), ".json") << e.path();
-    EXPECT_EQ(e.path().string().find("hr"), std::string::npos) << e.path();
+    // The scratch folder's own name is random, and may hold the letters.
+    EXPECT_EQ(fs::relative(e.path(), dir.path()).string().find("hr"), std::string::npos) << e.path();
   }
 }
 

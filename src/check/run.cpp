@@ -85,11 +85,11 @@ int run_check(const CheckOptions& options) {
   return status;
 }
 
-std::string check_json_of(const std::array<std::int32_t, 3>& digits) {
+json check_object_of(const std::array<std::int32_t, 3>& digits) {
   const FlushToZero mode;  // the regrid must be regrid2x's to the bit
   CheckedState state;
   const CheckResult result = check_digits(digits, state, true, false);
-  return json_text(result, result.identical() ? identical_status : differs_status, "");
+  return check_object(result, result.identical() ? identical_status : differs_status, "");
 }
 
 }  // namespace regrid2x::check

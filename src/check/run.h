@@ -6,6 +6,7 @@
 #include <string>
 
 #include "check/options.h"
+#include "report/jsonobject.h"
 
 namespace regrid2x::check {
 
@@ -15,8 +16,9 @@ int run_check(const CheckOptions& options);
 
 // The JSON object that regrid2x-check --json prints for the state of the
 // digits in the current folder (where the package's check runs, the folder
-// that this thread opens names in), in the floating-point mode of a check,
-// and the caller's after it.  Throws the check's Failure.
-std::string check_json_of(const std::array<std::int32_t, 3>& digits);
+// that this thread opens names in), before it is text, in the floating-
+// point mode of a check, and the caller's after it.  Throws the check's
+// Failure.
+json check_object_of(const std::array<std::int32_t, 3>& digits);
 
 }  // namespace regrid2x::check

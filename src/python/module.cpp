@@ -6,6 +6,8 @@
 #include <pybind11/stl.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -249,14 +251,59 @@ py::list attributes_of(const Digits& digits, bool fine, const std::array<std::st
   return attributes_list(attributes);
 }
 
-std::string check_of(const FsPath& folder, const Digits& digits) {
-  const py::gil_scoped_release unlocked;
-  return check_json(folder, digits);
+// A JSON object as Python's json.loads gives it of the text the tools
+// print: dicts in the object's order, ints, floats (NaN and the infinities
+// as None, as the text holds them), text whose bytes that are no UTF-8 are
+// U+FFFD, as the text replaces them.
+py::object as_python(const json& j) {
+  switch (j.type()) {
+    case json::value_t::object: {
+      py::dict d;
+      for (const auto& [key, value] : j.items()) d[as_python(json(key))] = as_python(value);
+      return std::move(d);
+    }
+    case json::value_t::array: {
+      py::list l;
+      for (const json& value : j) l.append(as_python(value));
+      return std::move(l);
+    }
+    case json::value_t::string: {
+      const std::string& text = j.get_ref<const std::string&>();
+      PyObject* s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+      if (s == nullptr) throw py::error_already_set();
+      return py::reinterpret_steal<py::object>(s);
+    }
+    case json::value_t::boolean:
+      return py::bool_(j.get<bool>());
+    case json::value_t::number_integer:
+      return py::int_(j.get<std::int64_t>());
+    case json::value_t::number_unsigned:
+      return py::int_(j.get<std::uint64_t>());
+    case json::value_t::number_float: {
+      const double v = j.get<double>();
+      return std::isfinite(v) ? py::object(py::float_(v)) : py::none();
+    }
+    default:
+      return py::none();
+  }
 }
 
-std::string diff_of(const FsPath& a, const FsPath& b, double abs, double rel) {
-  const py::gil_scoped_release unlocked;
-  return diff_json(a, b, abs, rel);
+py::object check_of(const FsPath& folder, const Digits& digits) {
+  json object;
+  {
+    const py::gil_scoped_release unlocked;
+    object = check_object(folder, digits);
+  }
+  return as_python(object);
+}
+
+py::object diff_of(const FsPath& a, const FsPath& b, double abs, double rel) {
+  json object;
+  {
+    const py::gil_scoped_release unlocked;
+    object = diff_object(a, b, abs, rel);
+  }
+  return as_python(object);
 }
 
 py::list series_attributes_of(const std::vector<Digits>& states, bool fine, const std::string& command,
@@ -361,10 +408,10 @@ PYBIND11_MODULE(_core, m) {
         "Refuses, as regrid2x-restart does, names of one file and (without force) files that exist.");
   m.def("write_dataset", &write_dataset, py::arg("state"), py::arg("paths"), py::arg("force"),
         "The DatasetState's files written as regrid2x-restart writes them.");
-  m.def("check_json", &check_of, py::arg("folder"), py::arg("digits"),
-        "The JSON object that regrid2x-check --json prints for the state in folder.");
-  m.def("diff_json", &diff_of, py::arg("a"), py::arg("b"), py::arg("abs"), py::arg("rel"),
-        "The JSON object that regrid2x-diff --json prints for the states of the F files a and b.");
+  m.def("check", &check_of, py::arg("folder"), py::arg("digits"),
+        "The object that regrid2x-check --json prints for the state in folder, as a dict.");
+  m.def("diff", &diff_of, py::arg("a"), py::arg("b"), py::arg("abs"), py::arg("rel"),
+        "The object that regrid2x-diff --json prints for the states of the F files a and b, as a dict.");
   m.attr("vocabulary") = vocabulary();
   m.attr("version") = REGRID2X_VERSION;
 }

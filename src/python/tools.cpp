@@ -58,16 +58,16 @@ void refuse_missing(int folder, const std::string& described, const std::array<s
 
 }  // namespace
 
-std::string check_json(const std::string& folder, const Digits& digits) {
+json check_object(const std::string& folder, const Digits& digits) {
   const ProgramNamed check("regrid2x-check");
   const std::string described = describe_file(folder);
   const OpenFolder opened(folder);
   refuse_missing(opened.fd(), folder, file_names(digits, false));
   const NamesFolder here(opened.fd(), described);
-  return check::check_json_of(digits);
+  return check::check_object_of(digits);
 }
 
-std::string diff_json(const std::string& a, const std::string& b, double abs, double rel) {
+json diff_object(const std::string& a, const std::string& b, double abs, double rel) {
   const ProgramNamed diff("regrid2x-diff");
   for (const auto& [v, name] : {std::pair{abs, "abs"}, std::pair{rel, "rel"}}) {
     if (!diff::is_tolerance(v)) {
@@ -87,7 +87,7 @@ std::string diff_json(const std::string& a, const std::string& b, double abs, do
     if (diff::state_paths(f_path, paths, fine, why)) refuse_missing(AT_FDCWD, "", paths);
   }
   const diff::ComparedStates compared = diff::compare_asked(options, false);
-  return diff::diff_json(compared.result, diff::verdict_status(compared.result), "");
+  return diff::diff_object(compared.result, diff::verdict_status(compared.result), "");
 }
 
 }  // namespace regrid2x::python

@@ -6,16 +6,19 @@
 #include <string>
 
 #include "python/layout.h"
+#include "report/jsonobject.h"
 
 namespace regrid2x::python {
 
-// regrid2x-check --json N1 N2 N3 run in folder: its object, or its failure
+// regrid2x-check --json N1 N2 N3 run in folder: its object (before it is
+// text), or its failure
 // thrown.  The folder is opened by this thread alone, the process's
 // current directory left as it is.
-std::string check_json(const std::string& folder, const Digits& digits);
+json check_object(const std::string& folder, const Digits& digits);
 
-// regrid2x-diff --json --abs abs --rel rel a b: its object, or its failure
+// regrid2x-diff --json --abs abs --rel rel a b: its object (before it is
+// text), or its failure
 // thrown (a usage error as a Failure of status 2).
-std::string diff_json(const std::string& a, const std::string& b, double abs, double rel);
+json diff_object(const std::string& a, const std::string& b, double abs, double rel);
 
 }  // namespace regrid2x::python

@@ -59,7 +59,7 @@ json file_entry(const FineVerdict& v) {
 
 }  // namespace
 
-std::string json_text(const CheckResult& r, int status, const std::string& diagnostic) {
+json check_object(const CheckResult& r, int status, const std::string& diagnostic) {
   const Figures& g = r.figures;
   json fields = json::object();
   for (const StateField field : state_fields) fields[name_of(field)] = field_entry(g[field]);
@@ -92,7 +92,11 @@ std::string json_text(const CheckResult& r, int status, const std::string& diagn
   }
   report["status"] = status;
   report["diagnostic"] = diagnostic;
-  return json_line(report);
+  return report;
+}
+
+std::string json_text(const CheckResult& r, int status, const std::string& diagnostic) {
+  return json_line(check_object(r, status, diagnostic));
 }
 
 std::string failure_json(int status, std::string_view diagnostic) {

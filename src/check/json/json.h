@@ -18,6 +18,8 @@ namespace regrid2x::check {
 // "sha256" when they were taken; the check's status, and the diagnostic
 // lines of the outputs that could not be written (none: empty).
 std::string json_text(const CheckResult& result, int status, const std::string& diagnostic);
+// The same object, before it is text (for the Python package's dict).
+json check_object(const CheckResult& result, int status, const std::string& diagnostic);
 
 // The object of a check that ended with no report (a usage error, a file
 // that cannot be read): its status and its diagnostic, as standard error

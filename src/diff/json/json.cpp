@@ -48,7 +48,7 @@ const char* verdict_word(DiffVerdict v) {
 
 }  // namespace
 
-std::string diff_json(const DiffResult& r, int status, const std::string& diagnostic) {
+json diff_object(const DiffResult& r, int status, const std::string& diagnostic) {
   json fields = json::object(), grid = json::object();
   for (const ColumnDiff& c : r.columns) (c.grid ? grid : fields)[c.name] = column_entry(c);
   json j = object_header(diff_schema_version);
@@ -84,7 +84,11 @@ std::string diff_json(const DiffResult& r, int status, const std::string& diagno
   j["different"] = r.different;
   j["status"] = status;
   j["diagnostic"] = diagnostic;
-  return json_line(j);
+  return j;
+}
+
+std::string diff_json(const DiffResult& r, int status, const std::string& diagnostic) {
+  return json_line(diff_object(r, status, diagnostic));
 }
 
 std::string diff_failure_json(int status, std::string_view diagnostic) {

@@ -7,12 +7,15 @@
 #include <string_view>
 
 #include "diff/result/comparison.h"
+#include "report/jsonobject.h"
 
 namespace regrid2x::diff {
 
 // One line: the comparison, the status and the diagnostic lines of an output
 // that could not be written (none: empty).
 std::string diff_json(const DiffResult& result, int status, const std::string& diagnostic);
+// The same object, before it is text (for the Python package's dict).
+json diff_object(const DiffResult& result, int status, const std::string& diagnostic);
 
 // The object of a run that ended with no comparison.
 std::string diff_failure_json(int status, std::string_view diagnostic);

@@ -1,8 +1,6 @@
 """The check and the diff, run in the process by regrid2x-check's and
 regrid2x-diff's own code."""
 
-import json
-
 import numpy as np
 
 from . import _core
@@ -22,7 +20,7 @@ def check(folder, digits):
     """
     folder = path_argument(folder, "folder")
     digits = digits_argument(digits)
-    return json.loads(_core.check_json(folder, digits))
+    return _core.check(folder, digits)
 
 
 def _tolerance(value, what):
@@ -45,4 +43,4 @@ def diff(a, b, abs=0, rel=0):
     """
     a = path_argument(a, "a")
     b = path_argument(b, "b")
-    return json.loads(_core.diff_json(a, b, _tolerance(abs, "abs"), _tolerance(rel, "rel")))
+    return _core.diff(a, b, _tolerance(abs, "abs"), _tolerance(rel, "rel"))
