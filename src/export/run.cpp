@@ -21,7 +21,7 @@
 namespace regrid2x::exporter {
 namespace {
 
-Failure not_written(const std::string& path, const std::string& reason, bool lacks_resources = false) {
+Failure not_written(const std::string& path, const std::string& reason, bool lacks_resources) {
   return failure(status_of_output(lacks_resources), "cannot write the NetCDF file " + path + ": " + reason);
 }
 
@@ -36,7 +36,7 @@ int run_export(const ExportOptions& o) {
     for (const NameField* n : {&names.F, &names.U, &names.W}) read.push_back(n->filename());
   }
   // The output never takes a state's file, nor one that is read.
-  if (const Outcome off = off_the_states(o.file, read); !off.done()) throw not_written(o.file, off.reason());
+  guard_output("NetCDF file", o.file, read, output_status);
   if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
   const Outcome written = write_export(o.file, o.format, o.fine, states);
   if (!written.done()) throw not_written(o.file, written.reason(), written.lacks_resources());

@@ -59,6 +59,12 @@ PrivateFolder::PrivateFolder(const std::string& folder, const FolderState& s, bo
   }
 }
 
+void PrivateFolder::remove_names(int dir) const {
+  for (const std::vector<std::string>* names : {&coarse_, &fine_}) {
+    for (const std::string& n : *names) (void)::unlinkat(dir, n.c_str(), 0);
+  }
+}
+
 void PrivateFolder::remove_left_behind(const std::string& id) const {
   // Only a job killed by a signal no program can catch leaves one; this
   // job holds the state's lock, so no other job uses it.
@@ -77,9 +83,7 @@ void PrivateFolder::remove_left_behind(const std::string& id) const {
   for (const std::string& name : left) {
     const int inside = ::openat(folder_fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (inside < 0) continue;
-    for (const std::vector<std::string>* names : {&coarse_, &fine_}) {
-      for (const std::string& n : *names) (void)::unlinkat(inside, n.c_str(), 0);
-    }
+    remove_names(inside);
     (void)close_once(inside);
     (void)::unlinkat(folder_fd_, name.c_str(), AT_REMOVEDIR);
   }
@@ -87,9 +91,7 @@ void PrivateFolder::remove_left_behind(const std::string& id) const {
 
 PrivateFolder::~PrivateFolder() {
   if (fd_ >= 0) {
-    for (const std::vector<std::string>* names : {&coarse_, &fine_}) {
-      for (const std::string& n : *names) (void)::unlinkat(fd_, n.c_str(), 0);
-    }
+    remove_names(fd_);
     (void)close_once(fd_);
   }
   if (!name_.empty()) (void)::unlinkat(folder_fd_, name_.c_str(), AT_REMOVEDIR);

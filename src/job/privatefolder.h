@@ -38,6 +38,9 @@ class PrivateFolder {
   // behind, with the names such a folder holds; a folder that holds other
   // names stays.
   void remove_left_behind(const std::string& id) const;
+  // The names such a folder holds (the links, the fine files, the copy),
+  // removed from the folder open at dir.
+  void remove_names(int dir) const;
 
   std::string folder_, name_, path_;
   std::vector<std::string> coarse_, fine_;

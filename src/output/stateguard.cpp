@@ -9,6 +9,7 @@
 
 #include "base/posix.h"
 #include "base/stateid.h"
+#include "io/files/nameguard.h"
 #include "output/outputfile.h"
 #include "report/failure.h"
 
@@ -18,26 +19,6 @@ namespace {
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The names a write to path passes through: path, and each symbolic link's
-// target after it, as far as the chain goes (40 links, the system's own
-// bound).
-std::vector<std::string> chain_of_links(const std::string& path) {
-  std::vector<std::string> chain{path};
-  for (int links = 0; links < 40; ++links) {
-    const std::string& at = chain.back();
-    struct stat st;
-    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(at.c_str(), target, sizeof target);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) break;
-    std::string next(target, static_cast<std::size_t>(n));
-    // A relative target is taken from the folder that holds the link.
-    if (next.front() != '/' && at.find('/') != std::string::npos) next.insert(0, at, 0, at.rfind('/') + 1);
-    chain.push_back(std::move(next));
-  }
-  return chain;
 }
 
 // A state file of the folder that is, by device and inode, the file st: a

@@ -153,10 +153,6 @@ py::dict variables_dict(std::vector<VariableValues>& variables) {
   return arrays;
 }
 
-py::tuple identity_tuple(const FileIdentity& i) {
-  return py::make_tuple(i.device, i.inode, i.size, i.changed_ns, i.modified_ns);
-}
-
 py::tuple read_file(const FsPath& path, std::size_t n, bool fine, bool fingerprint) {
   if (n >= state_files.size()) throw py::value_error("a state has the files 0 (F), 1 (U) and 2 (W)");
   FileValues got;
@@ -165,19 +161,18 @@ py::tuple read_file(const FsPath& path, std::size_t n, bool fine, bool fingerpri
     got = read_state_file_values(path, n, fine, fingerprint);
   }
   py::dict arrays = variables_dict(got.variables);
-  return py::make_tuple(arrays, identity_tuple(got.identity),
-                        fingerprint ? py::object(py::str(got.sha256)) : py::none());
+  return py::make_tuple(arrays, fingerprint ? py::object(py::str(got.sha256)) : py::none());
 }
 
-py::tuple prints_result(PrintsUnderWay& under_way) {
+py::list prints_result(PrintsUnderWay& under_way) {
   FilePrints prints;
   {
     const py::gil_scoped_release unlocked;
     prints = under_way.result();
   }
-  py::list identities;
-  for (const FileIdentity& i : prints.identity) identities.append(identity_tuple(i));
-  return py::make_tuple(prints.sha256, identities);
+  py::list sha256;
+  for (const std::string& s : prints) sha256.append(py::str(s));
+  return sha256;
 }
 
 py::object state_of_name(const FsPath& name) {
@@ -260,12 +255,12 @@ py::object as_python(const json& j) {
     case json::value_t::object: {
       py::dict d;
       for (const auto& [key, value] : j.items()) d[as_python(json(key))] = as_python(value);
-      return std::move(d);
+      return d;
     }
     case json::value_t::array: {
       py::list l;
       for (const json& value : j) l.append(as_python(value));
-      return std::move(l);
+      return l;
     }
     case json::value_t::string: {
       const std::string& text = j.get_ref<const std::string&>();
@@ -358,18 +353,17 @@ PYBIND11_MODULE(_core, m) {
   py::register_exception_translator(translate);
 
   m.def("read_file", &read_file, py::arg("path"), py::arg("n"), py::arg("fine"), py::arg("fingerprint") = false,
-        "The variables of the state file n (0 F, 1 U, 2 W) at path, as a dict of arrays (z, x), the identity of the "
-        "file read (device, inode, size, ctime and mtime in ns; all 0 when it changed while it was read) and, with "
-        "fingerprint, the SHA-256 of its bytes.");
+        "The variables of the state file n (0 F, 1 U, 2 W) at path, as a dict of arrays (z, x), and, with "
+        "fingerprint, the SHA-256 of the bytes they were read from (else None).");
   py::class_<PrintsUnderWay>(m, "PrintsUnderWay",
-                             "The SHA-256 and the identity of each of a state's three files, read side by side "
+                             "The SHA-256 of each of a state's three files, read side by side "
                              "from when it is made.")
       .def(py::init([](const std::array<FsPath, 3>& paths, bool fine) {
              const py::gil_scoped_release unlocked;
              return std::make_unique<PrintsUnderWay>(std::array<std::string, 3>{paths[0], paths[1], paths[2]}, fine);
            }),
            py::arg("paths"), py::arg("fine"))
-      .def("result", &prints_result, "Waits for the three: (sha256, identities), or raises the first failure.");
+      .def("result", &prints_result, "Waits for the three SHA-256, or raises the first failure.");
   m.def("state_of_name", &state_of_name, py::arg("name"),
         "The digits and grid ((N1, N2, N3), fine) of the state whose F file has this name, or None.");
   m.def("file_names", &file_names, py::arg("digits"), py::arg("fine"), "The names of a state's F, U and W files.");

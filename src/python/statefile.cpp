@@ -20,16 +20,12 @@
 namespace regrid2x::python {
 namespace {
 
-// The identity of what is at path; a FileMissing where nothing is: regrid2x
-// would create the empty file and read its end.  (A file that cannot be
-// looked at is left to the reader, which says why.)
-FileIdentity identity_at(const std::string& path) {
+// A FileMissing where nothing is at path: regrid2x would create the empty
+// file and read its end.  (A file that cannot be looked at is left to the
+// reader, which says why.)
+void refuse_missing(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) throw FileMissing{path};
-    return {};
-  }
-  return version_of(st);
+  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) throw FileMissing{path};
 }
 
 }  // namespace
@@ -58,7 +54,7 @@ std::vector<std::string> variables_of_file(std::size_t n, bool fine) {
 }
 
 FileValues read_state_file_values(const std::string& path, std::size_t n, bool fine, bool fingerprint) {
-  const FileIdentity before = identity_at(path);
+  refuse_missing(path);
   const StateFile& file = state_files[n];
   const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
   // Arrays of the grid's extents with their boundary layer, where the
@@ -80,9 +76,6 @@ FileValues read_state_file_values(const std::string& path, std::size_t n, bool f
                        extra ? &w_extra : nullptr);
   }
   FileValues got;
-  got.identity = identity_at(path);
-  // Changed while it was read: its values may be of neither version.
-  if (!(got.identity == before)) got.identity = {};
   const std::vector<std::string> names = variables_of_file(n, fine);
   for (int m = 0; m < file.nfields; ++m) {
     got.variables.push_back(held_values(names[static_cast<std::size_t>(m)], arrays[static_cast<std::size_t>(m)], p));
@@ -98,12 +91,10 @@ PrintsUnderWay::PrintsUnderWay(const std::array<std::string, 3>& paths, bool fin
     threads_[n] = std::jthread([this, n] {
       try {
         const BreaksOffWhen broken_off(broken_off_);
-        const FileIdentity before = identity_at(paths_[n]);
+        refuse_missing(paths_[n]);
         Fingerprint print;
         read_file_bytes(paths_[n], fine_ ? fine_unit : coarse_unit, print);
-        prints_.sha256[n] = print.hex();
-        prints_.identity[n] = identity_at(paths_[n]);
-        if (!(prints_.identity[n] == before)) prints_.identity[n] = {};
+        prints_[n] = print.hex();
       } catch (...) {
         failed_[n] = std::current_exception();
       }

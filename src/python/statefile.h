@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/posix.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
 
@@ -38,28 +37,19 @@ struct VariableValues {
   std::vector<double> values;
 };
 
-// Which file a path named when it was looked at, and how it stood: a file
-// replaced, written or touched since has another identity (base's
-// FileVersion; all zero for one that changed while it was read).
-using FileIdentity = FileVersion;
-
 // The values of a field variable at the held points p of values.
 VariableValues held_values(std::string name, const FieldArray& values, const HeldPoints& p);
 
 // What one read of a state file gives: each of its variables (TEMP, ALPHA,
-// PRESS and MU of the F file; U; W and, coarse, W_EXTRA), and the identity
-// of the file read, from the descriptor it was read by.
+// PRESS and MU of the F file; U; W and, coarse, W_EXTRA), and the SHA-256
+// of the bytes they were read from.
 struct FileValues {
   std::vector<VariableValues> variables;
-  FileIdentity identity;
   std::string sha256;  // when asked for
 };
 
-// A state's files' SHA-256 and identities, as they were read whole.
-struct FilePrints {
-  std::array<std::string, 3> sha256;
-  std::array<FileIdentity, 3> identity;
-};
+// A state's files' SHA-256, as they were read whole.
+using FilePrints = std::array<std::string, 3>;
 
 // The names of the variables that the state file n (F, U, W) of a grid
 // gives, in the order read_state_file_values gives them.
@@ -72,7 +62,7 @@ std::vector<std::string> variables_of_file(std::size_t n, bool fine);
 // throw it (a ReaderFault).
 FileValues read_state_file_values(const std::string& path, std::size_t n, bool fine, bool fingerprint);
 
-// The SHA-256 and identity of each file, read whole and nothing else, the
+// The SHA-256 of each file, read whole and nothing else, the
 // three at once on threads of their own, begun when it is made: SHA-256 is
 // one long chain of a file's bytes, and the three chains side by side take
 // the time of the longest, while the caller does what else it has to do.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 #include "base/fail.h"
 #include "base/posix.h"
@@ -43,25 +44,30 @@ std::optional<FileToWrite> file_to_write(const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> where_links_end(const std::string& name) {
-  std::string path = name;
+std::vector<std::string> chain_of_links(const std::string& name) {
+  std::vector<std::string> chain{name};
   for (int links = 0; links < 40; ++links) {  // the system's own limit on a chain
+    const std::string& at = chain.back();
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional<std::string>(path) : std::nullopt;
-    if (!S_ISLNK(st.st_mode)) return std::nullopt;  // it exists, or appeared meanwhile
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
     char target[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return std::nullopt;
-    const std::string next(target, static_cast<std::size_t>(n));
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) break;
+    std::string next(target, static_cast<std::size_t>(n));
     // A relative target is taken from the folder that holds the link.
-    const std::size_t slash = path.rfind('/');
-    if (next.front() == '/' || slash == std::string::npos) {
-      path = next;
-    } else {
-      path.resize(slash + 1);
-      path += next;
-    }
+    const std::size_t slash = at.rfind('/');
+    if (next.front() != '/' && slash != std::string::npos) next.insert(0, at, 0, slash + 1);
+    chain.push_back(std::move(next));
   }
+  return chain;
+}
+
+std::optional<std::string> where_links_end(const std::string& name) {
+  // The chain's last name: missing, or a file that exists, or a link whose
+  // chain loops or cannot be read on.
+  std::string last = chain_of_links(name).back();
+  struct stat st;
+  if (::lstat(last.c_str(), &st) != 0 && errno == ENOENT) return last;
   return std::nullopt;
 }
 

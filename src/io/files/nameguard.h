@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/namefield.h"
 
@@ -14,6 +15,11 @@ namespace regrid2x {
 // path (a symbolic or hard link, or the name itself), by device and inode;
 // nullptr when path does not exist or is none of them.
 const NameField* same_file_among(const std::string& path, std::initializer_list<const NameField*> names);
+
+// The names a write to name passes through: name, and each symbolic link's
+// target after it (a relative one taken from the link's folder), as far as
+// the chain goes (40 links, the system's own bound).
+std::vector<std::string> chain_of_links(const std::string& name);
 
 // Where a chain of symbolic links from name (or name itself) ends at a
 // missing name: the path at which an open that creates would create the

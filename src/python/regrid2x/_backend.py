@@ -101,7 +101,7 @@ class _StateFile:
             values = _waiting.take(self, name)
             if values is not None:
                 return values
-            arrays, _, sha256 = _core.read_file(self.path, self.n, self.fine, True)
+            arrays, sha256 = _core.read_file(self.path, self.n, self.fine, True)
             if sha256 != self.sha256:
                 raise StateError(
                     f"regrid2x: {self.path} changed since its state was opened (its bytes are no longer those "
@@ -230,7 +230,7 @@ def _read_store(digits, fine, paths, command):
     def values(name, n, shape):
         return read[n][0][name]
 
-    return _StateStore(digits, fine, paths, values, [sha256 for _, _, sha256 in read], command)
+    return _StateStore(digits, fine, paths, values, [sha256 for _, sha256 in read], command)
 
 
 def _opened_store(digits, fine, paths, command):
@@ -241,7 +241,7 @@ def _opened_store(digits, fine, paths, command):
     # The files' SHA-256 are taken while the layout is made.
     under_way = _core.PrintsUnderWay(paths, fine)
     _Layout.of(fine)
-    sha256, _ = under_way.result()
+    sha256 = under_way.result()
     files = [_StateFile(p, n, fine, sha256[n]) for n, p in enumerate(paths)]
 
     def lazy(name, n, shape):
