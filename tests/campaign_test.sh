@@ -243,7 +243,7 @@ cat > bin/regrid2x <<EOF
 #!/bin/sh
 case \$(pwd) in
   */pair/.regrid2x-job.002.*) rm -f ../001.check.json ;;
-  */hold/.regrid2x-job.*) : > "$scratch/held"; n=0; while [ ! -e "$scratch/go" ] && [ \$n -lt 600 ]; do sleep 0.1; n=\$((n + 1)); done ;;
+  */hold/.regrid2x-job.*) : > "$scratch/held"; timeout 120 cat "$scratch/go" > /dev/null ;;
 esac
 exec "$build/regrid2x" "\$@"
 EOF
@@ -254,14 +254,16 @@ got=$(jq -r '.failed_states[0].reason' c1/campaign.json)
 [ "$got" = "not run: ../tree/run7/f123hr is a symbolic link (to ../other/f  1)" ] || fail "linked: $got"
 cmp "tree/other/f  1" kept.f1 || fail "another state's coarse file was written through a link"
 "$python" "$source_dir/tests/support/validate_json.py" "$source_dir/docs/regrid2x-campaign.schema.json" c1/campaign.json
+# The held job says it runs, and waits to go on, through two FIFOs (each
+# wait bounded, should the other end never come).
+mkfifo held go
 (cd c2 && regrid2x-campaign ../tree/hold > ../hold.out 2> ../hold.err) &
 held=$!
-n=0
-while [ ! -e held ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n + 1)); done
+timeout 120 cat held > /dev/null || fail "the first campaign's job never ran: $(cat hold.err)"
 before=$(ls -la c2; cat c2/campaign.list c2/campaign.id)
 if (cd c2 && regrid2x-campaign ../tree/run7 > ../second.out 2> ../second.err); then status=0; else status=$?; fi
 [ "$(ls -la c2; cat c2/campaign.list c2/campaign.id)" = "$before" ] || fail "a second campaign wrote in the first's folder"
-: > go
+timeout 120 sh -c ': > go'
 wait $held || fail "the first campaign: $(cat hold.err)"
 [ "$status" -eq 8 ] || fail "a second campaign in one folder: status $status: $(cat second.err)"
 grep -q '^regrid2x-campaign: another regrid2x-campaign (pid [0-9]*) runs in this folder' second.err ||

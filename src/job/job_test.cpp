@@ -286,9 +286,12 @@ TEST_F(Job, AnInterruptLeavesTheOldFineFiles) {
   const Outcome o = run_in(dir.path(),
                            {"/bin/sh", "-c",
                             "MARK=$PWD/mark PATH=$PWD/bin:" REGRID2X_BUILD_DIR ":/usr/bin:/bin; export MARK PATH\n"
+                            // The fake says it has begun through a FIFO, read
+                            // as it is written (bounded, should it never be).
+                            "mkfifo mark\n"
                             "'" REGRID2X_JOB_EXE "' 'run 7' 0 0 1 > /dev/null & job=$!\n"
-                            "n=0; while [ ! -s mark ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n + 1)); done\n"
-                            "kill -TERM $job; wait $job; s=$?; kill $(cat mark); exit $s"},
+                            "fake=$(timeout 120 cat mark)\n"
+                            "kill -TERM $job; wait $job; s=$?; kill $fake; exit $s"},
                            std::nullopt);
   EXPECT_EQ(o.status, 128 + SIGTERM) << o.err;
   EXPECT_TRUE(read_file(run / "f  1hr") == old) << "a fine file cut short over the whole one";
