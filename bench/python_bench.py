@@ -4,7 +4,9 @@ the same run, in pairs, on the same eight pinned cores:
   open    xr.open_dataset(f123, engine="regrid2x").load() in a warm
           interpreter, against regrid2x-export of the state (at most 1) and
           against numpy.loadtxt of its three files (at least 8 times faster);
-  regrid  regrid2x.regrid(ds) against regrid2x's own run (at most 1);
+  regrid  regrid2x.regrid(ds) against regrid2x's own run (at most 1), and
+          32 regrids on 16 threads against 32 on 4, on every core the
+          process may use (at most 1);
   memory  a Dask mean of TEMP over 100 coarse states opened with
           open_mfdataset(parallel=True), 4 threads: the peak resident size
           above the size once xarray and Dask are imported (at most 150 MiB).
@@ -12,6 +14,7 @@ the same run, in pairs, on the same eight pinned cores:
     python_bench.py BUILD SCRATCH [PAIRS]
 """
 
+import concurrent.futures
 import os
 import statistics
 import subprocess
@@ -24,7 +27,8 @@ sys.path.insert(0, os.path.join(build, "python"))
 
 # Eight cores of those this process may use, for it and the tools it runs
 # (the package reads and regrids on threads; the tools run on one).
-cores = sorted(os.sched_getaffinity(0))[-8:]
+all_cores = sorted(os.sched_getaffinity(0))
+cores = all_cores[-8:]
 os.sched_setaffinity(0, cores)
 
 import numpy as np  # noqa: E402
@@ -62,7 +66,7 @@ def paired(label, runs):
 
 state = os.path.join(scratch, "state")
 os.makedirs(state, exist_ok=True)
-subprocess.run([tool("makestate"), "1", "2", "3"], cwd=state, check=True)
+subprocess.run([tool("regrid2x-makestate"), "1", "2", "3"], cwd=state, check=True)
 f123 = os.path.join(state, "f123")
 files = [os.path.join(state, n) for n in ("f123", "u123", "w123")]
 
@@ -90,6 +94,20 @@ m = paired(
 )
 print(f"  regrid / regrid2x  {m['regrid2x.regrid(ds)'] / m['regrid2x']:.3f}  (at most 1)")
 
+# 32 regrids at once, on 4 threads and on 16, over every core this process
+# may use: nothing of the package's is to hold the threads in one queue.
+os.sched_setaffinity(0, all_cores)
+
+
+def regrids_on(threads):
+    with concurrent.futures.ThreadPoolExecutor(threads) as pool:
+        return timed(lambda: list(pool.map(lambda _: regrid2x.regrid(ds), range(32))))
+
+
+m = paired("32 regrids", {"on 4 threads": lambda: regrids_on(4), "on 16 threads": lambda: regrids_on(16)})
+print(f"  16 threads / 4     {m['on 16 threads'] / m['on 4 threads']:.3f}  (at most 1; {len(all_cores)} cores)")
+os.sched_setaffinity(0, cores)
+
 # 100 coarse states, 1 0 0 to 1 9 9, measured in a fresh interpreter.
 many = os.path.join(scratch, "many")
 os.makedirs(many, exist_ok=True)
@@ -98,7 +116,7 @@ for n in range(100):
     digits = ("1", str(n // 10), str(n % 10))
     name = "f" + "".join(" " if d == "0" else d for d in digits).rstrip(" ")
     if not os.path.exists(os.path.join(many, name)):
-        subprocess.run([tool("makestate"), *digits], cwd=many, check=True)
+        subprocess.run([tool("regrid2x-makestate"), *digits], cwd=many, check=True)
     paths.append(os.path.join(many, name))
 MEASURE = """
 import sys

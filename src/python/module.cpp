@@ -23,6 +23,7 @@
 #include "netcdf/schema.h"
 #include "output/endingsignals.h"
 #include "output/outcome.h"
+#include "python/datasetvariables.h"
 #include "python/fspath.h"
 #include "python/layout.h"
 #include "python/restore.h"
@@ -191,10 +192,11 @@ py::bytes image_of(const Digits& digits, bool fine, const std::array<std::string
   return py::bytes(image);
 }
 
-std::unique_ptr<DatasetState> read_dataset(const py::bytes& image, bool fine, const std::optional<double>& w_extra) {
-  std::string memory = image;
-  const py::gil_scoped_release unlocked;
-  return read_image_state(memory, fine, w_extra);
+// The state of a Dataset's variables, each described by describe(name) as
+// xarray would store it; read with the GIL held, as describe is Python's.
+std::unique_ptr<DatasetState> read_dataset(const py::object& describe, bool fine, const std::optional<double>& w_extra) {
+  const DatasetVariables variables(describe);
+  return read_dataset_state(variables, fine, w_extra);
 }
 
 // The fine state of a coarse Dataset's state: for each fine file, its
@@ -392,9 +394,9 @@ PYBIND11_MODULE(_core, m) {
   m.def("export_image", &image_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
         py::arg("f_path"), "The export's netCDF-3 file of the state in memory, its field values zero.");
   const py::class_<DatasetState> dataset_state(m, "DatasetState", "A Dataset's state as regrid2x-restart reads it.");
-  m.def("read_dataset", &read_dataset, py::arg("image"), py::arg("fine"), py::arg("w_extra") = py::none(),
-        "The state of a NetCDF image of a Dataset, held to regrid2x-restart's rules (libnetcdf: one thread at a "
-        "time).");
+  m.def("read_dataset", &read_dataset, py::arg("describe"), py::arg("fine"), py::arg("w_extra") = py::none(),
+        "The state of a Dataset's variables, each as describe(name) gives it stored, held to regrid2x-restart's "
+        "rules.");
   m.def("regrid_dataset", &regrid_dataset, py::arg("state"),
         "The fine state of a coarse DatasetState: for each fine file, a dict of its variables and the SHA-256 of "
         "the text regrid2x writes.");

@@ -21,14 +21,14 @@
 #include "io/text/finetext.h"
 #include "netcdf/schema.h"
 #include "python/scopes.h"
-#include "restart/netcdfstate.h"
+#include "restart/staterules.h"
 #include "restart/statetext.h"
 #include "restart/writestate.h"
 
 namespace regrid2x::python {
 namespace {
 
-// What restart's messages call the file xarray made of the Dataset.
+// What the messages of regrid2x's reader call the text of a Dataset's value.
 constexpr const char* dataset_name = "the Dataset";
 
 // The fine text rendered whole into memory.
@@ -125,12 +125,13 @@ void read_back(const std::string& text, const FilePart& part, const StateArrays&
 
 }  // namespace
 
-std::unique_ptr<DatasetState> read_image_state(std::string& image, bool fine, const std::optional<double>& w_extra) {
+std::unique_ptr<DatasetState> read_dataset_state(const restart::StateVariables& variables, bool fine,
+                                                 const std::optional<double>& w_extra) {
   auto s = std::make_unique<DatasetState>();
   s->fine = fine;
   allocfields(s->a);
   const ProgramNamed restart("regrid2x-restart");
-  restart::read_netcdf_state_in_memory(dataset_name, image, fine, w_extra, s->a, s->w_extra);
+  restart::read_state(variables, fine, w_extra, std::nullopt, s->a, s->w_extra);
   return s;
 }
 

@@ -1,6 +1,5 @@
-// A Dataset's state, as regrid2x-restart reads it from the NetCDF file that
-// xarray makes of it (in memory): regridded as regrid2x regrids it, or
-// written back as restart writes it.
+// A Dataset's state, held to regrid2x-restart's rules over its arrays:
+// regridded as regrid2x regrids it, or written back as restart writes it.
 #pragma once
 
 #include <array>
@@ -10,21 +9,22 @@
 
 #include "fields/fields.h"
 #include "python/statefile.h"
+#include "restart/statevariables.h"
 
 namespace regrid2x::python {
 
-// A Dataset's state, as restart reads it from the NetCDF file that xarray
-// makes of it: the arrays of a run, and the coarse W file's value after W.
+// A Dataset's state, as restart reads it: the arrays of a run, and the
+// coarse W file's value after W.
 struct DatasetState {
   bool fine = false;
   Fields a;
   FieldArray w_extra;
 };
 
-// The state of image (fine or coarse), held to restart's rules, with
-// restart's words and status (w_extra as --w-extra).  It calls libnetcdf,
-// which only one thread of a process may call at a time.
-std::unique_ptr<DatasetState> read_image_state(std::string& image, bool fine, const std::optional<double>& w_extra);
+// The state (fine or coarse) of a Dataset's variables, held to restart's
+// rules, with restart's words and status (w_extra as --w-extra).
+std::unique_ptr<DatasetState> read_dataset_state(const restart::StateVariables& variables, bool fine,
+                                                 const std::optional<double>& w_extra);
 
 // The fine state of the coarse state s: each fine file's variables with
 // the values that the text regrid2x writes for them reads back as, and that

@@ -28,8 +28,19 @@ def test_the_regrid_is_the_fine_files_regrid2x_writes_read_back(run1):
     xt.assert_identical(coarse.regrid2x.regrid(), fine)
 
 
-def test_an_edited_dataset_is_written_and_regridded_as_the_tools_do(run1, tmp_path):
-    ds = edited(xr.open_dataset(run1 / "f123", engine="regrid2x").load())
+def as_float(ds):
+    """ds stored as float, its variables' dimensions turned round, and a
+    missing_value that no point holds: the values a file of it gives."""
+    ds = edited(ds).transpose("X", "X_U", ...)
+    for name in ("TEMP", "ALPHA", "PRESS", "MU", "U", "W"):
+        ds[name].encoding["dtype"] = "float32"
+    ds.W.attrs["missing_value"] = -1e30
+    return ds
+
+
+@pytest.mark.parametrize("edit", [edited, as_float])
+def test_an_edited_dataset_is_written_and_regridded_as_the_tools_do(run1, tmp_path, edit):
+    ds = edit(xr.open_dataset(run1 / "f123", engine="regrid2x").load())
     # restart's files of the Dataset saved with to_netcdf, and regrid2x's
     # fine files of them.
     ds.to_netcdf(tmp_path / "edited.nc")
@@ -91,7 +102,30 @@ def without_w_extra(ds):
     return ds.drop_vars("W_EXTRA")
 
 
-@pytest.mark.parametrize("spoil", [shifted, with_a_hole, packed, without_w_extra])
+def never_written(ds):
+    # No _FillValue: a point holding the type's default fill value is one
+    # that a file of the Dataset never wrote.
+    ds = ds.copy(deep=True)
+    ds["MU"][5, 6] = 9.969209968386869e36
+    ds.MU.encoding["_FillValue"] = None
+    return ds
+
+
+def as_integers(ds):
+    ds = ds.copy()
+    ds.PRESS.encoding["dtype"] = "int32"
+    return ds
+
+
+def a_missing_value(ds):
+    ds = ds.copy(deep=True)
+    ds.ALPHA.attrs["missing_value"] = float(ds.ALPHA[7, 8])
+    return ds
+
+
+@pytest.mark.parametrize(
+    "spoil", [shifted, with_a_hole, packed, without_w_extra, never_written, as_integers, a_missing_value]
+)
 @pytest.mark.parametrize("verb", ["regrid", "to_state"])
 def test_a_dataset_that_restart_refuses_is_refused_in_its_words(run1, tmp_path, spoil, verb):
     ds = spoil(xr.open_dataset(run1 / "f123", engine="regrid2x").load())

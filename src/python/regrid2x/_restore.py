@@ -1,49 +1,66 @@
 """A Dataset's state regridded, or written back as a state's files, by the
-code of regrid2x-restart and regrid2x, with no file between."""
+code of regrid2x-restart and regrid2x: restart's rules over the Dataset's
+arrays, with no file between."""
 
 import os
 
-import netCDF4
 import numpy as np
 import xarray as xr
-from xarray.backends import NetCDF4DataStore
-from xarray.backends.api import _validate_attrs, _validate_dataset_names, dump_to_store
-from xarray.backends.common import ArrayWriter
+import xarray.conventions
 
 from . import _core
 from ._arguments import digits_argument, flag_argument, path_argument
-from ._backend import _StateStore, dataset_of, netcdf_lock
+from ._backend import _StateStore, dataset_of
 
 _names = _core.vocabulary
 
+# The packing attributes: a variable that carries one is stored packed.
+_packing = ("scale_factor", "add_offset")
+_missing_marks = ("_FillValue", "missing_value")
 
-def _netcdf_image(ds):
-    """The file that ds.to_netcdf(path) writes, by xarray's own encoding,
-    made in memory: netCDF-3 (64-bit offsets), which holds a state's
-    variables as netCDF-4 does and is made without HDF5, or netCDF-4 for a
-    Dataset that netCDF-3 cannot hold (64-bit integers, unsigned types)."""
+
+def _stored_as(dtype):
+    """What a NetCDF file made of the array would store its numbers as."""
+    if dtype.kind == "f" and dtype.itemsize in (4, 8):
+        return "float" if dtype.itemsize == 4 else "double"
+    if dtype.kind in "iub":
+        return "integers"
+    return "other"
+
+
+def _marks(value):
+    """The numbers of a _FillValue or missing_value (none for a text)."""
+    marks = np.atleast_1d(np.asarray(value))
+    if marks.dtype.kind not in "biuf":
+        return []
+    return [float(m) for m in marks.astype(np.float64).ravel()]
+
+
+def _variables_of(ds):
+    """The describe(name) that hands ds's variables to restart's rules, each
+    as ds.to_netcdf would store it: encoded by xarray's own encoder (NaN put
+    to the _FillValue, packing, a dtype from the encoding), with no file
+    made."""
     if not isinstance(ds, xr.Dataset):
         raise TypeError(f"a state is an xarray Dataset, not {type(ds).__name__}")
-    _validate_dataset_names(ds)
-    _validate_attrs(ds, invalid_netcdf=False)
-    try:
-        return _image_in(ds, "NETCDF3_64BIT")
-    except (ValueError, TypeError):
-        return _image_in(ds, "NETCDF4")
 
+    def describe(name):
+        if name not in ds.variables:
+            return None
+        stored = xarray.conventions.encode_cf_variable(ds.variables[name], name=name)
+        data = np.asarray(stored.data)
+        packed_by = next((attr for attr in _packing if attr in stored.attrs), None)
+        marks = [m for attr in _missing_marks if attr in stored.attrs for m in _marks(stored.attrs[attr])]
+        return (
+            tuple(str(d) for d in stored.dims),
+            _stored_as(data.dtype),
+            packed_by,
+            marks,
+            "_FillValue" in stored.attrs,
+            data,
+        )
 
-def _image_in(ds, format):
-    with netcdf_lock:
-        nc = netCDF4.Dataset("dataset.nc", mode="w", format=format, memory=1 << 20)
-    try:
-        writer = ArrayWriter()
-        store = NetCDF4DataStore(nc, lock=netcdf_lock)
-        dump_to_store(ds, store, writer, unlimited_dims=ds.encoding.get("unlimited_dims"))
-        writer.sync()
-    finally:
-        with netcdf_lock:
-            image = nc.close()
-    return bytes(image)
+    return describe
 
 
 def _w_extra_argument(w_extra):
@@ -89,7 +106,7 @@ def regrid(ds, *, digits=None, w_extra=None):
     """
     digits = digits_argument(digits) if digits is not None else None
     w_extra = _w_extra_argument(w_extra)
-    image = _netcdf_image(ds)
+    variables = _variables_of(ds)
     if _is_fine(ds):
         raise ValueError("regrid takes a coarse state (TEMP ... W on 512 x 128), and this Dataset holds a fine one")
     if digits is None:
@@ -99,8 +116,7 @@ def regrid(ds, *, digits=None, w_extra=None):
             "the state's digits are not in the Dataset (no scalar coordinate state, no coarse_f_file): "
             "give regrid(ds, digits=(N1, N2, N3))"
         )
-    with netcdf_lock:
-        state = _core.read_dataset(image, False, w_extra)
+    state = _core.read_dataset(variables, False, w_extra)
     files = _core.regrid_dataset(state)
     names = _core.file_names(digits, True)
     sha256 = [digest for _, digest in files]
@@ -128,13 +144,12 @@ def to_state(ds, folder, digits, force=False, *, w_extra=None):
     digits = digits_argument(digits)
     force = flag_argument(force, "force")
     w_extra = _w_extra_argument(w_extra)
-    image = _netcdf_image(ds)
+    variables = _variables_of(ds)
     fine = _is_fine(ds)
     if fine and w_extra is not None:
         raise ValueError("w_extra= is for the coarse W file: a fine state has no value after W")
     paths = tuple(os.path.join(folder, name) for name in _core.file_names(digits, fine))
     _core.refuse_paths(paths, force)
-    with netcdf_lock:
-        state = _core.read_dataset(image, fine, w_extra)
+    state = _core.read_dataset(variables, fine, w_extra)
     _core.write_dataset(state, paths, force)
     return paths
