@@ -75,7 +75,7 @@ set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp staterule
 set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp run.cpp savedstate.cpp)
 set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp privatefolder.cpp run.cpp state.cpp)
 set(REGRID2X_LAYER_SOURCES_campaign handedback.cpp joblog.cpp keptfiles.cpp lock.cpp options.cpp parallel.cpp run.cpp statelist.cpp summary.cpp)
-set(REGRID2X_LAYER_SOURCES_python datasetvariables.cpp layout.cpp module.cpp restore.cpp statefile.cpp tools.cpp)
+set(REGRID2X_LAYER_SOURCES_python datasetvariables.cpp layout.cpp module.cpp restore.cpp statefile.cpp tools.cpp workers.cpp)
 set(REGRID2X_LAYER_SOURCES_diff options.cpp run.cpp
     result/comparison.cpp result/difference.cpp result/exactsum.cpp result/state.cpp table/table.cpp json/json.cpp
     picture/diffpicture.cpp copy/diffnetcdf.cpp)

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <future>
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "digest/fingerprint.h"
@@ -21,6 +21,7 @@
 #include "io/text/finetext.h"
 #include "netcdf/schema.h"
 #include "python/scopes.h"
+#include "python/workers.h"
 #include "restart/staterules.h"
 #include "restart/statetext.h"
 #include "restart/writestate.h"
@@ -107,6 +108,9 @@ std::string part_text(const Fields& a, const FilePart& part) {
   layout.i_first = part.columns.first;
   layout.i_last = part.columns.last;
   TextInMemory rendered;
+  // Its size is known: room made once (a block more, which the sink may
+  // ask for at the end), not grown by copies.
+  rendered.text.reserve(layout.lines() * layout.line_length() + TextSink::block);
   render_fine(layout, rendered);
   return std::move(rendered.text);
 }
@@ -137,11 +141,19 @@ std::unique_ptr<DatasetState> read_dataset_state(const restart::StateVariables& 
 
 std::array<FileValues, 3> regrid_state_read(DatasetState& s) {
   Fields& a = s.a;
-  {
-    const FlushToZero mode;
-    as_regrid2x_reads(a);
-    regrid_state(a);
-  }
+  // The regrid too on a worker, so that the callers' threads never crowd
+  // the workers' cores.
+  std::exception_ptr regrid_failed;
+  run_on_workers({[&] {
+    try {
+      const FlushToZero mode;
+      as_regrid2x_reads(a);
+      regrid_state(a);
+    } catch (...) {
+      regrid_failed = std::current_exception();
+    }
+  }});
+  if (regrid_failed) std::rethrow_exception(regrid_failed);
   // The values read back, at the extents of a's fine fields.
   std::array<FieldArray, state_fields.size()> read;
   StateArrays into{};
@@ -150,45 +162,45 @@ std::array<FileValues, 3> regrid_state_read(DatasetState& s) {
     read[static_cast<std::size_t>(f)] = FieldArray(fine.ni(), fine.nk());
     into[static_cast<std::size_t>(f)] = &read[static_cast<std::size_t>(f)];
   }
-  // Every part of the texts rendered and read back on a thread of its own;
-  // each file's parts, in order, hashed on another as they are rendered.
+  // Every part of the texts rendered and read back by a worker; each
+  // file's parts, in order, hashed by another as they are rendered (the
+  // hashes after the parts in the queue, as they wait for them).
   const std::vector<FilePart> parts = fine_file_parts();
   std::vector<std::string> texts(parts.size());
   std::vector<std::promise<void>> rendered(parts.size());
   std::array<FileValues, 3> fine;
   std::vector<std::exception_ptr> failed(parts.size() + fine.size());
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t t = 0; t < parts.size(); ++t) {
-      threads.emplace_back([&, t] {
-        bool told = false;
-        try {
-          texts[t] = part_text(a, parts[t]);
-          rendered[t].set_value();
-          told = true;
-          read_back(texts[t], parts[t], into);
-        } catch (...) {
-          failed[t] = std::current_exception();
-          if (!told) rendered[t].set_value();
-        }
-      });
-    }
-    for (std::size_t n = 0; n < fine.size(); ++n) {
-      threads.emplace_back([&, n] {
-        try {
-          Fingerprint print;
-          for (std::size_t t = 0; t < parts.size(); ++t) {
-            if (parts[t].n != n) continue;
-            rendered[t].get_future().wait();
-            print.take(texts[t].data(), texts[t].size());
-          }
-          fine[n].sha256 = print.hex();
-        } catch (...) {
-          failed[parts.size() + n] = std::current_exception();
-        }
-      });
-    }
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t t = 0; t < parts.size(); ++t) {
+    tasks.emplace_back([&, t] {
+      bool told = false;
+      try {
+        texts[t] = part_text(a, parts[t]);
+        rendered[t].set_value();
+        told = true;
+        read_back(texts[t], parts[t], into);
+      } catch (...) {
+        failed[t] = std::current_exception();
+        if (!told) rendered[t].set_value();
+      }
+    });
   }
+  for (std::size_t n = 0; n < fine.size(); ++n) {
+    tasks.emplace_back([&, n] {
+      try {
+        Fingerprint print;
+        for (std::size_t t = 0; t < parts.size(); ++t) {
+          if (parts[t].n != n) continue;
+          rendered[t].get_future().wait();
+          print.take(texts[t].data(), texts[t].size());
+        }
+        fine[n].sha256 = print.hex();
+      } catch (...) {
+        failed[parts.size() + n] = std::current_exception();
+      }
+    });
+  }
+  run_on_workers(std::move(tasks));
   for (const std::exception_ptr& f : failed) {
     if (f) std::rethrow_exception(f);
   }
