@@ -2,6 +2,8 @@
 values, bytes, refusals and statuses."""
 
 import filecmp
+import os
+import signal
 
 import numpy as np
 import pytest
@@ -153,3 +155,19 @@ def test_w_extra_stands_for_the_missing_variable(run1, tmp_path):
     back = xr.open_dataset(tmp_path / "f123", engine="regrid2x").load()
     np.testing.assert_array_equal(back.TEMP.values, ds.TEMP.values)
     assert (back.W_EXTRA.values == 0).all()
+
+
+def test_a_forked_child_regrids_on_workers_of_its_own(run1):
+    # The workers of the parent are not in a child forked from it.
+    ds = xr.open_dataset(run1 / "f123", engine="regrid2x").load()
+    expected = regrid2x.regrid(ds)
+    child = os.fork()
+    if child == 0:
+        signal.alarm(120)  # a child waiting for workers that are not there ends
+        same = False
+        try:
+            same = regrid2x.regrid(ds).identical(expected)
+        finally:
+            os._exit(0 if same else 1)
+    _, status = os.waitpid(child, 0)
+    assert os.waitstatus_to_exitcode(status) == 0
