@@ -19,13 +19,6 @@
 #include "report/standard.h"
 
 namespace regrid2x::exporter {
-namespace {
-
-Failure not_written(const std::string& path, const std::string& reason, bool lacks_resources) {
-  return failure(status_of_output(lacks_resources), "cannot write the NetCDF file " + path + ": " + reason);
-}
-
-}  // namespace
 
 int run_export(const ExportOptions& o) {
   std::vector<NamedState> states;
@@ -39,7 +32,7 @@ int run_export(const ExportOptions& o) {
   guard_output("NetCDF file", o.file, read, output_status);
   if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
   const Outcome written = write_export(o.file, o.format, o.fine, states);
-  if (!written.done()) throw not_written(o.file, written.reason(), written.lacks_resources());
+  if (!written.done()) throw failure_of(written, "cannot write the NetCDF file " + o.file);
   return written_status;
 }
 

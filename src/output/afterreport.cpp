@@ -12,11 +12,10 @@ void OutputsAfterReport::write(const char* what, const std::string& path,
   if (path.empty()) return;
   const Outcome outcome = make(path);
   if (outcome.done()) return;
-  const int ended = status_of_output(outcome.lacks_resources());
-  const Failure failed = failure(ended, std::string("cannot write the ") + what + " " + path + ": " + outcome.reason());
+  const Failure failed = failure_of(outcome, std::string("cannot write the ") + what + " " + path);
   Reporter::say(failed);
   diagnostic_ += failed.diagnostic;
-  status_ = std::max(status_, ended);
+  status_ = std::max(status_, failed.status);
 }
 
 std::string OutputsAfterReport::diagnostic() const {

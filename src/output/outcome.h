@@ -7,7 +7,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "report/failure.h"
 
 namespace regrid2x {
 
@@ -37,5 +40,14 @@ class [[nodiscard]] Outcome {
  private:
   std::optional<NotDone> not_done_;
 };
+
+// The Failure of an output not made: "PROGRAM: WHAT: REASON", 41 where it
+// lacked memory or a library and 3 otherwise, the one rule for them.
+inline Failure failure_of(const Outcome& not_done, std::string_view what) {
+  std::string line(what);
+  line += ": ";
+  line += not_done.reason();
+  return failure(not_done.lacks_resources() ? resources_status : output_status, line);
+}
 
 }  // namespace regrid2x

@@ -34,7 +34,7 @@ std::string export_image(const Digits& digits, bool fine, const std::array<std::
   const Outcome made = make_netcdf_image(
       "state.nc",
       exporter::one_state_content(f_path, fine, state, sha256, zero, no_w_extra, {command.c_str(), command}), image);
-  if (!made.done()) throw NotDone{made.reason(), made.lacks_resources()};
+  if (!made.done()) throw failure_of(made, "cannot make the state's NetCDF layout");
   return image;
 }
 
@@ -48,7 +48,7 @@ TextAttributes export_attributes(const Digits& digits, bool fine, const std::arr
   const Outcome made = text_attributes_of(
       exporter::one_state_content(f_path, fine, state, sha256, none, no_w_extra, {command.c_str(), command}),
       attributes);
-  if (!made.done()) throw NotDone{made.reason(), made.lacks_resources()};
+  if (!made.done()) throw failure_of(made, "cannot make the state's NetCDF layout");
   return attributes;
 }
 
@@ -61,7 +61,7 @@ TextAttributes series_attributes(const std::vector<Digits>& states, bool fine, c
   TextAttributes attributes;
   const Outcome made = text_attributes_of(
       exporter::several_states_content(path, fine, named, none, {command.c_str(), command}), attributes);
-  if (!made.done()) throw NotDone{made.reason(), made.lacks_resources()};
+  if (!made.done()) throw failure_of(made, "cannot make the state's NetCDF layout");
   return attributes;
 }
 

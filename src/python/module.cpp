@@ -94,13 +94,16 @@ void translate(std::exception_ptr thrown) {
     std::rethrow_exception(std::move(thrown));
   } catch (const Interrupted&) {
     if (PyErr_Occurred() == nullptr) PyErr_SetNone(PyExc_KeyboardInterrupt);
-  } catch (const FileMissing& missing) {
-    // OSError makes the subclass of the error: FileNotFoundError,
-    // NotADirectoryError, PermissionError.
-    const py::object error = py::module_::import("builtins")
-                                 .attr("OSError")(missing.error, std::strerror(missing.error), fs_text(missing.path));
-    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
   } catch (const Failure& failed) {
+    if (failed.os_error != 0) {
+      // OSError makes the subclass of the error: FileNotFoundError,
+      // NotADirectoryError, PermissionError.
+      const py::object error =
+          py::module_::import("builtins")
+              .attr("OSError")(failed.os_error, std::strerror(failed.os_error), fs_text(failed.os_error_path));
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+      return;
+    }
     if (failed.status == usage_status) {
       // What the tool takes for a command line that does not fit: arguments
       // that do not.
@@ -109,12 +112,6 @@ void translate(std::exception_ptr thrown) {
     }
     try {
       raise_state_error(failed.diagnostic, failed.status);
-    } catch (py::error_already_set& raised) {
-      raised.restore();
-    }
-  } catch (const NotDone& not_done) {
-    try {
-      raise_state_error(not_done.reason, status_of_output(not_done.lacks_resources));
     } catch (py::error_already_set& raised) {
       raised.restore();
     }

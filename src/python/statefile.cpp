@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <optional>
 
@@ -20,15 +21,22 @@
 namespace regrid2x::python {
 namespace {
 
-// A FileMissing where nothing is at path: regrid2x would create the empty
+// A missing_file where nothing is at path: regrid2x would create the empty
 // file and read its end.  (A file that cannot be looked at is left to the
 // reader, which says why.)
 void refuse_missing(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) throw FileMissing{path};
+  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) throw missing_file(path);
 }
 
 }  // namespace
+
+Failure missing_file(const std::string& path, int error) {
+  Failure f = failure(output_status, path + ": " + std::strerror(error));
+  f.os_error = error;
+  f.os_error_path = path;
+  return f;
+}
 
 VariableValues held_values(std::string name, const FieldArray& values, const HeldPoints& p) {
   VariableValues v{std::move(name),

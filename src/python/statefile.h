@@ -19,15 +19,13 @@
 
 #include "fields/fields.h"
 #include "fields/statefiles.h"
+#include "report/failure.h"
 
 namespace regrid2x::python {
 
-// A file that is not there (Python's FileNotFoundError), or a folder that
-// cannot be opened (its OSError).
-struct FileMissing {
-  std::string path;
-  int error = ENOENT;
-};
+// The Failure of a file that is not there (Python's FileNotFoundError), or
+// of a folder that cannot be opened (its OSError).
+Failure missing_file(const std::string& path, int error = ENOENT);
 
 // The values of one field variable, z before x, as the export's file holds
 // them: levels of `columns` values each.
@@ -58,7 +56,7 @@ std::vector<std::string> variables_of_file(std::size_t n, bool fine);
 // Reads the state file n at path as regrid2x reads it (flush to zero, the
 // same readers), opened for reading only: nothing is created; with
 // fingerprint, the SHA-256 of its bytes too.  A missing file throws a
-// FileMissing; any other failure regrid2x's own failure, as its readers
+// missing_file; any other failure regrid2x's own failure, as its readers
 // throw it (a ReaderFault).
 FileValues read_state_file_values(const std::string& path, std::size_t n, bool fine, bool fingerprint);
 

@@ -26,7 +26,7 @@ namespace {
 class OpenFolder {
  public:
   explicit OpenFolder(const std::string& path) : fd_(open_retrying(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) throw FileMissing{path, errno};
+    if (fd_ < 0) throw missing_file(path, errno);
   }
   ~OpenFolder() { (void)close_once(fd_); }
   OpenFolder(const OpenFolder&) = delete;
@@ -43,7 +43,7 @@ std::string number_text(double v) {
   return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
-// A FileMissing for the first of the files that is not in the folder.
+// A missing_file for the first of the files that is not in the folder.
 void refuse_missing(int folder, const std::string& described, const std::array<std::string, 3>& names) {
   for (const std::string& name : names) {
     struct stat st;
@@ -51,7 +51,7 @@ void refuse_missing(int folder, const std::string& described, const std::array<s
       std::string path = described;
       if (!path.empty()) path += '/';
       path += name;
-      throw FileMissing{path};
+      throw missing_file(path);
     }
   }
 }

@@ -23,10 +23,6 @@ inline constexpr int report_status = static_cast<int>(Error::WriteError);
 // regrid2x's "insufficient virtual memory" (41), or a library not had.
 inline constexpr int resources_status = static_cast<int>(Error::NoMemory);
 
-// The status of an output that could not be made: 41 where it lacked
-// memory or a library, 3 otherwise.
-inline int status_of_output(bool lacks_resources) { return lacks_resources ? resources_status : output_status; }
-
 struct Failure {
   int status = 0;
   // Its lines as standard error and the JSON object hold them, each led by
@@ -41,6 +37,12 @@ struct Failure {
   // A usage error of a command line that asked for JSON (--json among its
   // options): reported as the tool's failure object, as a script expects.
   bool json_asked = false;
+  // The system's refusal to open a file or folder that the run reads
+  // (ENOENT: it is not there), for a caller that raises the system's own
+  // error (Python's FileNotFoundError): its error number and the path; 0
+  // for any other failure.
+  int os_error = 0;
+  std::string os_error_path{};
 };
 
 // One line of a tool's table of exit statuses, as its man page lists them.
