@@ -191,7 +191,8 @@ py::bytes image_of(const Digits& digits, bool fine, const std::array<std::string
 
 // The state of a Dataset's variables, each described by describe(name) as
 // xarray would store it; read with the GIL held, as describe is Python's.
-std::unique_ptr<DatasetState> read_dataset(const py::object& describe, bool fine, const std::optional<double>& w_extra) {
+std::unique_ptr<DatasetState> read_dataset(const py::object& describe, bool fine,
+                                           const std::optional<double>& w_extra) {
   const DatasetVariables variables(describe);
   return read_dataset_state(variables, fine, w_extra);
 }

@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,23 @@ namespace regrid2x::restart {
 namespace {
 
 const NetcdfLibrary& lib() { return netcdf_library(); }
+
+// What a variable of the type stores: only signed integers are digits.
+StoredAs stored_as(nc_type type) {
+  switch (type) {
+    case NC_DOUBLE:
+      return StoredAs::double_values;
+    case NC_FLOAT:
+      return StoredAs::float_values;
+    case NC_BYTE:
+    case NC_SHORT:
+    case NC_INT:
+    case NC_INT64:
+      return StoredAs::integers;
+    default:
+      return StoredAs::other;
+  }
+}
 
 // The open file; every failure is raised naming it.
 class NetcdfFile final : public StateVariables {
@@ -46,10 +63,7 @@ class NetcdfFile final : public StateVariables {
     int dims[NC_MAX_VAR_DIMS];
     require_ok(lib().inq_var(id_, required(name), nullptr, &type, &ndims, dims, nullptr), "the variable " + name);
     VariableShape s;
-    s.stored = type == NC_DOUBLE  ? StoredAs::double_values
-               : type == NC_FLOAT ? StoredAs::float_values
-               : type == NC_INT || type == NC_SHORT || type == NC_INT64 || type == NC_BYTE ? StoredAs::integers
-                                                                                             : StoredAs::other;
+    s.stored = stored_as(type);
     for (const char* att : {scale_factor_attribute, add_offset_attribute}) {
       if (!s.packed_by && has_attribute(required(name), att)) s.packed_by = att;
     }

@@ -1,5 +1,7 @@
 #include "restart/staterules.h"
 
+#include <netcdf.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -8,8 +10,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <netcdf.h>
 
 #include "base/stateid.h"
 #include "fields/statefiles.h"
@@ -112,8 +112,7 @@ void read_field(const StateVariables& f, const std::string& name, const HeldPoin
     f.refuse("the variable " + name + " has " + std::to_string(lengths[0]) + " x " + std::to_string(lengths[1]) +
              " values, not " + std::to_string(z_first ? nz : nx) + " x " + std::to_string(z_first ? nx : nz));
   }
-  const std::vector<double> v =
-      f.values(name, state, nz * nx);
+  const std::vector<double> v = f.values(name, state, nz * nx);
   const MissingMarks missing = f.missing(name);
   // The first missing point in the order of the lines (k outer, i inner),
   // found by one search of the values for each value that marks one.
