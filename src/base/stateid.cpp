@@ -1,5 +1,7 @@
 #include "base/stateid.h"
 
+#include <charconv>
+
 namespace regrid2x {
 namespace {
 
@@ -60,6 +62,25 @@ std::string StateId::file_name(char letter) const {
 
 std::array<std::string, 3> StateId::file_names() const {
   return {file_name(state_file_letters[0]), file_name(state_file_letters[1]), file_name(state_file_letters[2])};
+}
+
+std::string GridCells::text() const { return std::to_string(cells_x) + "x" + std::to_string(cells_z); }
+
+std::optional<GridCells> read_grid_text(std::string_view text) {
+  const std::size_t by = text.find('x');
+  if (by == std::string_view::npos) return std::nullopt;
+  const auto number = [](std::string_view digits) -> std::optional<int> {
+    int n = 0;
+    if (digits.empty() || digits.size() > 5 || digits.front() < '0' || digits.front() > '9') return std::nullopt;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return n;
+  };
+  const std::optional<int> x = number(text.substr(0, by)), z = number(text.substr(by + 1));
+  if (!x || !z) return std::nullopt;
+  const GridCells grid{*x, *z};
+  if (!grid.is_member()) return std::nullopt;
+  return grid;
 }
 
 std::optional<StateFileName> read_state_file_name(std::string_view name) {

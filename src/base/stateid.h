@@ -18,6 +18,41 @@ namespace regrid2x {
 // fine grid of twice the resolution, whose names end in "hr".
 enum class Grid { Coarse, Fine };
 
+// A grid of the family: cells_x x cells_z square cells over 0 <= x <= 4
+// (periodic) and 0 <= z <= 1 (walls), cells_x = 4 cells_z and cells_z a
+// power of two from 4 to 2048 (16 x 4 up to 8192 x 2048).  Its spacing
+// 4 / cells_x is a power of two, so every coordinate of it is exact.
+struct GridCells {
+  int cells_x = 512;
+  int cells_z = 128;
+
+  static constexpr int fewest_z = 4;
+  static constexpr int most_z = 2048;
+
+  // regrid2x's coarse grid, 512 x 128, and its fine grid.
+  static constexpr GridCells regrid2x_coarse() { return {512, 128}; }
+  static constexpr GridCells regrid2x_fine() { return {1024, 256}; }
+  // The member of cells_z cells up.
+  static constexpr GridCells of_z(int cells_z) { return {4 * cells_z, cells_z}; }
+
+  constexpr bool is_member() const {
+    return cells_x == 4 * cells_z && cells_z >= fewest_z && cells_z <= most_z && (cells_z & (cells_z - 1)) == 0;
+  }
+  // The grids of twice and of half the resolution.
+  constexpr GridCells doubled() const { return {2 * cells_x, 2 * cells_z}; }
+  constexpr GridCells halved() const { return {cells_x / 2, cells_z / 2}; }
+  // The side of a cell, 4 / cells_x.
+  constexpr double spacing() const { return 4.0 / cells_x; }
+  // "512x128", as --grid takes it.
+  std::string text() const;
+
+  constexpr bool operator==(const GridCells&) const = default;
+};
+
+// The grid that text names as --grid does, "NXxNZ" (decimal digits, no
+// sign or blank); none for any other text, or a grid that is no member.
+std::optional<GridCells> read_grid_text(std::string_view text);
+
 // The suffix of a fine state's names, after its three characters.
 inline constexpr std::string_view fine_suffix = "hr";
 

@@ -66,3 +66,29 @@ TEST(StateFileName, EveryDigitsCoarseOrFine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The family is 16 x 4 to 8192 x 2048, NX = 4 NZ, NZ a power of two; --grid
+// names a member as NXxNZ and nothing else.
+TEST(GridCells, TheFamilyAndItsNames) {
+  int members = 0;
+  for (int z = 1; z <= 4096; ++z) {
+    const GridCells g = GridCells::of_z(z);
+    if (!g.is_member()) continue;
+    ++members;
+    EXPECT_EQ(read_grid_text(g.text()), g);
+    EXPECT_EQ(g.spacing() * g.cells_x, 4.0);
+  }
+  EXPECT_EQ(members, 10);  // NZ = 4, 8, ..., 2048
+  EXPECT_EQ(GridCells::regrid2x_coarse().doubled(), GridCells::regrid2x_fine());
+  EXPECT_EQ(GridCells::regrid2x_fine().halved(), GridCells::regrid2x_coarse());
+  EXPECT_EQ(GridCells::regrid2x_coarse().text(), "512x128");
+  for (const char* refused : {"512x129", "384x96", "8x2", "16384x4096", "512X128", " 512x128", "512x128 ", "+512x128",
+                              "512x", "x128", "0512x0128x", "", "512", "99999999999x128"}) {
+    EXPECT_EQ(read_grid_text(refused), std::nullopt) << refused;
+  }
+  EXPECT_EQ(read_grid_text("0512x0128"), GridCells::regrid2x_coarse());
+}
+
+}  // namespace

@@ -115,9 +115,9 @@ std::unique_ptr<double[], FreeDoubles> zeroed_block(std::size_t n) {
 
 }  // namespace detail
 
-void allocfields(Fields& a) {
-  constexpr int cx = coarse_cells_x, cz = coarse_cells_z;
-  constexpr int fx = fine_cells_x, fz = fine_cells_z;
+void allocfields(Fields& a, GridCells coarse) {
+  const int cx = coarse.cells_x, cz = coarse.cells_z;
+  const int fx = 2 * cx, fz = 2 * cz;
   a.W = FieldArray(cx + 2, cz + 1);
   a.Z_W = CoordArray(cz + 1);
   a.X = CoordArray(cx + 2);

@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/stateid.h"
+
 namespace regrid2x {
 
-// Cells of the two grids; both cover 0 <= x <= 4 and 0 <= z <= 1.
-inline constexpr int coarse_cells_x = 512;
-inline constexpr int coarse_cells_z = 128;
+// Cells of regrid2x's two grids; both cover 0 <= x <= 4 and 0 <= z <= 1.
+// Every grid of the family (base/stateid.h) has its arrays as these have
+// theirs.
+inline constexpr int coarse_cells_x = GridCells::regrid2x_coarse().cells_x;
+inline constexpr int coarse_cells_z = GridCells::regrid2x_coarse().cells_z;
 inline constexpr int fine_cells_x = 2 * coarse_cells_x;
 inline constexpr int fine_cells_z = 2 * coarse_cells_z;
 
@@ -74,7 +78,9 @@ class FieldArray {
 
 // Every array of a run, declared in the order in which allocfields creates
 // them (members are assigned in this order).  Coarse fields carry one layer of
-// boundary entries around what the coarse files hold.
+// boundary entries around what the coarse files hold.  The extents given
+// are regrid2x's; on a grid of NX x NZ cells each is NX or NZ + 1 or + 2
+// alike.
 struct Fields {
   FieldArray W;       // coarse w-points, 514 x 129
   CoordArray Z_W;     // 129
@@ -98,9 +104,10 @@ struct Fields {
   CoordArray X_U;     // 513
 };
 
-// Creates the twenty arrays at their fixed extents, every value +0.0, so
-// that no step ever reads an undefined entry.
-void allocfields(Fields& a);
+// Creates the twenty arrays at their extents for the coarse grid (regrid2x's
+// 512 x 128 unless another member is given) and its double, every value
+// +0.0, so that no step ever reads an undefined entry.
+void allocfields(Fields& a, GridCells coarse = GridCells::regrid2x_coarse());
 // Releases them, in the order of allocation.
 void freefields(Fields& a);
 

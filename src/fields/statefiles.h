@@ -49,8 +49,10 @@ struct StateFile {
   int nfields;
   int coarse_extra_values;
 
-  HeldPoints coarse_points() const { return {staggering, coarse_cells_x, coarse_cells_z}; }
-  HeldPoints fine_points() const { return {staggering, fine_cells_x, fine_cells_z}; }
+  HeldPoints points(GridCells cells) const { return {staggering, cells.cells_x, cells.cells_z}; }
+  // On regrid2x's two grids.
+  HeldPoints coarse_points() const { return points(GridCells::regrid2x_coarse()); }
+  HeldPoints fine_points() const { return points(GridCells::regrid2x_fine()); }
 };
 
 // F, U and W, in the order they are read and written.
@@ -63,6 +65,18 @@ inline constexpr std::array<StateFile, 3> state_files = {{
 // The file that holds a field, and the staggering of its points.
 constexpr const StateFile& file_of(StateField f) {
   return state_files[f == StateField::U ? 1 : f == StateField::W ? 2 : 0];
+}
+
+// The grid whose field of the staggering an array of these extents is: a
+// field has one layer of boundary entries around the cells (NX + 2 x NZ +
+// 2), but none outside its boundary faces (U: NX + 1, W: NZ + 1).
+// The readers take the grid of a file from the arrays it is read into.
+inline GridCells cells_of(const FieldArray& field, Staggering s) {
+  return {field.ni() - (s == Staggering::U ? 1 : 2), field.nk() - (s == Staggering::W ? 1 : 2)};
+}
+// An array of those extents, the inverse of cells_of.
+inline FieldArray field_array(GridCells cells, Staggering s) {
+  return FieldArray(cells.cells_x + (s == Staggering::U ? 1 : 2), cells.cells_z + (s == Staggering::W ? 1 : 2));
 }
 
 // The coordinates of a staggering's points among a run's arrays: x of the

@@ -3,11 +3,14 @@
 namespace regrid2x {
 namespace {
 
-constexpr double coarse_spacing = 0.0078125;  // 1/128
-constexpr double fine_spacing = 0.00390625;   // 1/256
+// The spacing of the grid whose cell centres, one outside each end
+// included, are the n values of c: 4 / (n - 2) along x and 1 / (n - 2)
+// along z, a power of two (1/128 at 512 x 128), computed exactly.
+double spacing(const CoordArray& centres, double length) { return length / (centres.size() - 2); }
 
-// Every value is a multiple of 1/512 far inside the exact range of a
-// double, so each product and difference is exact in any mode.
+// Every value is a multiple of half the spacing, a power of two, far inside
+// the exact range of a double, so each product and difference is exact in
+// any mode.
 void faces(CoordArray& c, double spacing) {
   for (int i = 1; i <= c.size(); ++i) c(i) = static_cast<double>(i - 1) * spacing;
 }
@@ -20,6 +23,7 @@ void centres(CoordArray& c, double spacing) {
 
 void makegrids(CoordArray& X, CoordArray& Z, CoordArray& X_U, CoordArray& Z_W, CoordArray& X2, CoordArray& Z2,
                CoordArray& X_U2, CoordArray& Z_W2) {
+  const double coarse_spacing = spacing(X, 4.0), fine_spacing = spacing(X2, 4.0);
   centres(X, coarse_spacing);
   centres(Z, coarse_spacing);
   faces(X_U, coarse_spacing);

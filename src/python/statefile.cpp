@@ -65,17 +65,17 @@ FileValues read_state_file_values(const std::string& path, std::size_t n, bool f
   refuse_missing(path);
   const StateFile& file = state_files[n];
   const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
-  // Arrays of the grid's extents with their boundary layer, where the
-  // readers put each held point.
+  // Arrays of the file's staggering on the grid, where the readers put each
+  // held point.
   std::array<FieldArray, 4> arrays;
   StateArrays into{};
   for (int m = 0; m < file.nfields; ++m) {
-    arrays[static_cast<std::size_t>(m)] = FieldArray(p.cells_x + 2, p.cells_z + 2);
+    arrays[static_cast<std::size_t>(m)] = field_array({p.cells_x, p.cells_z}, file.staggering);
     into[static_cast<std::size_t>(file.fields[static_cast<std::size_t>(m)])] = &arrays[static_cast<std::size_t>(m)];
   }
   FieldArray w_extra;
   const bool extra = !fine && file.coarse_extra_values > 0;
-  if (extra) w_extra = FieldArray(p.cells_x + 2, p.cells_z + 2);
+  if (extra) w_extra = field_array({p.cells_x, p.cells_z}, file.staggering);
   std::optional<FingerprintAside> print;
   if (fingerprint) print.emplace();
   {

@@ -62,9 +62,10 @@ void read_records(FreeFormReader& in, std::size_t n, std::uint32_t unused, const
 template <class FieldsOf>
 void read_state_file(FreeFormReader& in, const StateFile& file, bool coarse, FieldsOf array_of,
                      FieldArray* extra = nullptr, std::optional<ColumnRange> columns = std::nullopt) {
-  const HeldPoints points = coarse ? file.coarse_points() : file.fine_points();
   FieldArray* arrays[4] = {};
   for (int m = 0; m < file.nfields; ++m) arrays[m] = &array_of(file.fields[static_cast<std::size_t>(m)]);
+  // The points of the grid the arrays are made for.
+  const HeldPoints points = file.points(cells_of(*arrays[0], file.staggering));
   const int extra_values = coarse ? file.coarse_extra_values : 0;
   std::uint32_t unused = x_and_z;
   if (extra == nullptr) {

@@ -26,8 +26,12 @@ std::vector<CoordinateText> texts(const CoordArray& c) {
 
 // Columns rendered together: their values at one z level share a cache
 // line and a page, so the fields are read in memory order although the
-// lines run over z first.
+// lines run over z first.  Fewer on a grid whose eight columns' lines
+// would not fit in one block of the sink (from 512 fine levels up).
 constexpr int columns_per_pass = 8;
+int columns_in_a_pass(std::size_t column_length) {
+  return static_cast<int>(std::clamp<std::size_t>(TextSink::block / column_length, 1, columns_per_pass));
+}
 constexpr int prefetch_levels = 8;
 
 }  // namespace
@@ -42,7 +46,7 @@ bool FineTextPasses::render_next(TextSink& sink) {
   } else {
     render_pass<1>(sink);
   }
-  next_i_ += columns_per_pass;
+  next_i_ += columns_in_a_pass(lines_per_column() * layout_.line_length());
   return true;
 }
 
@@ -51,12 +55,12 @@ template <std::size_t N>
 void FineTextPasses::render_pass(TextSink& sink) {
   const FineLayout& l = layout_;
   constexpr std::size_t line_length = (2 + N) * (field_width + 1);  // line feed included
-  const std::size_t lines_per_column = static_cast<std::size_t>(l.k_last) - static_cast<std::size_t>(l.k_first) + 1;
-  static_assert(std::size_t{columns_per_pass} * (fine_cells_z + 2) * line_length <= TextSink::block);
+  const std::size_t lines_per_column = this->lines_per_column();
+  const int per_pass = columns_in_a_pass(lines_per_column * line_length);
   const CoordinateText* const xt = x_text_.data();
   const CoordinateText* const z_text = z_text_.data();
   const int i0 = next_i_;
-  const int columns = std::min(columns_per_pass, l.i_last - i0 + 1);
+  const int columns = std::min(per_pass, l.i_last - i0 + 1);
   const std::size_t pass_length = static_cast<std::size_t>(columns) * lines_per_column * line_length;
   char* const pass = sink.room(pass_length);
   // Each field's column k of this pass lies a fixed stride after its
@@ -76,7 +80,7 @@ void FineTextPasses::render_pass(TextSink& sink) {
       for (std::size_t n = 0; n < N; ++n) {
         const double* const ahead = rows[n] + static_cast<std::size_t>(prefetch_levels) * stride[n];
         __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + columns_per_pass - 1);
+        __builtin_prefetch(ahead + per_pass - 1);
       }
     }
     const char* const zt = z_text[k - 1].text;
@@ -112,7 +116,7 @@ std::array<FineLayout, 3> fine_layouts(const CoordArray& X2, const CoordArray& Z
   std::array<FineLayout, 3> layouts{};
   for (std::size_t n = 0; n < state_files.size(); ++n) {
     const StateFile& file = state_files[n];
-    const HeldPoints points = file.fine_points();
+    const HeldPoints points = file.points(cells_of(TEMP2, Staggering::Centre));
     FineLayout& l = layouts[n];
     // u-points lie on the x faces, w-points on the z faces, the rest at the
     // cell centres.

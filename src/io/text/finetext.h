@@ -54,6 +54,9 @@ class FineTextPasses {
  private:
   template <std::size_t N>
   void render_pass(TextSink& sink);
+  std::size_t lines_per_column() const {
+    return static_cast<std::size_t>(layout_.k_last) - static_cast<std::size_t>(layout_.k_first) + 1;
+  }
 
   const FineLayout& layout_;
   std::vector<CoordinateText> x_text_, z_text_;  // index 1 first
