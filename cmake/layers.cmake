@@ -28,11 +28,16 @@
 #                                                             (base io output)
 #   netcdf   libnetcdf loaded on first use, the copy's one schema, a
 #            netCDF-3 header's extent                         (base fields output)
+#   rung     a state on any grid of the family: the grid rule, the reading
+#            of a state's files, and their writing whole
+#                                  (base fields numbers io grid report output)
 # and their six rooms, each a tool's own library and namespace:
 #   check    regrid2x-check: one result of a check and its renderings
 #            (table, JSON, picture, NetCDF copy)   (the tool's layers, every floor)
 #   restart  regrid2x-restart: a state written back from NetCDF
-#                                     (the tool's but regrid; report output command netcdf)
+#                                     (the tool's but regrid; report output command netcdf rung)
+#   refine   regrid2x-refine: a state of any grid on the grid of twice the
+#            resolution, by regrid2x's rules   (the tool's layers; report output command rung)
 #   diff     regrid2x-diff: two states compared, its table, JSON, picture
 #            and NetCDF file      (base fields io grid; report output command drawing digest netcdf)
 #   export   regrid2x-export: saved states as they stand into a NetCDF file
@@ -71,7 +76,9 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp run.cpp
     result/result.cpp
     table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp picture/fieldpanels.cpp picture/valuecloseups.cpp
     copy/netcdfcopy.cpp)
-set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp staterules.cpp statetext.cpp writestate.cpp)
+set(REGRID2X_LAYER_SOURCES_rung gridrule.cpp readstate.cpp statetext.cpp writestate.cpp)
+set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp staterules.cpp)
+set(REGRID2X_LAYER_SOURCES_refine options.cpp run.cpp)
 set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp run.cpp savedstate.cpp)
 set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp privatefolder.cpp run.cpp state.cpp)
 set(REGRID2X_LAYER_SOURCES_campaign handedback.cpp joblog.cpp keptfiles.cpp lock.cpp options.cpp parallel.cpp run.cpp statelist.cpp summary.cpp)
@@ -94,17 +101,19 @@ set(REGRID2X_LAYER_USES_drawing base fields output)
 set(REGRID2X_LAYER_USES_digest base io output)
 set(REGRID2X_LAYER_USES_netcdf base fields output)
 set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver report output command drawing digest netcdf)
-set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output command netcdf)
+set(REGRID2X_LAYER_USES_rung base fields numbers io grid report output)
+set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output command netcdf rung)
+set(REGRID2X_LAYER_USES_refine base fields numbers io grid regrid driver report output command rung)
 set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing digest netcdf)
 set(REGRID2X_LAYER_USES_job base fields numbers io grid driver report output command)
 set(REGRID2X_LAYER_USES_campaign base report output command)
 set(REGRID2X_LAYER_USES_export base fields numbers io grid driver report output command digest netcdf)
-set(REGRID2X_LAYER_USES_python base fields io grid driver report output digest netcdf check diff export restart)
+set(REGRID2X_LAYER_USES_python base fields io grid driver report output digest netcdf rung check diff export restart)
 
 # The tool's layers, and the companion's, built on them with libraries of
 # its own (cmake/dependencies.cmake).
 set(REGRID2X_LAYERS base fields numbers io grid regrid driver)
-set(REGRID2X_COMPANION_LAYERS report output command drawing digest netcdf check restart diff export job campaign)
+set(REGRID2X_COMPANION_LAYERS report output command drawing digest netcdf rung check restart refine diff export job campaign)
 # The Python package's room, its extension module built on position-
 # independent copies of the layers it uses (cmake/python.cmake).
 set(REGRID2X_PACKAGE_ROOMS python)

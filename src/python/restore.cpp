@@ -23,8 +23,8 @@
 #include "python/scopes.h"
 #include "python/workers.h"
 #include "restart/staterules.h"
-#include "restart/statetext.h"
-#include "restart/writestate.h"
+#include "rung/statetext.h"
+#include "rung/writestate.h"
 
 namespace regrid2x::python {
 namespace {
@@ -58,7 +58,7 @@ bool read_otherwise(double v) { return !std::isfinite(v) || (v != 0 && std::fabs
 // v as regrid2x's reader reads the text that restart writes for it.
 double as_read_from_text(double v) {
   std::string text;
-  restart::append_coarse_value_text(text, v);
+  append_coarse_value_text(text, v);
   text += '\n';
   MemorySource source(text);
   FreeFormReader in(source, coarse_unit, dataset_name);
@@ -218,13 +218,13 @@ std::array<FileValues, 3> regrid_state_read(DatasetState& s) {
 
 void refuse_state_paths(const std::array<std::string, 3>& paths, bool force) {
   const ProgramNamed restart("regrid2x-restart");
-  restart::refuse_one_file_for_two_names(paths);
-  restart::refuse_existing_files(paths, force);
+  refuse_one_file_for_two_names(paths);
+  refuse_existing_files(paths, force);
 }
 
 void write_state_read(const DatasetState& s, const std::array<std::string, 3>& paths, bool force) {
   const ProgramNamed restart("regrid2x-restart");
-  restart::write_state(paths, s.fine, force, s.a, s.w_extra);
+  write_state(paths, s.fine, force, s.a, s.w_extra);
 }
 
 }  // namespace regrid2x::python

@@ -15,10 +15,12 @@
 #include "grid/makegrids.h"
 #include "regrid/interpfields.h"
 #include "regrid/interpgen2d.h"
+#include "support/referenceinterp.h"
 
 namespace {
 
 using namespace regrid2x;
+using testing_support::reference_interpgen2d;
 
 CoordArray coords(std::initializer_list<double> v) {
   CoordArray c(static_cast<int>(v.size()));
@@ -36,51 +38,6 @@ FieldArray field(const CoordArray& x, const CoordArray& z, F f) {
 }
 
 bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
-// The rules node by node, exactly as stated, without any planning: the
-// sweep must give the same bits on any grids, however odd.
-FieldArray reference_interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArray& z, const CoordArray& x2,
-                                 const CoordArray& z2) {
-  FieldArray r(x2.size(), z2.size());
-  const int nx = f.ni(), nz = f.nk();
-  int kz = 2;
-  for (int k = 1; k <= z2.size(); ++k) {
-    const double zt = z2(k);
-    if (zt > z(nz)) break;
-    int ix = 2;
-    for (int i = 1; i <= x2.size(); ++i) {
-      const double xt = x2(i);
-      if (xt > x(nx) || xt < x(1)) break;
-      if (xt > x(ix)) ++ix;
-      if (zt > z(kz)) ++kz;
-      const double xl = x(ix - 1), xh = x(ix), zl = z(kz - 1), zh = z(kz);
-      const double f11 = f(ix - 1, kz - 1), f21 = f(ix, kz - 1), f12 = f(ix - 1, kz), f22 = f(ix, kz);
-      double v;
-      if (xt == xl && zt == zl)
-        v = f11;
-      else if (xt == xh && zt == zl)
-        v = f21;
-      else if (xt == xh && zt == zh)
-        v = f22;
-      else if (xt == xl && zt == zh)
-        v = f12;
-      else if (xt == xl || xt == xh) {
-        const double a = (zh - zt) / (zh - zl), b = (zt - zl) / (zh - zl);
-        v = xt == xl ? a * f11 + b * f12 : a * f21 + b * f22;
-      } else if (zt == zl || zt == zh) {
-        const double c = (xh - xt) / (xh - xl), d = (xt - xl) / (xh - xl);
-        v = zt == zl ? c * f11 + d * f21 : c * f12 + d * f22;
-      } else {
-        const double D = (xh - xl) * (zh - zl);
-        const double w11 = ((xh - xt) * (zh - zt)) / D, w21 = ((xt - xl) * (zh - zt)) / D;
-        const double w22 = ((xt - xl) * (zt - zl)) / D, w12 = ((xh - xt) * (zt - zl)) / D;
-        v = ((w11 * f11 + w21 * f21) + w22 * f22) + w12 * f12;
-      }
-      r(i, k) = v;
-    }
-  }
-  return r;
-}
 
 TEST(Interpgen2d, SameBitsAsTheRulesNodeByNode) {
   std::mt19937_64 random(99);

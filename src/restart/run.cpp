@@ -14,7 +14,7 @@
 #include "restart/netcdfstate.h"
 #include "restart/options.h"
 #include "restart/statuses.h"
-#include "restart/writestate.h"
+#include "rung/writestate.h"
 
 namespace regrid2x::restart {
 namespace {

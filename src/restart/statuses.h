@@ -2,12 +2,12 @@
 #pragma once
 
 #include "report/failure.h"
+#include "rung/writestate.h"
 
 namespace regrid2x::restart {
 
 inline constexpr int written_status = 0;
 inline constexpr int input_status = 4;
-inline constexpr int exists_status = 5;
 
 inline constexpr ExitStatus statuses[] = {
     {written_status, "the files are written"},

@@ -1,4 +1,4 @@
-#include "restart/statetext.h"
+#include "rung/statetext.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "io/files/iobuffer.h"
 #include "io/files/streams.h"
 
-namespace regrid2x::restart {
+namespace regrid2x {
 namespace {
 
 // Lines gathered into blocks of this size before each write.
@@ -64,7 +64,7 @@ void append_coarse_value_text(std::string& text, double v) {
 }
 
 Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& a, const FieldArray& w_extra) {
-  const HeldPoints p = file.coarse_points();
+  const HeldPoints p = file.points(cells_of(coarse_field(a, file.fields[0]), file.staggering));
   const CoordArray& x = x_coordinates(a, file.staggering, false);
   const CoordArray& z = z_coordinates(a, file.staggering, false);
   std::string text;
@@ -87,6 +87,24 @@ Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& 
   return out.write(text.data(), text.size());
 }
 
+Outcome write_exact_fine_text(OutputFile& out, const FineLayout& layout) {
+  std::string text;
+  text.reserve(block + 256);
+  for (int i = layout.i_first; i <= layout.i_last; ++i) {
+    for (int k = layout.k_first; k <= layout.k_last; ++k) {
+      append_value(text, (*layout.x)(i));
+      append_value(text, (*layout.z)(k));
+      for (int m = 0; m < layout.nfields; ++m) append_value(text, (*layout.fields[static_cast<std::size_t>(m)])(i, k));
+      text += '\n';
+      if (text.size() >= block) {
+        if (Outcome w = out.write(text.data(), text.size()); !w.done()) return w;
+        text.clear();
+      }
+    }
+  }
+  return out.write(text.data(), text.size());
+}
+
 Outcome write_fine_text(OutputFile& out, const FineLayout& layout) {
   OutputSink sink(out);
   if (sink.failed()) return sink.finish();
@@ -94,4 +112,4 @@ Outcome write_fine_text(OutputFile& out, const FineLayout& layout) {
   return sink.finish();
 }
 
-}  // namespace regrid2x::restart
+}  // namespace regrid2x

@@ -1,4 +1,6 @@
-// The text of the state files written back from a NetCDF file.
+// The text of a state's files as the companions write them: the coarse
+// files in the shortest text of each value, the fine ones as regrid2x
+// writes them.
 #pragma once
 
 #include <string>
@@ -9,7 +11,7 @@
 #include "output/outcome.h"
 #include "output/outputfile.h"
 
-namespace regrid2x::restart {
+namespace regrid2x {
 
 // The coarse state file `file` of a (with w_extra, the W file's value after
 // W): one line per point, in the order the coarse readers read them, x and
@@ -25,5 +27,9 @@ Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& 
 // The fine file of layout, byte for byte as regrid2x writes it: the same
 // text kernel.  Into out, opened.
 Outcome write_fine_text(OutputFile& out, const FineLayout& layout);
+// The fine file of layout in the lines regrid2x writes, each value the
+// shortest text that reads back as it, as the coarse files have it: a
+// climb of several rungs then rounds once.  Into out, opened.
+Outcome write_exact_fine_text(OutputFile& out, const FineLayout& layout);
 
-}  // namespace regrid2x::restart
+}  // namespace regrid2x

@@ -1,4 +1,4 @@
-#include "restart/writestate.h"
+#include "rung/writestate.h"
 
 #include <sys/stat.h>
 
@@ -13,10 +13,9 @@
 #include "output/outcome.h"
 #include "output/outputfile.h"
 #include "report/failure.h"
-#include "restart/statetext.h"
-#include "restart/statuses.h"
+#include "rung/statetext.h"
 
-namespace regrid2x::restart {
+namespace regrid2x {
 
 Failure nothing_written(const std::string& name, const std::string& reason) {
   return failure(output_status, "cannot write " + name + ": " + reason + "; nothing was written");
@@ -32,7 +31,7 @@ Failure taken_meanwhile(const std::string& name) {
 // at all.  Throws the failure.
 }  // namespace
 
-void write_state(const std::array<std::string, 3>& names, bool fine, bool force, const Fields& a,
+void write_state(const std::array<std::string, 3>& names, StateText text, bool force, const Fields& a,
                  const FieldArray& w_extra) {
   // Every name's kind decided, and its temporary made, before anything is
   // written.
@@ -44,8 +43,9 @@ void write_state(const std::array<std::string, 3>& names, bool fine, bool force,
   }
   const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
   for (std::size_t n = 0; n < names.size(); ++n) {
-    Outcome written =
-        fine ? write_fine_text(*outs[n], layouts[n]) : write_coarse_text(*outs[n], state_files[n], a, w_extra);
+    Outcome written = text == StateText::fine         ? write_fine_text(*outs[n], layouts[n])
+                      : text == StateText::fine_exact ? write_exact_fine_text(*outs[n], layouts[n])
+                                                      : write_coarse_text(*outs[n], state_files[n], a, w_extra);
     if (written.done()) written = outs[n]->complete();
     if (!written.done()) throw nothing_written(names[n], written.reason());
   }
@@ -101,4 +101,4 @@ void refuse_existing_files(const std::array<std::string, 3>& names, bool force) 
   }
 }
 
-}  // namespace regrid2x::restart
+}  // namespace regrid2x

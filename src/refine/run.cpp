@@ -1,0 +1,60 @@
+#include "refine/run.h"
+
+#include <array>
+#include <string>
+
+#include "base/stateid.h"
+#include "driver/steps.h"
+#include "fields/fields.h"
+#include "io/files/nameguard.h"
+#include "refine/statuses.h"
+#include "rung/readstate.h"
+#include "rung/writestate.h"
+
+namespace regrid2x::refine {
+namespace {
+
+std::array<std::string, 3> paths_in(const std::string& folder, const StateId& state) {
+  std::array<std::string, 3> paths = state.file_names();
+  if (folder.empty()) return paths;
+  for (std::string& p : paths) p = folder + "/" + p;
+  return paths;
+}
+
+// Before anything is read: a fine file that is a file read, two fine names
+// of one file, and (without --force) a fine file that exists.  Throws the
+// refusal.
+void refuse_names(const std::array<std::string, 3>& read, const std::array<std::string, 3>& written, bool force) {
+  for (const std::string& out : written) {
+    for (const std::string& in : read) {
+      if (writes_one_file(in, out)) throw nothing_written(out, "it is " + in + ", which is read");
+    }
+  }
+  refuse_one_file_for_two_names(written);
+  refuse_existing_files(written, force);
+}
+
+// The top rung has no grid of twice the resolution.
+void refuse_the_top(const GridTaken& taken) {
+  if (taken.grid.cells_z > GridCells::most_z / 2) {
+    throw usage_failure("the state's grid " + taken.grid.text() +
+                        " is the top of the family: it has no grid of twice the resolution to be refined to");
+  }
+}
+
+}  // namespace
+
+int run_refine(const RefineOptions& o) {
+  const StateId state{o.digits, o.fine ? Grid::Fine : Grid::Coarse};
+  const std::array<std::string, 3> read = state.file_names();
+  const std::array<std::string, 3> written = paths_in(o.folder, state.on(Grid::Fine));
+  refuse_names(read, written, o.force);
+
+  Fields a;
+  (void)read_state_files(read, o.fine, o.grid, OpenFor::Inspection, a, nullptr, refuse_the_top);
+  regrid_state(a);
+  write_state(written, o.exact_text ? StateText::fine_exact : StateText::fine, o.force, a, FieldArray());
+  return written_status;
+}
+
+}  // namespace regrid2x::refine

@@ -1,0 +1,51 @@
+#include "rung/gridrule.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace regrid2x {
+namespace {
+
+// The shortest text that reads back as v.
+std::string shortest(double v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+bool near(double got, double want, double spacing) { return std::fabs(got - want) <= coordinate_tolerance * spacing; }
+
+}  // namespace
+
+std::optional<GridCells> grid_of_first_centre(double x, double z) {
+  for (int cells_z = GridCells::fewest_z; cells_z <= GridCells::most_z; cells_z *= 2) {
+    const GridCells grid = GridCells::of_z(cells_z);
+    const double h = grid.spacing();
+    if (near(x, h / 2, h) && near(z, h / 2, h)) return grid;
+  }
+  return std::nullopt;
+}
+
+GridTaken take_grid(const std::optional<GridCells>& asked, bool fine_names, double first_x, double first_z) {
+  if (asked) return {*asked, true, true};
+  const GridCells own = fine_names ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse();
+  const std::optional<GridCells> found = grid_of_first_centre(first_x, first_z);
+  if (found && *found != own) return {*found, true, false};
+  return {own, false, false};
+}
+
+bool holds_point(const GridCells& grid, double x, double z, double want_x, double want_z) {
+  return near(x, want_x, grid.spacing()) && near(z, want_z, grid.spacing());
+}
+
+Failure coordinates_refused(const std::string& path, const GridTaken& taken, const char* which, double x, double z,
+                            double want_x, double want_z) {
+  const std::string grid = taken.grid.text();
+  std::string why = path + ": its " + which + " record holds x = " + shortest(x) + ", z = " + shortest(z) +
+                    ", where the grid " + grid + " (" +
+                    (taken.asked ? "given with --grid" : "found from the F file's first record") +
+                    ") has x = " + shortest(want_x) + ", z = " + shortest(want_z) +
+                    ": give --grid NXxNZ with the grid of the state's files";
+  return failure(usage_status, why);
+}
+
+}  // namespace regrid2x

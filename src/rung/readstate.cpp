@@ -1,0 +1,114 @@
+#include "rung/readstate.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "base/fail.h"
+#include "fields/statefiles.h"
+#include "grid/makegrids.h"
+#include "io/reader/freeform.h"
+#include "io/reader/records.h"
+
+namespace regrid2x {
+namespace {
+
+// One file open for its records, closed however its reading ends.
+class OpenState {
+ public:
+  OpenState(const std::string& path, bool fine_names, OpenFor purpose, ByteTap* tap)
+      : unit_(fine_names ? fine_unit : coarse_unit),
+        opened_(openfile(path, unit_, purpose)),
+        source_(opened_, unit_, tap),
+        in_(source_, unit_, opened_.file) {
+    if (fine_names) in_.take_fine_writers_largest_text();
+  }
+  ~OpenState() { (void)closefile(opened_); }  // nothing was written to it
+  OpenState(const OpenState&) = delete;
+  OpenState& operator=(const OpenState&) = delete;
+
+  FreeFormReader& in() { return in_; }
+  void read_to_end() { source_.read_to_end(); }
+
+ private:
+  int unit_;
+  OpenFile opened_;
+  FileSource source_;
+  FreeFormReader in_;
+};
+
+// The values of a record of the file: x, z, its fields, and a coarse W
+// record's value after W.
+std::size_t record_values(const StateFile& file, bool fine_names) {
+  return 2 + static_cast<std::size_t>(file.nfields) +
+         (fine_names ? 0 : static_cast<std::size_t>(file.coarse_extra_values));
+}
+
+// The records of file into the coarse arrays of a (and w_extra), the first
+// one already in first when given; its first and last records held to the
+// grid's coordinates where the grid taken says so.
+void read_records_of(FreeFormReader& in, const std::string& path, const StateFile& file, bool fine_names,
+                     const GridTaken& taken, Fields& a, FieldArray* w_extra, const double* first) {
+  const std::size_t n = record_values(file, fine_names);
+  const bool has_extra = !fine_names && file.coarse_extra_values > 0;
+  std::uint32_t unused_extra = 0;
+  if (has_extra && w_extra == nullptr) unused_extra = unused_value(2 + file.nfields);
+  const std::uint32_t unused = x_and_z | unused_extra;
+  FieldArray* arrays[4] = {};
+  for (int m = 0; m < file.nfields; ++m) arrays[m] = &coarse_field(a, file.fields[static_cast<std::size_t>(m)]);
+  FieldArray* const kept = has_extra ? w_extra : nullptr;
+  const CoordArray& x = x_coordinates(a, file.staggering, false);
+  const CoordArray& z = z_coordinates(a, file.staggering, false);
+  const HeldPoints p = file.points(taken.grid);
+
+  std::array<double, max_record_values> values{};
+  const std::span<double> held(values.data(), n);
+  const auto hold_to_grid = [&](const char* which, int i, int k) {
+    if (taken.held_to_coordinates && !holds_point(taken.grid, held[0], held[1], x(i), z(k))) {
+      throw coordinates_refused(path, taken, which, held[0], held[1], x(i), z(k));
+    }
+  };
+  for (int i = p.i_first(); i <= p.i_last(); ++i) {
+    for (int k = p.k_first(); k <= p.k_last(); ++k) {
+      const bool is_first = i == p.i_first() && k == p.k_first();
+      const bool is_last = i == p.i_last() && k == p.k_last();
+      if (is_first && first != nullptr) {
+        std::copy(first, first + n, values.begin());
+      } else {
+        in.readrecord(held, (is_first || is_last) && taken.held_to_coordinates ? unused_extra : unused);
+      }
+      if (is_first) hold_to_grid("first", i, k);
+      if (is_last) hold_to_grid("last", i, k);
+      for (int m = 0; m < file.nfields; ++m) (*arrays[m])(i, k) = held[2 + static_cast<std::size_t>(m)];
+      if (kept != nullptr) (*kept)(i, k) = held[2 + static_cast<std::size_t>(file.nfields)];
+    }
+  }
+}
+
+}  // namespace
+
+GridTaken read_state_files(const std::array<std::string, 3>& paths, bool fine_names,
+                           const std::optional<GridCells>& asked, OpenFor purpose, Fields& a, FieldArray* w_extra,
+                           void (*refuse)(const GridTaken&), const std::array<ByteTap*, 3>& taps) {
+  GridTaken taken;
+  for (std::size_t f = 0; f < state_files.size(); ++f) {
+    const StateFile& file = state_files[f];
+    OpenState open(paths[f], fine_names, purpose, taps[f]);
+    std::array<double, max_record_values> first{};
+    if (f == 0) {
+      // The F file's first record names the grid, before any array is made.
+      const std::span<double> held(first.data(), record_values(file, fine_names));
+      open.in().readrecord(held);
+      taken = take_grid(asked, fine_names, first[0], first[1]);
+      if (refuse != nullptr) refuse(taken);
+      allocfields(a, taken.grid);
+      makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
+      if (w_extra != nullptr) *w_extra = field_array(taken.grid, Staggering::W);
+    }
+    read_records_of(open.in(), paths[f], file, fine_names, taken, a, w_extra, f == 0 ? first.data() : nullptr);
+    if (taps[f] != nullptr) open.read_to_end();
+  }
+  return taken;
+}
+
+}  // namespace regrid2x
