@@ -38,6 +38,9 @@
 #                                     (the tool's but regrid; report output command netcdf rung)
 #   refine   regrid2x-refine: a state of any grid on the grid of twice the
 #            resolution, by regrid2x's rules   (the tool's layers; report output command rung)
+#   coarsen  regrid2x-coarsen: a state of any grid on the grid of half the
+#            resolution, each value a mean of the finer ones
+#                                     (the tool's but regrid, driver; report output command rung)
 #   diff     regrid2x-diff: two states compared, its table, JSON, picture
 #            and NetCDF file      (base fields io grid; report output command drawing digest netcdf)
 #   export   regrid2x-export: saved states as they stand into a NetCDF file
@@ -76,9 +79,10 @@ set(REGRID2X_LAYER_SOURCES_check options.cpp run.cpp
     result/result.cpp
     table/shown.cpp table/table.cpp json/json.cpp picture/checkpicture.cpp picture/fieldpanels.cpp picture/valuecloseups.cpp
     copy/netcdfcopy.cpp)
-set(REGRID2X_LAYER_SOURCES_rung gridrule.cpp readstate.cpp statetext.cpp writestate.cpp)
+set(REGRID2X_LAYER_SOURCES_rung coarsen.cpp gridrule.cpp readstate.cpp statetext.cpp writestate.cpp)
 set(REGRID2X_LAYER_SOURCES_restart netcdfstate.cpp options.cpp run.cpp staterules.cpp)
 set(REGRID2X_LAYER_SOURCES_refine options.cpp run.cpp)
+set(REGRID2X_LAYER_SOURCES_coarsen options.cpp run.cpp)
 set(REGRID2X_LAYER_SOURCES_export exportfile.cpp options.cpp run.cpp savedstate.cpp)
 set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp privatefolder.cpp run.cpp state.cpp)
 set(REGRID2X_LAYER_SOURCES_campaign handedback.cpp joblog.cpp keptfiles.cpp lock.cpp options.cpp parallel.cpp run.cpp statelist.cpp summary.cpp)
@@ -100,10 +104,11 @@ set(REGRID2X_LAYER_USES_command base io report)
 set(REGRID2X_LAYER_USES_drawing base fields output)
 set(REGRID2X_LAYER_USES_digest base io output)
 set(REGRID2X_LAYER_USES_netcdf base fields output)
-set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver report output command drawing digest netcdf)
+set(REGRID2X_LAYER_USES_check base fields numbers io grid regrid driver report output command drawing digest netcdf rung)
 set(REGRID2X_LAYER_USES_rung base fields numbers io grid report output)
 set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output command netcdf rung)
 set(REGRID2X_LAYER_USES_refine base fields numbers io grid regrid driver report output command rung)
+set(REGRID2X_LAYER_USES_coarsen base fields numbers io grid report output command rung)
 set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing digest netcdf)
 set(REGRID2X_LAYER_USES_job base fields numbers io grid driver report output command)
 set(REGRID2X_LAYER_USES_campaign base report output command)
@@ -113,7 +118,7 @@ set(REGRID2X_LAYER_USES_python base fields io grid driver report output digest n
 # The tool's layers, and the companion's, built on them with libraries of
 # its own (cmake/dependencies.cmake).
 set(REGRID2X_LAYERS base fields numbers io grid regrid driver)
-set(REGRID2X_COMPANION_LAYERS report output command drawing digest netcdf rung check restart refine diff export job campaign)
+set(REGRID2X_COMPANION_LAYERS report output command drawing digest netcdf rung check restart refine coarsen diff export job campaign)
 # The Python package's room, its extension module built on position-
 # independent copies of the layers it uses (cmake/python.cmake).
 set(REGRID2X_PACKAGE_ROOMS python)

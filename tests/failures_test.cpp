@@ -13,6 +13,7 @@
 #include "export/statuses.h"
 #include "job/statuses.h"
 #include "report/readerfault.h"
+#include "coarsen/statuses.h"
 #include "refine/statuses.h"
 #include "restart/statuses.h"
 #include "support/runner.h"
@@ -76,6 +77,7 @@ TEST(ExitStatuses, EachToolsTableIsItsManualPagesAndItsHelp) {
       {tabled(regrid2x::check::statuses), "regrid2x-check.1", REGRID2X_CHECK_EXE},
       {tabled(regrid2x::restart::statuses), "regrid2x-restart.1", REGRID2X_RESTART_EXE},
       {tabled(regrid2x::refine::statuses), "regrid2x-refine.1", REGRID2X_REFINE_EXE},
+      {tabled(regrid2x::coarsen::statuses), "regrid2x-coarsen.1", REGRID2X_COARSEN_EXE},
       {tabled(regrid2x::diff::statuses), "regrid2x-diff.1", REGRID2X_DIFF_EXE},
       {tabled(regrid2x::exporter::statuses), "regrid2x-export.1", REGRID2X_EXPORT_EXE},
       {tabled(regrid2x::job::statuses), "regrid2x-job.1", REGRID2X_JOB_EXE},

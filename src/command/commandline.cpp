@@ -114,6 +114,26 @@ Asked parse_command(const CommandRules& rules, int argc, char** argv) {
   }
 }
 
+OptionRule number_option(const char* name, std::optional<double>& value) {
+  return {name, true, [name, &value](const char* text) {
+            double v = 0;
+            if (!take_number(text, v)) {
+              return "invalid value '" + std::string(text) + "' for '--" + name + "': not a number";
+            }
+            value = v;
+            return std::string();
+          }};
+}
+
+OptionRule grid_option(std::optional<GridCells>& grid) {
+  return {"grid", true, [&grid](const char* text) {
+            grid = read_grid_text(text);
+            if (grid) return std::string();
+            return "invalid grid '" + std::string(text) +
+                   "' for '--grid': NXxNZ with NX = 4 NZ and NZ a power of two from 4 to 2048 (512x128)";
+          }};
+}
+
 OptionRule switch_option(const char* name, bool& on) {
   return {name, false, [&on](const char*) {
             on = true;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/stateid.h"
 #include "report/failure.h"
 
 namespace regrid2x {
@@ -79,6 +80,12 @@ OptionRule switch_option(const char* name, bool& on);
 
 // An option whose value is a file name, which may not be empty.
 OptionRule file_option(const char* name, std::string& path);
+
+// An option whose value is a number, read as take_number reads it.
+OptionRule number_option(const char* name, std::optional<double>& value);
+
+// --grid NXxNZ: a grid of the family, as read_grid_text reads it.
+OptionRule grid_option(std::optional<GridCells>& grid);
 
 // The digits N1 N2 N3 from three operands; throws a usage error when one is
 // not a single digit 0..9.

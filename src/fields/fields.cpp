@@ -115,9 +115,10 @@ std::unique_ptr<double[], FreeDoubles> zeroed_block(std::size_t n) {
 
 }  // namespace detail
 
-void allocfields(Fields& a, GridCells coarse) {
+void allocfields(Fields& a, GridCells coarse, bool fine) {
   const int cx = coarse.cells_x, cz = coarse.cells_z;
-  const int fx = 2 * cx, fz = 2 * cz;
+  // An extent of -2 or -1 makes an empty array.
+  const int fx = fine ? 2 * cx : -2, fz = fine ? 2 * cz : -2;
   a.W = FieldArray(cx + 2, cz + 1);
   a.Z_W = CoordArray(cz + 1);
   a.X = CoordArray(cx + 2);

@@ -106,8 +106,10 @@ struct Fields {
 
 // Creates the twenty arrays at their extents for the coarse grid (regrid2x's
 // 512 x 128 unless another member is given) and its double, every value
-// +0.0, so that no step ever reads an undefined entry.
-void allocfields(Fields& a, GridCells coarse = GridCells::regrid2x_coarse());
+// +0.0, so that no step ever reads an undefined entry; without fine, the
+// coarse ones alone (the fine ones empty), for a state that is not
+// regridded.
+void allocfields(Fields& a, GridCells coarse = GridCells::regrid2x_coarse(), bool fine = true);
 // Releases them, in the order of allocation.
 void freefields(Fields& a);
 

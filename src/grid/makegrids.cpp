@@ -23,7 +23,7 @@ void centres(CoordArray& c, double spacing) {
 
 void makegrids(CoordArray& X, CoordArray& Z, CoordArray& X_U, CoordArray& Z_W, CoordArray& X2, CoordArray& Z2,
                CoordArray& X_U2, CoordArray& Z_W2) {
-  const double coarse_spacing = spacing(X, 4.0), fine_spacing = spacing(X2, 4.0);
+  const double coarse_spacing = spacing(X, 4.0), fine_spacing = coarse_spacing / 2;
   centres(X, coarse_spacing);
   centres(Z, coarse_spacing);
   faces(X_U, coarse_spacing);
@@ -35,6 +35,7 @@ void makegrids(CoordArray& X, CoordArray& Z, CoordArray& X_U, CoordArray& Z_W, C
   // The outer z centres sit on the walls.
   Z(1) = 0.0;
   Z(Z.size()) = 1.0;
+  if (Z2.size() == 0) return;  // no fine grid made
   Z2(1) = 0.0;
   Z2(Z2.size()) = 1.0;
 }

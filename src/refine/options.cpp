@@ -35,15 +35,6 @@ constexpr const char* help_text =
     "All three files are written and synced before the first is put in place,\n"
     "and put in place whole or not at all; a file read is never written.\n";
 
-std::string take_grid(const char* text, std::optional<GridCells>& grid) {
-  grid = read_grid_text(text);
-  if (!grid) {
-    return "invalid grid '" + std::string(text) +
-           "' for '--grid': NXxNZ with NX = 4 NZ and NZ a power of two from 4 to 2048 (512x128)";
-  }
-  return {};
-}
-
 std::string take_threads(const char* text, int& threads) {
   const std::string value = text;
   int n = 0;
@@ -62,7 +53,7 @@ RefineCommand parse_refine_command(int argc, char** argv) {
   const CommandRules rules{help_text,
                            statuses,
                            statuses_after,
-                           {{"grid", true, [&](const char* v) { return take_grid(v, o.grid); }},
+                           {grid_option(o.grid),
                             switch_option("fine", o.fine),
                             switch_option("force", o.force),
                             switch_option("exact-text", o.exact_text),

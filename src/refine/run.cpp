@@ -6,7 +6,6 @@
 #include "base/stateid.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
-#include "io/files/nameguard.h"
 #include "refine/statuses.h"
 #include "rung/readstate.h"
 #include "rung/writestate.h"
@@ -19,19 +18,6 @@ std::array<std::string, 3> paths_in(const std::string& folder, const StateId& st
   if (folder.empty()) return paths;
   for (std::string& p : paths) p = folder + "/" + p;
   return paths;
-}
-
-// Before anything is read: a fine file that is a file read, two fine names
-// of one file, and (without --force) a fine file that exists.  Throws the
-// refusal.
-void refuse_names(const std::array<std::string, 3>& read, const std::array<std::string, 3>& written, bool force) {
-  for (const std::string& out : written) {
-    for (const std::string& in : read) {
-      if (writes_one_file(in, out)) throw nothing_written(out, "it is " + in + ", which is read");
-    }
-  }
-  refuse_one_file_for_two_names(written);
-  refuse_existing_files(written, force);
 }
 
 // The top rung has no grid of twice the resolution.
@@ -48,10 +34,10 @@ int run_refine(const RefineOptions& o) {
   const StateId state{o.digits, o.fine ? Grid::Fine : Grid::Coarse};
   const std::array<std::string, 3> read = state.file_names();
   const std::array<std::string, 3> written = paths_in(o.folder, state.on(Grid::Fine));
-  refuse_names(read, written, o.force);
+  refuse_outputs(read, written, o.force);
 
   Fields a;
-  (void)read_state_files(read, o.fine, o.grid, OpenFor::Inspection, a, nullptr, refuse_the_top);
+  (void)read_state_files(read, {.fine_names = o.fine, .asked = o.grid, .refuse = refuse_the_top}, a);
   regrid_state(a);
   write_state(written, o.exact_text ? StateText::fine_exact : StateText::fine, o.force, a, FieldArray());
   return written_status;

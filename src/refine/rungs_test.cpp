@@ -18,11 +18,13 @@
 #include "fields/fields.h"
 #include "fields/statefiles.h"
 #include "support/referenceinterp.h"
+#include "support/specialvalues.h"
 
 namespace {
 
 using namespace regrid2x;
 using testing_support::reference_interpgen2d;
+using testing_support::state_value;
 
 // Cell centres (one outside each end) or faces of n cells of side h.
 CoordArray centres(int n, double h, bool walls) {
@@ -60,22 +62,6 @@ struct Coarse {
         w(g.cells_x + 2, g.cells_z + 1) {}
 };
 
-// A value of the state at a point: smooth, or now and then one of the
-// values that arithmetic treats apart.
-double value_at(std::mt19937_64& random, bool special) {
-  const double smooth = std::uniform_real_distribution<double>(-2.0, 2.0)(random);
-  if (!special || random() % 17 != 0) return smooth;
-  constexpr double values[] = {std::numeric_limits<double>::quiet_NaN(),
-                               std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity(),
-                               -0.0,
-                               4e-320,
-                               -2.5e-310,
-                               1e300,
-                               -1.7e308};
-  return values[random() % std::size(values)];
-}
-
 void expect_same_bits(const FieldArray& got, const FieldArray& want, const char* name) {
   ASSERT_EQ(got.ni(), want.ni());
   ASSERT_EQ(got.nk(), want.nk());
@@ -108,7 +94,7 @@ TEST(EveryRung, TheRegridIsTheRulesBitForBit) {
           const StateField f = file.fields[static_cast<std::size_t>(m)];
           for (int i = p.i_first(); i <= p.i_last(); ++i) {
             for (int k = p.k_first(); k <= p.k_last(); ++k) {
-              const double v = value_at(random, special);
+              const double v = state_value(random, special, 17);
               coarse_field(a, f)(i, k) = v;
               (*plains[static_cast<std::size_t>(f)])(i, k) = v;
             }

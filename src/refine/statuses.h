@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/failure.h"
+#include "rung/readstate.h"
 #include "rung/writestate.h"
 
 namespace regrid2x::refine {
@@ -17,10 +18,7 @@ inline constexpr ExitStatus statuses[] = {
     {resources_status, "memory that cannot be had"},
 };
 
-// After the table: a file of the state that cannot be read ends with
-// regrid2x's own status for it.
-inline constexpr const char* statuses_after =
-    "; a file of the state that cannot be read, regrid2x's status for it (24 a file cut short, 59 or 64 a "
-    "number that cannot be read).";
+// After the table: a file of the state that cannot be read.
+inline constexpr const char* statuses_after = unreadable_state_statuses;
 
 }  // namespace regrid2x::refine

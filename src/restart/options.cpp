@@ -59,13 +59,6 @@ std::string take_state(const char* text, std::optional<StateAsked>& state) {
   return {};
 }
 
-std::string take_w_extra(const char* text, std::optional<double>& w_extra) {
-  double v = 0;
-  if (!take_number(text, v)) return "invalid value '" + std::string(text) + "' for '--w-extra': not a number";
-  w_extra = v;
-  return {};
-}
-
 }  // namespace
 
 RestartCommand parse_restart_command(int argc, char** argv) {
@@ -75,7 +68,7 @@ RestartCommand parse_restart_command(int argc, char** argv) {
                            "",
                            {switch_option("fine", o.fine),
                             switch_option("force", o.force),
-                            {"w-extra", true, [&](const char* v) { return take_w_extra(v, o.w_extra); }},
+                            number_option("w-extra", o.w_extra),
                             {"state", true, [&](const char* v) { return take_state(v, o.state); }}},
                            4,
                            "missing operands: FILE N1 N2 N3 name the NetCDF file and the state",

@@ -87,26 +87,26 @@ void read_records_of(FreeFormReader& in, const std::string& path, const StateFil
 
 }  // namespace
 
-GridTaken read_state_files(const std::array<std::string, 3>& paths, bool fine_names,
-                           const std::optional<GridCells>& asked, OpenFor purpose, Fields& a, FieldArray* w_extra,
-                           void (*refuse)(const GridTaken&), const std::array<ByteTap*, 3>& taps) {
+GridTaken read_state_files(const std::array<std::string, 3>& paths, const StateReading& how, Fields& a) {
+  const bool fine_names = how.fine_names;
+  FieldArray* const w_extra = how.w_extra;
   GridTaken taken;
   for (std::size_t f = 0; f < state_files.size(); ++f) {
     const StateFile& file = state_files[f];
-    OpenState open(paths[f], fine_names, purpose, taps[f]);
+    OpenState open(paths[f], fine_names, how.purpose, how.taps[f]);
     std::array<double, max_record_values> first{};
     if (f == 0) {
       // The F file's first record names the grid, before any array is made.
       const std::span<double> held(first.data(), record_values(file, fine_names));
       open.in().readrecord(held);
-      taken = take_grid(asked, fine_names, first[0], first[1]);
-      if (refuse != nullptr) refuse(taken);
-      allocfields(a, taken.grid);
+      taken = take_grid(how.asked, fine_names, first[0], first[1]);
+      if (how.refuse != nullptr) how.refuse(taken);
+      allocfields(a, taken.grid, how.fine_arrays);
       makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
       if (w_extra != nullptr) *w_extra = field_array(taken.grid, Staggering::W);
     }
     read_records_of(open.in(), paths[f], file, fine_names, taken, a, w_extra, f == 0 ? first.data() : nullptr);
-    if (taps[f] != nullptr) open.read_to_end();
+    if (how.taps[f] != nullptr) open.read_to_end();
   }
   return taken;
 }

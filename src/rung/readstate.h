@@ -18,9 +18,30 @@
 
 namespace regrid2x {
 
-// The state of the files at paths (F, U, W), under coarse names (unit 1,
-// the W file's value after W, kept in w_extra when given) or fine ones
-// (unit 10, the fine writer's largest text), into the coarse arrays of a,
+// The statuses that follow a companion's table of its own: a file of the
+// state that cannot be read ends with regrid2x's status for it.
+inline constexpr const char* unreadable_state_statuses =
+    "; a file of the state that cannot be read, regrid2x's status for it (24 a file cut short, 59 or 64 a "
+    "number that cannot be read).";
+
+// How a state's files are read.
+struct StateReading {
+  // Under fine names (unit 10, the fine writer's largest text, no value
+  // after W), else coarse ones (unit 1).
+  bool fine_names = false;
+  std::optional<GridCells> asked;  // --grid
+  OpenFor purpose = OpenFor::Inspection;
+  // The coarse W file's value after W, kept here when given.
+  FieldArray* w_extra = nullptr;
+  // Sees the grid taken before any array is made for it, and throws the
+  // refusal of a grid the caller cannot take.
+  void (*refuse)(const GridTaken&) = nullptr;
+  // The arrays of the grid of twice the resolution too, for a regrid.
+  bool fine_arrays = true;
+  std::array<ByteTap*, 3> taps{};
+};
+
+// The state of the files at paths (F, U, W) into the coarse arrays of a,
 // which are made here for the grid taken (take_grid) with the grid's
 // coordinates.  Each file holds one record per point of that grid, k
 // running fastest; a record past the last is not read, and a file with a
@@ -28,11 +49,6 @@ namespace regrid2x {
 // regrid2x's status (a file cut short 24, a bad number 59 or 64), or a
 // first or last record whose coordinates are not the grid's (2), where the
 // grid is held to them.
-// refuse, when given, sees the grid taken before any array is made for it
-// and throws the refusal of a grid the caller cannot take.
-GridTaken read_state_files(const std::array<std::string, 3>& paths, bool fine_names,
-                           const std::optional<GridCells>& asked, OpenFor purpose, Fields& a,
-                           FieldArray* w_extra = nullptr, void (*refuse)(const GridTaken&) = nullptr,
-                           const std::array<ByteTap*, 3>& taps = {});
+GridTaken read_state_files(const std::array<std::string, 3>& paths, const StateReading& how, Fields& a);
 
 }  // namespace regrid2x

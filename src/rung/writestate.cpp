@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <future>
 #include <memory>
+#include <system_error>
 
 #include "fields/statefiles.h"
 #include "io/files/nameguard.h"
@@ -42,12 +44,27 @@ void write_state(const std::array<std::string, 3>& names, StateText text, bool f
     if (const Outcome& opened = outs[n]->opened(); !opened.done()) throw nothing_written(names[n], opened.reason());
   }
   const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
+  // Each file synced on a thread of its own while the next is written: the
+  // wait for the disk overlaps the text (a file whose sync cannot have a
+  // thread is synced in turn).  Declared after outs, the syncs end before
+  // any temporary is removed.
+  std::array<std::future<Outcome>, 3> synced;
   for (std::size_t n = 0; n < names.size(); ++n) {
-    Outcome written = text == StateText::fine         ? write_fine_text(*outs[n], layouts[n])
-                      : text == StateText::fine_exact ? write_exact_fine_text(*outs[n], layouts[n])
-                                                      : write_coarse_text(*outs[n], state_files[n], a, w_extra);
-    if (written.done()) written = outs[n]->complete();
+    const Outcome written = text == StateText::fine         ? write_fine_text(*outs[n], layouts[n])
+                            : text == StateText::fine_exact ? write_exact_fine_text(*outs[n], layouts[n])
+                                                            : write_coarse_text(*outs[n], state_files[n], a, w_extra);
     if (!written.done()) throw nothing_written(names[n], written.reason());
+    OutputFile& out = *outs[n];
+    try {
+      synced[n] = std::async(std::launch::async, [&out] { return out.complete(); });
+    } catch (const std::system_error&) {
+      std::promise<Outcome> now;
+      now.set_value(out.complete());
+      synced[n] = now.get_future();
+    }
+  }
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    if (const Outcome complete = synced[n].get(); !complete.done()) throw nothing_written(names[n], complete.reason());
   }
   // The renames with the ending signals held, so that a signal finds the
   // state before them or after them; each rename is undone again when a
@@ -75,6 +92,16 @@ void write_state(const std::array<std::string, 3>& names, StateText text, bool f
     }
     throw failure(output_status, "cannot write " + names[n] + ": " + placed.reason() + which);
   }
+}
+
+void refuse_outputs(const std::array<std::string, 3>& read, const std::array<std::string, 3>& written, bool force) {
+  for (const std::string& out : written) {
+    for (const std::string& in : read) {
+      if (writes_one_file(in, out)) throw nothing_written(out, "it is " + in + ", which is read");
+    }
+  }
+  refuse_one_file_for_two_names(written);
+  refuse_existing_files(written, force);
 }
 
 void refuse_one_file_for_two_names(const std::array<std::string, 3>& names) {

@@ -26,6 +26,11 @@ Failure nothing_written(const std::string& name, const std::string& reason);
 // names for one file.  Throws the refusal.
 void refuse_one_file_for_two_names(const std::array<std::string, 3>& names);
 
+// Before anything is read: a file to be written that is a file read (it
+// is one of read under another name), two names of one file, and (without
+// force) a file that exists, each refused.  Throws the refusal.
+void refuse_outputs(const std::array<std::string, 3>& read, const std::array<std::string, 3>& written, bool force);
+
 // Without force, a file of the state that exists (a link too, even one
 // that leads nowhere) is refused.  Throws the refusal.
 void refuse_existing_files(const std::array<std::string, 3>& names, bool force);

@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "rung/coarsen.h"
+
 namespace regrid2x::check {
 namespace {
 
@@ -68,10 +70,11 @@ double seam(const FieldArray& f, const Points& p) {
   return ratio(across.value(), inside.value());
 }
 
-// The fine values averaged onto each coarse point: the 2 x 2 fine cells of
-// a coarse cell, or the two fine values on a coarse face.  Each value is
-// divided before the sum, which is then the same as the sum divided
-// wherever that sum is within the range of a double.
+// The fine values averaged onto each coarse point, as regrid2x-coarsen
+// averages them: the 2 x 2 fine cells of a coarse cell, or the two fine
+// values on a coarse face.  Each value is divided before the sum, which is
+// then the same as the sum divided wherever that sum is within the range of
+// a double.
 struct RoundTrip {
   FieldArray difference;  // averaged minus coarse
   double largest_half;    // the largest |averaged / 2 - coarse / 2|
@@ -81,19 +84,7 @@ RoundTrip round_trip(const FieldArray& coarse, const FieldArray& fine, const Poi
   Largest m;
   for (int k = p.k_first(); k <= p.k_last(); ++k) {
     for (int i = p.i_first(); i <= p.i_last(); ++i) {
-      double averaged = 0.0;
-      switch (p.staggering) {
-        case Staggering::Centre:
-          averaged = fine(2 * i - 2, 2 * k - 2) / 4 + fine(2 * i - 1, 2 * k - 2) / 4 + fine(2 * i - 2, 2 * k - 1) / 4 +
-                     fine(2 * i - 1, 2 * k - 1) / 4;
-          break;
-        case Staggering::U:
-          averaged = fine(2 * i - 1, 2 * k - 2) / 2 + fine(2 * i - 1, 2 * k - 1) / 2;
-          break;
-        case Staggering::W:
-          averaged = fine(2 * i - 2, 2 * k - 1) / 2 + fine(2 * i - 1, 2 * k - 1) / 2;
-          break;
-      }
+      const double averaged = coarsened(fine, p.staggering, i, k);
       r.difference(i, k) = averaged - coarse(i, k);
       m.see(std::fabs(half(averaged) - half(coarse(i, k))));
     }
