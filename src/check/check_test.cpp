@@ -409,7 +409,8 @@ TEST(Check, CommandLine) {
   } cases[] = {
       {{"--help"},
        0,
-       "Usage: regrid2x-check [--json] [--png FILE] [--netcdf FILE] [--netcdf-format 3|4]\n                      N1 N2 "
+       "Usage: regrid2x-check [--grid NXxNZ] [--json] [--png FILE] [--netcdf FILE]\n                      "
+       "[--netcdf-format 3|4] N1 N2 "
        "N3",
        ""},
       {{"1", "2", "3", "--netcdf"}, 2, "", "requires an argument"},

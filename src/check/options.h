@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "command/commandline.h"
@@ -10,8 +11,10 @@
 
 namespace regrid2x::check {
 
-// The outputs (--json, --png, --netcdf, --netcdf-format) and the state.
+// The outputs (--json, --png, --netcdf, --netcdf-format), the grid of the
+// coarse files (--grid) and the state.
 struct CheckOptions : OutputOptions {
+  std::optional<GridCells> grid;
   std::array<std::int32_t, 3> digits{};
 };
 

@@ -43,15 +43,14 @@ struct CheckedState {
 // The check of the state of the digits, its files' fingerprints taken when
 // asked (a libcrypto without SHA-256 said before anything is read), read
 // whole for outputs when asked.  Throws the check's Failure.
-CheckResult check_digits(const std::array<std::int32_t, 3>& digits, CheckedState& s, bool fingerprints,
-                         bool outputs_asked) {
+CheckResult check_digits(const std::array<std::int32_t, 3>& digits, const std::optional<GridCells>& grid,
+                         CheckedState& s, bool fingerprints, bool outputs_asked) {
   if (fingerprints) {
     if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
   }
-  allocfields(s.a);
   const StateNames coarse = name_state(StateId{digits});
   const StateNames fine = name_state(StateId{digits, Grid::Fine});
-  return check_state(digits, coarse, fine, s.a, s.w_extra, s.fine, fingerprints, outputs_asked);
+  return check_state(digits, grid, coarse, fine, s.a, s.w_extra, s.fine, fingerprints, outputs_asked);
 }
 
 }  // namespace
@@ -67,14 +66,21 @@ int run_check(const CheckOptions& options) {
   // the NetCDF copy holds them.  A state that was not read whole is not
   // drawn or copied: its fields hold only what was read.
   CheckedState state;
-  const CheckResult result = check_digits(options.digits, state, options.json || !options.netcdf.empty(),
+  const CheckResult result = check_digits(options.digits, options.grid, state, options.json || !options.netcdf.empty(),
                                           !options.png.empty() || !options.netcdf.empty());
 
   int status = result.identical() ? identical_status : differs_status;
   if (!options.json) print(table_text(result));
   // Each output after the report; one that fails says why on one line.
   OutputsAfterReport outputs(status);
-  if (result.read_whole()) {
+  if (result.read_whole() && !result.on_regrid2x_grid()) {
+    // The picture's panels and the copy's dimensions are 512 x 128's.
+    const auto not_yet = [&](const std::string&) {
+      return Outcome::failed("only a state of 512x128 is drawn or copied, and this one is of " + result.grid.text());
+    };
+    outputs.write("picture", options.png, not_yet);
+    outputs.write("NetCDF file", options.netcdf, not_yet);
+  } else if (result.read_whole()) {
     outputs.write("picture", options.png, [&](const std::string& path) { return draw_picture(path, result); });
     outputs.write("NetCDF file", options.netcdf,
                   [&](const std::string& path) { return write_netcdf_copy(path, result, options.format); });
@@ -88,7 +94,7 @@ int run_check(const CheckOptions& options) {
 json check_object_of(const std::array<std::int32_t, 3>& digits) {
   const FlushToZero mode;  // the regrid must be regrid2x's to the bit
   CheckedState state;
-  const CheckResult result = check_digits(digits, state, true, false);
+  const CheckResult result = check_digits(digits, std::nullopt, state, true, false);
   return check_object(result, result.identical() ? identical_status : differs_status, "");
 }
 

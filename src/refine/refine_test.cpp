@@ -280,3 +280,33 @@ TEST(Refine, NamesItRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each rung refined, then checked: identical, the JSON naming the grid off
+// 512 x 128 (and not on it); the picture and the copy made of 512 x 128
+// alone as yet.
+TEST(Refine, ThenTheCheckSaysIdenticalOnEveryRung) {
+  for (int z = 4; z <= 128; z *= 2) {
+    const GridCells g = GridCells::of_z(z);
+    SCOPED_TRACE(g.text());
+    Scratch dir;
+    write_state(dir.path(), g);
+    ASSERT_EQ(refine(dir.path(), {"1", "2", "3"}).status, 0);
+    const Outcome checked = run_in(dir.path(), {REGRID2X_CHECK_EXE, "--json", "1", "2", "3"}, std::nullopt);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    const bool named = checked.out.find("\"grid\":\"" + g.text() + "\"") != std::string::npos;
+    EXPECT_EQ(named, g != GridCells::regrid2x_coarse()) << checked.out;
+  }
+  Scratch dir;
+  write_state(dir.path(), GridCells::of_z(8));
+  ASSERT_EQ(refine(dir.path(), {"1", "2", "3"}).status, 0);
+  const Outcome drawn =
+      run_in(dir.path(), {REGRID2X_CHECK_EXE, "--grid", "32x8", "--png", "p.png", "1", "2", "3"}, std::nullopt);
+  EXPECT_EQ(drawn.status, 3);
+  EXPECT_NE(drawn.err.find("only a state of 512x128 is drawn or copied, and this one is of 32x8"), std::string::npos)
+      << drawn.err;
+  EXPECT_FALSE(fs::exists(dir / "p.png"));
+}
+
+}  // namespace

@@ -20,14 +20,6 @@ std::array<std::string, 3> paths_in(const std::string& folder, const StateId& st
   return paths;
 }
 
-// The top rung has no grid of twice the resolution.
-void refuse_the_top(const GridTaken& taken) {
-  if (taken.grid.cells_z > GridCells::most_z / 2) {
-    throw usage_failure("the state's grid " + taken.grid.text() +
-                        " is the top of the family: it has no grid of twice the resolution to be refined to");
-  }
-}
-
 }  // namespace
 
 int run_refine(const RefineOptions& o) {

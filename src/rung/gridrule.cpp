@@ -33,6 +33,13 @@ GridTaken take_grid(const std::optional<GridCells>& asked, bool fine_names, doub
   return {own, false, false};
 }
 
+void refuse_the_top(const GridTaken& taken) {
+  if (taken.grid.cells_z > GridCells::most_z / 2) {
+    throw failure(usage_status, "the state's grid " + taken.grid.text() +
+                                    " is the top of the family: it has no grid of twice the resolution");
+  }
+}
+
 bool holds_point(const GridCells& grid, double x, double z, double want_x, double want_z) {
   return near(x, want_x, grid.spacing()) && near(z, want_z, grid.spacing());
 }

@@ -37,6 +37,10 @@ struct GridTaken {
 };
 GridTaken take_grid(const std::optional<GridCells>& asked, bool fine_names, double first_x, double first_z);
 
+// The refusal (status 2) of a state of the top of the family, which has no
+// grid of twice the resolution: for a tool that refines or checks a refine.
+void refuse_the_top(const GridTaken& taken);
+
 // Whether (x, z), read from a record, is the point (want_x, want_z) of the
 // grid, to within coordinate_tolerance of its spacing.
 bool holds_point(const GridCells& grid, double x, double z, double want_x, double want_z);

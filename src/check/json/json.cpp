@@ -78,6 +78,7 @@ json check_object(const CheckResult& r, int status, const std::string& diagnosti
       pair("max", g.divergence_fine_before_text.max, "rms", g.divergence_fine_before_text.rms);
   json report = object_header(check_schema_version);
   report["state"] = r.state;
+  if (!r.on_regrid2x_grid()) report["grid"] = r.grid.text();
   report["fields"] = fields;
   report["walls"] = walls;
   report["divergence"] = divergence;

@@ -5,6 +5,7 @@
 #include "check/result/fineverdicts.h"
 #include "digest/fingerprint.h"
 #include "io/files/nameguard.h"
+#include "rung/readstate.h"
 
 namespace regrid2x::check {
 namespace {
@@ -29,23 +30,32 @@ std::vector<std::string> notes_of(const CheckResult& r, bool outputs_asked) {
 
 }  // namespace
 
-CheckResult check_state(const std::array<std::int32_t, 3>& digits, const StateNames& coarse, const StateNames& fine,
-                        Fields& a, FieldArray& w_extra, FineState& fine_state, bool fingerprints, bool outputs_asked) {
+CheckResult check_state(const std::array<std::int32_t, 3>& digits, const std::optional<GridCells>& grid,
+                        const StateNames& coarse, const StateNames& fine, Fields& a, FieldArray& w_extra,
+                        FineState& fine_state, bool fingerprints, bool outputs_asked) {
   // Coarse F U W, then fine F U W, as the result's records.
   const NameField* const names[] = {&coarse.F, &coarse.U, &coarse.W, &fine.F, &fine.U, &fine.W};
   std::vector<Fingerprint> prints(fingerprints ? std::size(names) : 0);
   const auto tap = [&](std::size_t n) -> ByteTap* { return prints.empty() ? nullptr : &prints[n]; };
 
-  w_extra = FieldArray(a.W.ni(), a.W.nk());
-  read_coarse_state(coarse, a, OpenFor::Inspection, {tap(0), tap(1), tap(2)}, &w_extra);
+  const GridTaken taken = read_state_files(
+      {coarse.F.filename(), coarse.U.filename(), coarse.W.filename()},
+      {.asked = grid, .w_extra = &w_extra, .refuse = refuse_the_top, .taps = {tap(0), tap(1), tap(2)}}, a);
   refuse_inputs_as_outputs(coarse.F, coarse.U, coarse.W, fine.F, fine.U, fine.W);
   regrid_state(a);
   const std::array<FineVerdict, 3> verdicts =
       read_and_compare_fine_state(fine, a, fine_state, {tap(3), tap(4), tap(5)});
 
   const std::array<bool, 3> read_whole = {verdicts[0].read_whole(), verdicts[1].read_whole(), verdicts[2].read_whole()};
-  CheckResult r{
-      digits, StateId{digits}.characters(), {}, a, fine_state, w_extra, compute_figures(a, fine_state, read_whole), {}};
+  CheckResult r{digits,
+                StateId{digits}.characters(),
+                {},
+                a,
+                fine_state,
+                w_extra,
+                compute_figures(a, fine_state, read_whole),
+                {},
+                taken.grid};
   for (std::size_t n = 0; n < r.files.size(); ++n) {
     const bool of_fine = n >= state_files.size();
     const std::size_t file = n % state_files.size();

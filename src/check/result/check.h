@@ -22,7 +22,8 @@ namespace regrid2x::check {
 // is read.  With outputs_asked (a picture or a NetCDF copy), a state not
 // read whole has a note that none is made.  A file that cannot be read, or
 // a fine name that is a coarse file, ends the run as regrid2x ends it.
-CheckResult check_state(const std::array<std::int32_t, 3>& digits, const StateNames& coarse, const StateNames& fine,
-                        Fields& a, FieldArray& w_extra, FineState& fine_state, bool fingerprints, bool outputs_asked);
+CheckResult check_state(const std::array<std::int32_t, 3>& digits, const std::optional<GridCells>& grid,
+                        const StateNames& coarse, const StateNames& fine, Fields& a, FieldArray& w_extra,
+                        FineState& fine_state, bool fingerprints, bool outputs_asked);
 
 }  // namespace regrid2x::check

@@ -94,7 +94,8 @@ RoundTrip round_trip(const FieldArray& coarse, const FieldArray& fine, const Poi
 }
 
 FieldFigures field_figures(const FieldArray& coarse, const FieldArray& fine, const StateFile& file) {
-  const Points cp = file.coarse_points(), fp = file.fine_points();
+  const GridCells grid = cells_of(coarse, file.staggering);
+  const Points cp = file.points(grid), fp = file.points(grid.doubled());
   RoundTrip trip = round_trip(coarse, fine, cp);
   FieldFigures f{extremes(coarse, cp), extremes(fine, fp),        0, 0, seam(coarse, cp),
                  seam(fine, fp),       std::move(trip.difference)};
@@ -135,7 +136,8 @@ Divergence divergence(const FieldArray& U, const FieldArray& W, int nx, int nz, 
 }  // namespace
 
 Figures compute_figures(const Fields& coarse, const FineState& fine, const std::array<bool, 3>& fine_read_whole) {
-  constexpr int cx = coarse_cells_x, cz = coarse_cells_z, fx = fine_cells_x, fz = fine_cells_z;
+  const GridCells grid = cells_of(coarse.TEMP, Staggering::Centre);
+  const int cx = grid.cells_x, cz = grid.cells_z, fx = 2 * cx, fz = 2 * cz;
   const auto whole = [&](const StateFile& file) {
     return fine_read_whole[static_cast<std::size_t>(&file - state_files.data())];
   };

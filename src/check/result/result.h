@@ -82,6 +82,9 @@ struct CheckResult {
   // What the reader should know beyond the figures and the verdict, one
   // sentence each.
   std::vector<std::string> notes;
+  // The grid of the coarse files; the fine files are on its double.
+  GridCells grid = GridCells::regrid2x_coarse();
+  bool on_regrid2x_grid() const { return grid == GridCells::regrid2x_coarse(); }
 
   std::span<const FileRecord> coarse_files() const { return {files.data(), state_files.size()}; }
   std::span<const FileRecord> fine_files() const { return {files.data() + state_files.size(), state_files.size()}; }

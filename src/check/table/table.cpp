@@ -56,8 +56,10 @@ std::string text_or_end(const std::string& text) {
 
 std::string table_text(const CheckResult& r) {
   const Figures& g = r.figures;
-  std::string t = "regrid2x-check: state " + shown(r.state) + ", " + joined(r.coarse_files()) + " regridded against " +
-                  joined(r.fine_files()) + "\n\n";
+  std::string t = "regrid2x-check: state " + shown(r.state);
+  // The grid, where it is not regrid2x's.
+  if (!r.on_regrid2x_grid()) t += " on " + r.grid.text() + " (fine " + r.grid.doubled().text() + ")";
+  t += ", " + joined(r.coarse_files()) + " regridded against " + joined(r.fine_files()) + "\n\n";
   t += label("field") + "  min coarse    min fine  max coarse    max fine mean coarse   mean fine\n";
   for (const StateField field : state_fields) {
     const FieldFigures& f = g[field];
