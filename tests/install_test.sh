@@ -1,8 +1,8 @@
 #!/bin/sh
 # The installed tools, run as a user runs them after the README's install
 # step: installed into a scratch prefix, regrid2x, regrid2x-check,
-# regrid2x-restart, regrid2x-diff, regrid2x-export, regrid2x-job and
-# regrid2x-campaign on the sample state
+# regrid2x-restart, regrid2x-refine, regrid2x-coarsen, regrid2x-diff,
+# regrid2x-export, regrid2x-job and regrid2x-campaign on the sample state
 # that the installed regrid2x-makestate writes, from that prefix's bin/ on
 # the PATH, and every installed manual page read by man without a warning.
 #   tests/install_test.sh BUILD SCRATCH
@@ -23,6 +23,8 @@ regrid2x-check --netcdf state.nc 1 2 3 >/dev/null
 mkdir back
 (cd back && regrid2x-restart ../state.nc 1 2 3 && printf '1\n2\n3\n' | regrid2x >/dev/null && regrid2x-check 1 2 3 >/dev/null)
 regrid2x-diff f123hr back/f123hr >/dev/null
+# The ladder: refined up and coarsened back, as the README's tour climbs it.
+(mkdir ../up ../down && regrid2x-refine --fine 1 2 3 ../up && regrid2x-coarsen --fine --w-extra 0 1 2 3 ../down)
 regrid2x-export saved.nc 1 2 3
 (cd back && regrid2x-restart --force ../saved.nc 1 2 3)
 regrid2x-diff f123 back/f123 >/dev/null
@@ -39,7 +41,7 @@ for page in $pages; do
     exit 1
   fi
 done
-for tool in regrid2x regrid2x-check regrid2x-restart regrid2x-diff regrid2x-export regrid2x-job regrid2x-campaign \
-  regrid2x-makestate; do
+for tool in regrid2x regrid2x-check regrid2x-restart regrid2x-refine regrid2x-coarsen regrid2x-diff regrid2x-export \
+  regrid2x-job regrid2x-campaign regrid2x-makestate; do
   [ -f "$scratch/prefix/share/man/man1/$tool.1" ] || { echo "no manual page for $tool" >&2; exit 1; }
 done

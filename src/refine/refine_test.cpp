@@ -118,6 +118,16 @@ TEST(Refine, ClimbsTheLadder) {
   // The first cell centre of 32 x 8 and of 64 x 16.
   EXPECT_EQ(first_line(dir / "f123hr").substr(0, 24), " 6.2500E-02  6.2500E-02 ");
   EXPECT_EQ(first_line(dir / "up" / "f123hr").substr(0, 24), " 3.1250E-02  3.1250E-02 ");
+  // From 256 x 64 on, the text's five digits round the last records'
+  // coordinates (3.9921875 to 3.9922) by more than a ten-thousandth of the
+  // spacing: the grid rule allows the text's own rounding.
+  Scratch wide;
+  write_state(wide.path(), GridCells::of_z(32));
+  ASSERT_EQ(refine(wide.path(), {"1", "2", "3"}).status, 0);
+  fs::create_directories(wide / "up");
+  const Outcome rounded = refine(wide.path(), {"--fine", "1", "2", "3", "up"});
+  EXPECT_EQ(rounded.status, 0) << rounded.err;
+  EXPECT_EQ(lines(wide / "up" / "w123hr"), 512u * 129u);
   // --grid that the coordinates hold gives the same files.
   fs::create_directories(dir / "asked");
   ASSERT_EQ(refine(dir.path(), {"--grid", "16x4", "1", "2", "3", "asked"}).status, 0);

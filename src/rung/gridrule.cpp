@@ -12,7 +12,9 @@ std::string shortest(double v) {
   return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
-bool near(double got, double want, double spacing) { return std::fabs(got - want) <= coordinate_tolerance * spacing; }
+bool near(double got, double want, double spacing) {
+  return std::fabs(got - want) <= coordinate_tolerance * spacing + text_rounding * std::fabs(want);
+}
 
 }  // namespace
 

@@ -15,12 +15,17 @@
 
 namespace regrid2x {
 
-// How near a coordinate read must lie to the grid's: the text rounds it to
-// five digits, far inside a ten-thousandth of the spacing.
+// How near a coordinate read must lie to the grid's: within a
+// ten-thousandth of the spacing, and besides within the rounding of the
+// fine files' text, whose five digits put 3.9990234375 at 3.999 (half a
+// unit in the fifth digit: at most 5e-5 of the coordinate).  A first cell
+// centre (h/2, h/2) tells each member from the next (h/2 from h/4) with
+// room to spare.
 inline constexpr double coordinate_tolerance = 1e-4;
+inline constexpr double text_rounding = 5e-5;
 
 // The member whose first cell centre (h/2, h/2) the point (x, z) is, to
-// within coordinate_tolerance of its spacing h; none where no member's is.
+// within the tolerance above; none where no member's is.
 std::optional<GridCells> grid_of_first_centre(double x, double z);
 
 // The grid a companion takes for files under the names (coarse or fine):
@@ -42,7 +47,7 @@ GridTaken take_grid(const std::optional<GridCells>& asked, bool fine_names, doub
 void refuse_the_top(const GridTaken& taken);
 
 // Whether (x, z), read from a record, is the point (want_x, want_z) of the
-// grid, to within coordinate_tolerance of its spacing.
+// grid, to within the tolerance above.
 bool holds_point(const GridCells& grid, double x, double z, double want_x, double want_z);
 
 // The refusal (status 2) of a file whose record at `which` ("first" or
