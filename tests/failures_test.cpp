@@ -9,12 +9,12 @@
 
 #include "campaign/statuses.h"
 #include "check/statuses.h"
+#include "coarsen/statuses.h"
 #include "diff/statuses.h"
 #include "export/statuses.h"
 #include "job/statuses.h"
-#include "report/readerfault.h"
-#include "coarsen/statuses.h"
 #include "refine/statuses.h"
+#include "report/readerfault.h"
 #include "restart/statuses.h"
 #include "support/runner.h"
 

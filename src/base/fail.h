@@ -72,6 +72,20 @@ std::string diagnostic_of(Error e, int unit, std::string_view file);
 // The name that leads every diagnostic line.
 const char* program_name();
 
+// The program that names the diagnostics of this thread for the scope
+// ("regrid2x-restart" in the Python package, the caller's on a thread a
+// tool starts), put back at its end.
+class ProgramNamed {
+ public:
+  explicit ProgramNamed(const char* name) : before_(program_name()) { set_program_name(name); }
+  ~ProgramNamed() { set_program_name(before_); }
+  ProgramNamed(const ProgramNamed&) = delete;
+  ProgramNamed& operator=(const ProgramNamed&) = delete;
+
+ private:
+  const char* before_;
+};
+
 // Writes the diagnostic of a failure that is not fatal, and returns.
 void warn(Error e, int unit, std::string_view file);
 

@@ -1,7 +1,8 @@
 // The system calls that every program of the project makes the same way:
 // an open, an openat, a read and a lock retried when a signal interrupts
 // them, a close that is not, the write of a whole buffer, the switch back
-// to blocking writes, and the test of two names for one file.  Each caller
+// to blocking writes, the test of two names for one file, and the cores a
+// process may run on.  Each caller
 // keeps its own handling of a failure.
 #pragma once
 
@@ -75,5 +76,8 @@ pid_t waitpid_if_ended(pid_t child, int* status);
 // Clears O_NONBLOCK, so that writes block again once an open that must not
 // wait (a FIFO) has succeeded; false with errno set when it cannot.
 bool make_blocking(int fd);
+
+// The cores this process may run on (its affinity), at least one.
+int usable_cores();
 
 }  // namespace regrid2x

@@ -30,7 +30,7 @@ int run_coarsen(const CoarsenOptions& o) {
   const StateId state{o.digits, o.fine ? Grid::Fine : Grid::Coarse};
   const std::array<std::string, 3> read = state.file_names();
   std::array<std::string, 3> written = state.on(Grid::Coarse).file_names();
-  for (std::string& p : written) p = o.folder + "/" + p;
+  for (std::string& p : written) p.insert(0, o.folder + "/");
   refuse_outputs(read, written, o.force);
 
   // The state on its grid, and the arrays of the grid of half its

@@ -32,23 +32,6 @@ namespace {
 // What the messages of regrid2x's reader call the text of a Dataset's value.
 constexpr const char* dataset_name = "the Dataset";
 
-// The fine text rendered whole into memory.
-class TextInMemory final : public TextSink {
- public:
-  std::string text;
-
- private:
-  char* room(std::size_t n) override {
-    text.resize(used_ + n);
-    return text.data() + used_;
-  }
-  void advance(std::size_t n) override {
-    used_ += n;
-    text.resize(used_);
-  }
-  std::size_t used_ = 0;
-};
-
 // Whether regrid2x might read restart's text of v as another value: a
 // normal number's shortest text reads back as itself; a value below or near
 // the bottom of the normal range is read under flush to zero, and a NaN's
@@ -103,16 +86,10 @@ std::vector<FilePart> fine_file_parts() {
 
 // The part's lines of the regridded a as regrid2x's writer renders them.
 std::string part_text(const Fields& a, const FilePart& part) {
-  const FlushToZero mode;
   FineLayout layout = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2)[part.n];
   layout.i_first = part.columns.first;
   layout.i_last = part.columns.last;
-  TextInMemory rendered;
-  // Its size is known: room made once (a block more, which the sink may
-  // ask for at the end), not grown by copies.
-  rendered.text.reserve(layout.lines() * layout.line_length() + TextSink::block);
-  render_fine(layout, rendered);
-  return std::move(rendered.text);
+  return fine_text(layout);
 }
 
 // The part's text read back by regrid2x's own reader, into arrays (in the

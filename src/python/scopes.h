@@ -6,18 +6,4 @@
 #include "base/fail.h"
 #include "base/fpmode.h"
 
-namespace regrid2x::python {
-
-// The tool whose code runs names the diagnostics ("regrid2x-restart").
-class ProgramNamed {
- public:
-  explicit ProgramNamed(const char* name) : before_(program_name()) { set_program_name(name); }
-  ~ProgramNamed() { set_program_name(before_); }
-  ProgramNamed(const ProgramNamed&) = delete;
-  ProgramNamed& operator=(const ProgramNamed&) = delete;
-
- private:
-  const char* before_;
-};
-
-}  // namespace regrid2x::python
+namespace regrid2x::python {}  // namespace regrid2x::python

@@ -13,15 +13,10 @@
 #include <thread>
 #include <utility>
 
+#include "base/posix.h"
+
 namespace regrid2x::python {
 namespace {
-
-// The cores this process may run on (its affinity), at least one.
-std::size_t usable_cores() {
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
-  return std::max(1U, std::thread::hardware_concurrency());
-}
 
 // The queue and its workers, which wait for tasks for ever: detached, they
 // end with the process, and the pool is never destroyed, so that no worker
@@ -31,7 +26,7 @@ class Pool {
   // Starts the workers, as many as can be had; raises the failure of the
   // first where none could be.
   Pool() {
-    const std::size_t wanted = usable_cores();
+    const auto wanted = static_cast<std::size_t>(usable_cores());
     for (std::size_t n = 0; n < wanted; ++n) {
       try {
         std::thread([this] { work(); }).detach();

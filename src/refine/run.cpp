@@ -2,11 +2,19 @@
 
 #include <array>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include "base/fpmode.h"
+#include "base/posix.h"
 #include "base/stateid.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
+#include "grid/fillbounds.h"
+#include "grid/makegrids.h"
 #include "refine/statuses.h"
+#include "regrid/interpfields.h"
 #include "rung/readstate.h"
 #include "rung/writestate.h"
 
@@ -16,8 +24,33 @@ namespace {
 std::array<std::string, 3> paths_in(const std::string& folder, const StateId& state) {
   std::array<std::string, 3> paths = state.file_names();
   if (folder.empty()) return paths;
-  for (std::string& p : paths) p = folder + "/" + p;
+  for (std::string& p : paths) p.insert(0, folder + "/");
   return paths;
+}
+
+// regrid2x's regrid of a on up to threads threads: the boundary layer,
+// then the three sweeps at once, each in regrid2x's mode.
+void regrid_on_threads(Fields& a, int threads) {
+  if (threads <= 1) {
+    regrid_state(a);
+    return;
+  }
+  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
+  fillbounds(a.TEMP, a.U, a.W, a.ALPHA, a.PRESS, a.MU);
+  auto sweeps = interpolations(a);
+  std::vector<std::jthread> beside;
+  for (std::size_t n = 1; n < sweeps.size(); ++n) {
+    const auto sweep = [&sweeps, n] {
+      const FlushToZero mode;
+      sweeps[n]();
+    };
+    try {
+      beside.emplace_back(sweep);
+    } catch (const std::system_error&) {
+      sweep();  // no thread to be had: swept here
+    }
+  }
+  sweeps[0]();
 }
 
 }  // namespace
@@ -28,10 +61,12 @@ int run_refine(const RefineOptions& o) {
   const std::array<std::string, 3> written = paths_in(o.folder, state.on(Grid::Fine));
   refuse_outputs(read, written, o.force);
 
+  const int threads = o.threads > 0 ? o.threads : usable_cores();
   Fields a;
-  (void)read_state_files(read, {.fine_names = o.fine, .asked = o.grid, .refuse = refuse_the_top}, a);
-  regrid_state(a);
-  write_state(written, o.exact_text ? StateText::fine_exact : StateText::fine, o.force, a, FieldArray());
+  (void)read_state_files(read, {.fine_names = o.fine, .asked = o.grid, .refuse = refuse_the_top, .threads = threads},
+                         a);
+  regrid_on_threads(a, threads);
+  write_state(written, o.exact_text ? StateText::fine_exact : StateText::fine, o.force, a, FieldArray(), threads);
   return written_status;
 }
 

@@ -1,10 +1,17 @@
 #include "rung/readstate.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "base/fail.h"
+#include "base/fpmode.h"
 #include "fields/statefiles.h"
 #include "grid/makegrids.h"
 #include "io/reader/freeform.h"
@@ -87,26 +94,79 @@ void read_records_of(FreeFormReader& in, const std::string& path, const StateFil
 
 }  // namespace
 
+namespace {
+
+// Whether every path names a regular file (links followed): files that a
+// reader on each of three threads may open at once, since none of them
+// waits for a writer as a FIFO would.
+bool regular_files(const std::array<std::string, 3>& paths) {
+  for (const std::string& p : paths) {
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 GridTaken read_state_files(const std::array<std::string, 3>& paths, const StateReading& how, Fields& a) {
   const bool fine_names = how.fine_names;
   FieldArray* const w_extra = how.w_extra;
-  GridTaken taken;
-  for (std::size_t f = 0; f < state_files.size(); ++f) {
-    const StateFile& file = state_files[f];
-    OpenState open(paths[f], fine_names, how.purpose, how.taps[f]);
-    std::array<double, max_record_values> first{};
+  // The F file's first record names the grid, before any array is made.
+  OpenState f_file(paths[0], fine_names, how.purpose, how.taps[0]);
+  std::array<double, max_record_values> first{};
+  f_file.in().readrecord(std::span<double>(first.data(), record_values(state_files[0], fine_names)));
+  const GridTaken taken = take_grid(how.asked, fine_names, first[0], first[1]);
+  if (how.refuse != nullptr) how.refuse(taken);
+  allocfields(a, taken.grid, how.fine_arrays);
+  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
+  if (w_extra != nullptr) *w_extra = field_array(taken.grid, Staggering::W);
+
+  const auto read_file = [&](std::size_t f) {
     if (f == 0) {
-      // The F file's first record names the grid, before any array is made.
-      const std::span<double> held(first.data(), record_values(file, fine_names));
-      open.in().readrecord(held);
-      taken = take_grid(how.asked, fine_names, first[0], first[1]);
-      if (how.refuse != nullptr) how.refuse(taken);
-      allocfields(a, taken.grid, how.fine_arrays);
-      makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
-      if (w_extra != nullptr) *w_extra = field_array(taken.grid, Staggering::W);
+      read_records_of(f_file.in(), paths[0], state_files[0], fine_names, taken, a, w_extra, first.data());
+      if (how.taps[0] != nullptr) f_file.read_to_end();
+      return;
     }
-    read_records_of(open.in(), paths[f], file, fine_names, taken, a, w_extra, f == 0 ? first.data() : nullptr);
+    OpenState open(paths[f], fine_names, how.purpose, how.taps[f]);
+    read_records_of(open.in(), paths[f], state_files[f], fine_names, taken, a, w_extra, nullptr);
     if (how.taps[f] != nullptr) open.read_to_end();
+  };
+  if (how.threads <= 1 || !regular_files(paths)) {
+    for (std::size_t f = 0; f < state_files.size(); ++f) read_file(f);
+    return taken;
+  }
+  // The U and W files on threads of their own beside the F file, each in
+  // regrid2x's mode and under the caller's name; the failure of the first
+  // file in order is the one a reading in turn would meet.
+  std::array<std::exception_ptr, 3> failed;
+  const char* const program = program_name();
+  {
+    std::vector<std::jthread> others;
+    for (std::size_t f = 1; f < state_files.size(); ++f) {
+      const auto read_here = [&, f] {
+        try {
+          const FlushToZero mode;
+          const ProgramNamed named(program);
+          read_file(f);
+        } catch (...) {
+          failed[f] = std::current_exception();
+        }
+      };
+      try {
+        others.emplace_back(read_here);
+      } catch (const std::system_error&) {
+        read_here();  // no thread to be had: read here, in turn
+      }
+    }
+    try {
+      read_file(0);
+    } catch (...) {
+      failed[0] = std::current_exception();
+    }
+  }
+  for (const std::exception_ptr& e : failed) {
+    if (e) std::rethrow_exception(e);
   }
   return taken;
 }

@@ -39,6 +39,10 @@ struct StateReading {
   // The arrays of the grid of twice the resolution too, for a regrid.
   bool fine_arrays = true;
   std::array<ByteTap*, 3> taps{};
+  // Up to this many threads: the U and W files each on a thread of its own
+  // beside the F file's, where all three are regular files.  The arrays
+  // and every failure are the same as a reading in turn.
+  int threads = 1;
 };
 
 // The state of the files at paths (F, U, W) into the coarse arrays of a,

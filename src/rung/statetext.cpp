@@ -1,10 +1,15 @@
 #include "rung/statetext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <string>
+#include <system_error>
 
+#include "base/fpmode.h"
 #include "io/files/iobuffer.h"
 #include "io/files/streams.h"
 
@@ -105,11 +110,80 @@ Outcome write_exact_fine_text(OutputFile& out, const FineLayout& layout) {
   return out.write(text.data(), text.size());
 }
 
-Outcome write_fine_text(OutputFile& out, const FineLayout& layout) {
-  OutputSink sink(out);
-  if (sink.failed()) return sink.finish();
-  render_fine(layout, sink);
-  return sink.finish();
+namespace {
+
+// A part of a fine file's text rendered whole into memory.
+class TextInMemory final : public TextSink {
+ public:
+  std::string text;
+
+ private:
+  char* room(std::size_t n) override {
+    text.resize(used_ + n);
+    return text.data() + used_;
+  }
+  void advance(std::size_t n) override {
+    used_ += n;
+    text.resize(used_);
+  }
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+std::string fine_text(const FineLayout& part) {
+  const FlushToZero mode;
+  TextInMemory rendered;
+  rendered.text.reserve(part.lines() * part.line_length() + TextSink::block);
+  render_fine(part, rendered);
+  return std::move(rendered.text);
+}
+
+namespace {
+
+// About this many bytes of text a part: a few passes of the renderer, and
+// few parts in memory at once.
+constexpr std::size_t part_bytes = std::size_t{4} << 20;
+
+}  // namespace
+
+Outcome write_fine_text(OutputFile& out, const FineLayout& layout, int threads) {
+  if (threads <= 1) {
+    OutputSink sink(out);
+    if (sink.failed()) return sink.finish();
+    render_fine(layout, sink);
+    return sink.finish();
+  }
+  // Parts of whole columns rendered on threads, at most twice as many at
+  // once as there are threads, written in order as each ends: the bytes of
+  // one rendering, since each column's lines are its own.
+  const std::size_t column = static_cast<std::size_t>(layout.k_last - layout.k_first + 1) * layout.line_length();
+  const int per_part = static_cast<int>(std::max<std::size_t>(1, part_bytes / column));
+  std::deque<std::future<std::string>> rendering;
+  int next = layout.i_first;
+  const auto start_more = [&] {
+    while (next <= layout.i_last && rendering.size() < 2 * static_cast<std::size_t>(threads)) {
+      FineLayout part = layout;
+      part.i_first = next;
+      part.i_last = std::min(layout.i_last, next + per_part - 1);
+      next = part.i_last + 1;
+      try {
+        rendering.push_back(std::async(std::launch::async, fine_text, part));
+      } catch (const std::system_error&) {
+        std::promise<std::string> now;  // no thread to be had: rendered here
+        now.set_value(fine_text(part));
+        rendering.push_back(now.get_future());
+      }
+    }
+  };
+  start_more();
+  while (!rendering.empty()) {
+    const std::string text = rendering.front().get();
+    rendering.pop_front();
+    start_more();
+    if (Outcome w = out.write(text.data(), text.size()); !w.done()) return w;
+  }
+  return Outcome();
 }
 
 }  // namespace regrid2x

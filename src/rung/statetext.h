@@ -25,8 +25,14 @@ void append_coarse_value_text(std::string& text, double v);
 Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& a, const FieldArray& w_extra);
 
 // The fine file of layout, byte for byte as regrid2x writes it: the same
-// text kernel.  Into out, opened.
-Outcome write_fine_text(OutputFile& out, const FineLayout& layout);
+// text kernel, on threads of its own when more than one are given (the
+// same bytes whatever their number).  Into out, opened.
+Outcome write_fine_text(OutputFile& out, const FineLayout& layout, int threads = 1);
+// The lines of layout's columns (i_first..i_last) as regrid2x writes them,
+// into memory, in regrid2x's floating-point mode on this thread: a part of
+// a fine file's text, which parts of whole columns make in order.
+std::string fine_text(const FineLayout& part);
+
 // The fine file of layout in the lines regrid2x writes, each value the
 // shortest text that reads back as it, as the coarse files have it: a
 // climb of several rungs then rounds once.  Into out, opened.

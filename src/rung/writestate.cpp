@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "base/fail.h"
 #include "fields/statefiles.h"
 #include "io/files/nameguard.h"
 #include "io/text/finetext.h"
@@ -34,7 +35,7 @@ Failure taken_meanwhile(const std::string& name) {
 }  // namespace
 
 void write_state(const std::array<std::string, 3>& names, StateText text, bool force, const Fields& a,
-                 const FieldArray& w_extra) {
+                 const FieldArray& w_extra, int threads) {
   // Every name's kind decided, and its temporary made, before anything is
   // written.
   std::array<std::unique_ptr<OutputFile>, 3> outs;
@@ -44,27 +45,41 @@ void write_state(const std::array<std::string, 3>& names, StateText text, bool f
     if (const Outcome& opened = outs[n]->opened(); !opened.done()) throw nothing_written(names[n], opened.reason());
   }
   const auto layouts = fine_layouts(a.X2, a.Z2, a.X_U2, a.Z_W2, a.TEMP2, a.ALPHA2, a.PRESS2, a.MU2, a.U2, a.W2);
-  // Each file synced on a thread of its own while the next is written: the
-  // wait for the disk overlaps the text (a file whose sync cannot have a
-  // thread is synced in turn).  Declared after outs, the syncs end before
-  // any temporary is removed.
-  std::array<std::future<Outcome>, 3> synced;
+  // Each file synced on a thread of its own while the next is written, so
+  // that the waits for the disk overlap the text; with threads the three
+  // files are written at once too, the F file (twice the others' size) with
+  // half of them.  Declared after outs, the writes end before any temporary
+  // is removed.
+  const auto write_text = [&](std::size_t n, int share) {
+    return text == StateText::fine         ? write_fine_text(*outs[n], layouts[n], share)
+           : text == StateText::fine_exact ? write_exact_fine_text(*outs[n], layouts[n])
+                                           : write_coarse_text(*outs[n], state_files[n], a, w_extra);
+  };
+  const char* const program = program_name();
+  std::array<std::future<Outcome>, 3> done;
   for (std::size_t n = 0; n < names.size(); ++n) {
-    const Outcome written = text == StateText::fine         ? write_fine_text(*outs[n], layouts[n])
-                            : text == StateText::fine_exact ? write_exact_fine_text(*outs[n], layouts[n])
-                                                            : write_coarse_text(*outs[n], state_files[n], a, w_extra);
-    if (!written.done()) throw nothing_written(names[n], written.reason());
     OutputFile& out = *outs[n];
+    const int share = std::max(1, n == 0 ? threads / 2 : threads / 4);
+    const auto write_whole = [&, n, share] {
+      const ProgramNamed named(program);
+      const Outcome written = write_text(n, share);
+      return written.done() ? out.complete() : written;
+    };
+    if (threads <= 1) {
+      // Each file written here, and synced beside the next.
+      if (const Outcome written = write_text(n, 1); !written.done()) throw nothing_written(names[n], written.reason());
+    }
     try {
-      synced[n] = std::async(std::launch::async, [&out] { return out.complete(); });
+      done[n] = threads <= 1 ? std::async(std::launch::async, [&out] { return out.complete(); })
+                             : std::async(std::launch::async, write_whole);
     } catch (const std::system_error&) {
-      std::promise<Outcome> now;
-      now.set_value(out.complete());
-      synced[n] = now.get_future();
+      std::promise<Outcome> now;  // no thread to be had: here, in turn
+      now.set_value(threads <= 1 ? out.complete() : write_whole());
+      done[n] = now.get_future();
     }
   }
   for (std::size_t n = 0; n < names.size(); ++n) {
-    if (const Outcome complete = synced[n].get(); !complete.done()) throw nothing_written(names[n], complete.reason());
+    if (const Outcome complete = done[n].get(); !complete.done()) throw nothing_written(names[n], complete.reason());
   }
   // The renames with the ending signals held, so that a signal finds the
   // state before them or after them; each rename is undone again when a

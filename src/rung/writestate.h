@@ -45,8 +45,9 @@ enum class StateText { coarse, fine, fine_exact };
 // temporaries and put in place whole or not at all; with force over files
 // that exist.  Throws the failure, which says which files are new and which
 // as they were.
+// threads renders regrid2x's fine text on that many threads at once.
 void write_state(const std::array<std::string, 3>& names, StateText text, bool force, const Fields& a,
-                 const FieldArray& w_extra);
+                 const FieldArray& w_extra, int threads = 1);
 // The same, fine == true the fine text, as restart writes it.
 inline void write_state(const std::array<std::string, 3>& names, bool fine, bool force, const Fields& a,
                         const FieldArray& w_extra) {

@@ -64,8 +64,9 @@ void read_state_file(FreeFormReader& in, const StateFile& file, bool coarse, Fie
                      FieldArray* extra = nullptr, std::optional<ColumnRange> columns = std::nullopt) {
   FieldArray* arrays[4] = {};
   for (int m = 0; m < file.nfields; ++m) arrays[m] = &array_of(file.fields[static_cast<std::size_t>(m)]);
-  // The points of the grid the arrays are made for.
-  const HeldPoints points = file.points(cells_of(*arrays[0], file.staggering));
+  // The points of the grid the arrays are made for (every file holds a
+  // field).
+  const HeldPoints points = file.points(cells_of(array_of(file.fields[0]), file.staggering));
   const int extra_values = coarse ? file.coarse_extra_values : 0;
   std::uint32_t unused = x_and_z;
   if (extra == nullptr) {
