@@ -5,10 +5,12 @@
 // without; and what it refuses.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
@@ -179,6 +181,52 @@ TEST(Coarsen, NoDivergenceStaysNone) {
     for (int i = 2; i <= h.cells_x + 1; ++i) nonzero += divergence(coarse, i, k) != 0.0;
   }
   EXPECT_EQ(nonzero, 0);
+}
+
+// The fine values of a state's refine, coarsened back, are the check's
+// round trip: its figure for each field is the largest difference of their
+// halves from the coarse values', over the coarse range.
+TEST(Coarsen, OfTheRefineIsTheChecksRoundTrip) {
+  Scratch dir;
+  const GridCells g = GridCells::of_z(16);
+  std::mt19937_64 random(3);
+  Fields coarse;
+  write_state(
+      dir.path(), g, [&](StateField, int, int) { return state_value(random, false); }, coarse);
+  ASSERT_EQ(run_in(dir.path(), {REGRID2X_REFINE_EXE, "1", "2", "3"}, std::nullopt).status, 0);
+  const Outcome checked = run_in(dir.path(), {REGRID2X_CHECK_EXE, "--json", "1", "2", "3"}, std::nullopt);
+  ASSERT_EQ(checked.status, 0) << checked.err;
+  const nlohmann::json report = nlohmann::json::parse(checked.out);
+  fs::create_directories(dir / "back");
+  ASSERT_EQ(coarsen(dir.path(), {"--fine", "--w-extra", "0", "1", "2", "3", "back"}).status, 0);
+  for (const StateFile& file : state_files) {
+    std::istringstream text(read_file(dir / "back" / (std::string(1, file.letter) + "123")));
+    const HeldPoints p = file.points(g);
+    std::array<double, 4> worst{}, lo, hi;
+    lo.fill(INFINITY);
+    hi.fill(-INFINITY);
+    for (int i = p.i_first(); i <= p.i_last(); ++i) {
+      for (int k = p.k_first(); k <= p.k_last(); ++k) {
+        std::string x, z, v, extra;
+        text >> x >> z;
+        for (int m = 0; m < file.nfields; ++m) {
+          text >> v;
+          const double back = std::strtod(v.c_str(), nullptr);
+          const double was = coarse_field(coarse, file.fields[static_cast<std::size_t>(m)])(i, k);
+          const auto n = static_cast<std::size_t>(m);
+          worst[n] = std::fmax(worst[n], std::fabs(back * 0.5 - was * 0.5));
+          lo[n] = std::fmin(lo[n], was);
+          hi[n] = std::fmax(hi[n], was);
+        }
+        if (file.coarse_extra_values > 0) text >> extra;
+      }
+    }
+    for (int m = 0; m < file.nfields; ++m) {
+      const auto n = static_cast<std::size_t>(m);
+      const char* name = name_of(file.fields[n]);
+      EXPECT_EQ(report["fields"][name]["round_trip"].get<double>(), worst[n] / (hi[n] * 0.5 - lo[n] * 0.5)) << name;
+    }
+  }
 }
 
 TEST(Coarsen, WhatItRefuses) {
