@@ -73,15 +73,14 @@ int run_check(const CheckOptions& options) {
   if (!options.json) print(table_text(result));
   // Each output after the report; one that fails says why on one line.
   OutputsAfterReport outputs(status);
-  if (result.read_whole() && !result.on_regrid2x_grid()) {
-    // The picture's panels and the copy's dimensions are 512 x 128's.
-    const auto not_yet = [&](const std::string&) {
-      return Outcome::failed("only a state of 512x128 is drawn or copied, and this one is of " + result.grid.text());
-    };
-    outputs.write("picture", options.png, not_yet);
-    outputs.write("NetCDF file", options.netcdf, not_yet);
-  } else if (result.read_whole()) {
-    outputs.write("picture", options.png, [&](const std::string& path) { return draw_picture(path, result); });
+  if (result.read_whole()) {
+    outputs.write("picture", options.png, [&](const std::string& path) {
+      // The picture's panels are laid out for 512 x 128.
+      if (!result.on_regrid2x_grid()) {
+        return Outcome::failed("only a state of 512x128 is drawn, and this one is of " + result.grid.text());
+      }
+      return draw_picture(path, result);
+    });
     outputs.write("NetCDF file", options.netcdf,
                   [&](const std::string& path) { return write_netcdf_copy(path, result, options.format); });
   }

@@ -108,9 +108,8 @@ struct Indices {
   int first, last;
   std::size_t count() const { return static_cast<std::size_t>(last - first) + 1; }
 };
-Indices held_indices(const GridAxis& axis, bool fine) {
-  const HeldPoints p = fine ? HeldPoints{axis.staggering, fine_cells_x, fine_cells_z}
-                            : HeldPoints{axis.staggering, coarse_cells_x, coarse_cells_z};
+Indices held_indices(const GridAxis& axis, GridCells cells) {
+  const HeldPoints p{axis.staggering, cells.cells_x, cells.cells_z};
   return axis.is_x ? Indices{p.i_first(), p.i_last()} : Indices{p.k_first(), p.k_last()};
 }
 
@@ -122,12 +121,12 @@ std::size_t z_axis(Staggering s) { return s == Staggering::W ? 3 : 1; }
 // between the faces around it, a face between the neighbouring centres,
 // clipped to the domain (0..4 in x, 0..1 in z), so that the points on the
 // walls and the periodic boundary get half cells.  Two values a point.
-std::vector<double> bounds_of(const Fields& grid, const GridAxis& axis, bool fine) {
+std::vector<double> bounds_of(const Fields& grid, const GridAxis& axis, bool fine, GridCells cells) {
   const bool centre = axis.staggering == Staggering::Centre;
   const Staggering other = centre ? (axis.is_x ? Staggering::U : Staggering::W) : Staggering::Centre;
   const CoordArray& c = axis.is_x ? x_coordinates(grid, other, fine) : z_coordinates(grid, other, fine);
   const double top = axis.is_x ? 4.0 : 1.0;
-  const Indices held = held_indices(axis, fine);
+  const Indices held = held_indices(axis, cells);
   std::vector<double> b;
   for (int n = held.first; n <= held.last; ++n) {
     if (centre) {
@@ -163,13 +162,14 @@ int define_bounds_dimension(int ncid) {
   return bnds;
 }
 
-GridAxes define_grid(int ncid, bool fine, int bounds_dimension, NetcdfFormat format) {
+GridAxes define_grid(int ncid, bool fine, int bounds_dimension, NetcdfFormat format, GridCells coarse) {
   GridAxes g;
   g.fine = fine;
+  g.cells = fine ? coarse.doubled() : coarse;
   for (std::size_t n = 0; n < grid_axes.size(); ++n) {
     const GridAxis& axis = grid_axes[n];
     const std::string name = axis_name(axis, fine);
-    require_ok(netcdf_library().def_dim(ncid, name.c_str(), held_indices(axis, fine).count(), &g.dimensions[n]));
+    require_ok(netcdf_library().def_dim(ncid, name.c_str(), held_indices(axis, g.cells).count(), &g.dimensions[n]));
     int var;
     require_ok(netcdf_library().def_var(ncid, name.c_str(), NC_DOUBLE, 1, &g.dimensions[n], &var));
     put_text(ncid, var, "axis", axis.is_x ? "X" : "Z");
@@ -195,10 +195,10 @@ void put_grid(int ncid, const GridAxes& axes, const Fields& grid) {
     const GridAxis& axis = grid_axes[n];
     const CoordArray& c =
         axis.is_x ? x_coordinates(grid, axis.staggering, axes.fine) : z_coordinates(grid, axis.staggering, axes.fine);
-    const Indices held = held_indices(axis, axes.fine);
+    const Indices held = held_indices(axis, axes.cells);
     const std::size_t start[1] = {0}, count[1] = {held.count()};
     require_ok(netcdf_library().put_vara_double(ncid, axes.coordinates[n], start, count, c.data() + (held.first - 1)));
-    const std::vector<double> bounds = bounds_of(grid, axis, axes.fine);
+    const std::vector<double> bounds = bounds_of(grid, axis, axes.fine, axes.cells);
     const std::size_t bounds_start[2] = {0, 0}, bounds_count[2] = {bounds.size() / 2, 2};
     require_ok(netcdf_library().put_vara_double(ncid, axes.bounds[n], bounds_start, bounds_count, bounds.data()));
   }

@@ -30,6 +30,8 @@ void put_text(int ncid, int varid, const char* name, const std::string& value);
 // variable and the bounds of its cells.
 struct GridAxes {
   bool fine = false;
+  // The grid of the axes' points: the coarse grid, or its double with fine.
+  GridCells cells = GridCells::regrid2x_coarse();
   std::array<int, 4> dimensions{}, coordinates{}, bounds{};
   // The dimension of the states, in a file of several (none: -1): each
   // field variable lies along it first.
@@ -39,8 +41,10 @@ struct GridAxes {
 // The dimension of two bounds, bnds, once a file.
 int define_bounds_dimension(int ncid);
 
-// The axes of a grid, coarse or fine, with their attributes.
-GridAxes define_grid(int ncid, bool fine, int bounds_dimension, NetcdfFormat format);
+// The axes of a grid, coarse or fine, with their attributes: of the grid of
+// coarse cells given (regrid2x's unless another), or with fine its double.
+GridAxes define_grid(int ncid, bool fine, int bounds_dimension, NetcdfFormat format,
+                     GridCells coarse = GridCells::regrid2x_coarse());
 
 // Their coordinates and bounds, from the grid's own coordinates (makegrids)
 // in grid.

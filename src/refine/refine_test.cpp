@@ -294,8 +294,8 @@ TEST(Refine, NamesItRefuses) {
 namespace {
 
 // Each rung refined, then checked: identical, the JSON naming the grid off
-// 512 x 128 (and not on it); the picture and the copy made of 512 x 128
-// alone as yet.
+// 512 x 128 (and not on it), the NetCDF copy on the state's grid; the
+// picture made of 512 x 128 alone as yet.
 TEST(Refine, ThenTheCheckSaysIdenticalOnEveryRung) {
   for (int z = 4; z <= 128; z *= 2) {
     const GridCells g = GridCells::of_z(z);
@@ -314,9 +314,16 @@ TEST(Refine, ThenTheCheckSaysIdenticalOnEveryRung) {
   const Outcome drawn =
       run_in(dir.path(), {REGRID2X_CHECK_EXE, "--grid", "32x8", "--png", "p.png", "1", "2", "3"}, std::nullopt);
   EXPECT_EQ(drawn.status, 3);
-  EXPECT_NE(drawn.err.find("only a state of 512x128 is drawn or copied, and this one is of 32x8"), std::string::npos)
+  EXPECT_NE(drawn.err.find("only a state of 512x128 is drawn, and this one is of 32x8"), std::string::npos)
       << drawn.err;
   EXPECT_FALSE(fs::exists(dir / "p.png"));
+  const Outcome copied = run_in(dir.path(), {REGRID2X_CHECK_EXE, "--netcdf", "s.nc", "1", "2", "3"}, std::nullopt);
+  EXPECT_EQ(copied.status, 0) << copied.err;
+  const Outcome header = run_in(dir.path(), {REGRID2X_NCDUMP, "-h", "s.nc"}, std::nullopt);
+  for (const char* has :
+       {"\tX = 32 ;", "\tZ_W = 9 ;", "\tX_U2 = 65 ;", "\tZ2 = 16 ;", "coarse (32 x 8) and fine (64 x 16)"}) {
+    EXPECT_NE(header.out.find(has), std::string::npos) << has << "\n" << header.out;
+  }
 }
 
 }  // namespace

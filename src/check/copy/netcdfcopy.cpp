@@ -12,6 +12,9 @@
 namespace regrid2x::check {
 namespace {
 
+// "512 x 128", as the title names a grid.
+std::string cells_text(GridCells g) { return std::to_string(g.cells_x) + " x " + std::to_string(g.cells_z); }
+
 // A field variable and the values it holds at the points of its file.
 struct FieldVariable {
   int var;
@@ -25,8 +28,8 @@ std::vector<FieldVariable> define_copy(int nc, const std::string& path, const Ch
                                        GridAxes& coarse_axes, GridAxes& fine_axes) {
   std::vector<FieldVariable> fields;
   const int bnds = define_bounds_dimension(nc);
-  coarse_axes = define_grid(nc, false, bnds, format);
-  fine_axes = define_grid(nc, true, bnds, format);
+  coarse_axes = define_grid(nc, false, bnds, format, r.grid);
+  fine_axes = define_grid(nc, true, bnds, format, r.grid);
   for (const StateField f : state_fields) {
     const StateFile& file = file_of(f);
     const std::string name = name_of(f);
@@ -34,9 +37,9 @@ std::vector<FieldVariable> define_copy(int nc, const std::string& path, const Ch
     const std::string& fine_file = r.record(file, true).name;
     const std::string what = field_long_name(f);
     fields.push_back({define_state_field(nc, f, false, coarse_axes, format, {{source_file_attribute, coarse_file}}),
-                      &coarse_field(r.coarse, f), file.coarse_points()});
+                      &coarse_field(r.coarse, f), file.points(r.grid)});
     fields.push_back({define_state_field(nc, f, true, fine_axes, format, {{source_file_attribute, fine_file}}),
-                      &r.fine[f], file.fine_points()});
+                      &r.fine[f], file.points(r.grid.doubled())});
     // The fine values averaged over each coarse cell, or along each coarse
     // face (the two fine values on it).
     const std::string cell_methods = f == StateField::U   ? z_dimension(Staggering::Centre, false) + ": mean"
@@ -53,22 +56,23 @@ std::vector<FieldVariable> define_copy(int nc, const std::string& path, const Ch
     comment += "_round_trip| over ";
     comment += name;
     comment += "'s max - min";
-    fields.push_back({define_field(nc, round_trip_variable(name), file.coarse_points(), coarse_axes, format, trip,
+    fields.push_back({define_field(nc, round_trip_variable(name), file.points(r.grid), coarse_axes, format, trip,
                                    {{source_file_fine_attribute, fine_file},
                                     {source_file_coarse_attribute, coarse_file},
                                     {cell_methods_attribute, cell_methods},
                                     {comment_attribute, comment}}),
-                      &r.figures[f].round_trip_difference, file.coarse_points()});
+                      &r.figures[f].round_trip_difference, file.points(r.grid)});
   }
   // The value after W on each line of the coarse W file, which regrid2x
   // reads and drops: with it the copy holds the whole state.
   const StateFile& w_file = file_of(StateField::W);
   const std::string& w_name = r.record(w_file, false).name;
   fields.push_back({define_w_extra(nc, coarse_axes, format, {{source_file_attribute, w_name}}), &r.coarse_w_extra,
-                    w_file.coarse_points()});
+                    w_file.points(r.grid)});
 
   put_common_globals(nc,
-                     "State \"" + r.state + "\" of the slab-flow simulation, coarse (512 x 128) and fine (1024 x 256)",
+                     "State \"" + r.state + "\" of the slab-flow simulation, coarse (" + cells_text(r.grid) +
+                         ") and fine (" + cells_text(r.grid.doubled()) + ")",
                      "regrid2x-check", history_of("regrid2x-check --netcdf", path, {r.digits}));
   for (const FileRecord& f : r.files) {
     put_text(nc, NC_GLOBAL, role_file(f.role()).c_str(), f.name);
