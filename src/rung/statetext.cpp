@@ -68,20 +68,21 @@ void append_coarse_value_text(std::string& text, double v) {
   text.append(value, 1);  // without the blank before it
 }
 
-Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& a, const FieldArray& w_extra) {
-  const HeldPoints p = file.points(cells_of(coarse_field(a, file.fields[0]), file.staggering));
-  const CoordArray& x = x_coordinates(a, file.staggering, false);
-  const CoordArray& z = z_coordinates(a, file.staggering, false);
+namespace {
+
+// The lines of layout's points, i outer and k inner, each value the
+// shortest text that reads back as it, with extra's value last on each line
+// when given: restart's text of a coarse file, or the exact text of a fine
+// one.
+Outcome write_shortest_lines(OutputFile& out, const FineLayout& layout, const FieldArray* extra) {
   std::string text;
   text.reserve(block + 256);
-  for (int i = p.i_first(); i <= p.i_last(); ++i) {
-    for (int k = p.k_first(); k <= p.k_last(); ++k) {
-      append_value(text, x(i));
-      append_value(text, z(k));
-      for (int m = 0; m < file.nfields; ++m) {
-        append_value(text, coarse_field(a, file.fields[static_cast<std::size_t>(m)])(i, k));
-      }
-      if (file.coarse_extra_values > 0) append_value(text, w_extra(i, k));
+  for (int i = layout.i_first; i <= layout.i_last; ++i) {
+    for (int k = layout.k_first; k <= layout.k_last; ++k) {
+      append_value(text, (*layout.x)(i));
+      append_value(text, (*layout.z)(k));
+      for (int m = 0; m < layout.nfields; ++m) append_value(text, (*layout.fields[static_cast<std::size_t>(m)])(i, k));
+      if (extra != nullptr) append_value(text, (*extra)(i, k));
       text += '\n';
       if (text.size() >= block) {
         if (Outcome w = out.write(text.data(), text.size()); !w.done()) return w;
@@ -92,22 +93,26 @@ Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& 
   return out.write(text.data(), text.size());
 }
 
-Outcome write_exact_fine_text(OutputFile& out, const FineLayout& layout) {
-  std::string text;
-  text.reserve(block + 256);
-  for (int i = layout.i_first; i <= layout.i_last; ++i) {
-    for (int k = layout.k_first; k <= layout.k_last; ++k) {
-      append_value(text, (*layout.x)(i));
-      append_value(text, (*layout.z)(k));
-      for (int m = 0; m < layout.nfields; ++m) append_value(text, (*layout.fields[static_cast<std::size_t>(m)])(i, k));
-      text += '\n';
-      if (text.size() >= block) {
-        if (Outcome w = out.write(text.data(), text.size()); !w.done()) return w;
-        text.clear();
-      }
-    }
+}  // namespace
+
+Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& a, const FieldArray& w_extra) {
+  const HeldPoints p = file.points(cells_of(coarse_field(a, file.fields[0]), file.staggering));
+  FineLayout lines{&x_coordinates(a, file.staggering, false),
+                   &z_coordinates(a, file.staggering, false),
+                   {},
+                   file.nfields,
+                   p.i_first(),
+                   p.i_last(),
+                   p.k_first(),
+                   p.k_last()};
+  for (int m = 0; m < file.nfields; ++m) {
+    lines.fields[static_cast<std::size_t>(m)] = &coarse_field(a, file.fields[static_cast<std::size_t>(m)]);
   }
-  return out.write(text.data(), text.size());
+  return write_shortest_lines(out, lines, file.coarse_extra_values > 0 ? &w_extra : nullptr);
+}
+
+Outcome write_exact_fine_text(OutputFile& out, const FineLayout& layout) {
+  return write_shortest_lines(out, layout, nullptr);
 }
 
 namespace {
