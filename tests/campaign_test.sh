@@ -260,9 +260,9 @@ mkfifo held go
 (cd c2 && regrid2x-campaign ../tree/hold > ../hold.out 2> ../hold.err) &
 held=$!
 timeout 120 cat held > /dev/null || fail "the first campaign's job never ran: $(cat hold.err)"
-before=$(ls -la c2; cat c2/campaign.list c2/campaign.id)
+before=$(ls -lA --time-style=full-iso c2; cat c2/campaign.list c2/campaign.id)
 if (cd c2 && regrid2x-campaign ../tree/run7 > ../second.out 2> ../second.err); then status=0; else status=$?; fi
-[ "$(ls -la c2; cat c2/campaign.list c2/campaign.id)" = "$before" ] || fail "a second campaign wrote in the first's folder"
+[ "$(ls -lA --time-style=full-iso c2; cat c2/campaign.list c2/campaign.id)" = "$before" ] || fail "a second campaign wrote in the first's folder"
 timeout 120 sh -c ': > go'
 wait $held || fail "the first campaign: $(cat hold.err)"
 [ "$status" -eq 8 ] || fail "a second campaign in one folder: status $status: $(cat second.err)"
