@@ -23,16 +23,12 @@
 #include "grid/makegrids.h"
 #include "support/runner.h"
 #include "support/specialvalues.h"
+#include "support/statefiles.h"
 
 namespace {
 
 using namespace testing_support;
 using namespace regrid2x;
-
-Outcome coarsen(const fs::path& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), REGRID2X_COARSEN_EXE);
-  return run_in(dir, args, std::nullopt);
-}
 
 // Restart's text of a value: the shortest decimal that reads back, NaN and
 // the infinities by name, after a blank.
@@ -43,31 +39,13 @@ std::string text_of(double v) {
   return std::string(digits, std::to_chars(digits + 1, digits + sizeof digits, v).ptr);
 }
 
-// Values from value(i, k) written as the files of a state of grid g
-// (coarse names, the W file's value after W 0), each exactly.
+// Values from value(field, i, k) written as the files of a state of grid
+// g, each exactly, and kept in a.
 template <class Value>
 void write_state(const fs::path& dir, GridCells g, Value value, Fields& a) {
   allocfields(a, g, false);
-  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
-  for (const StateFile& file : state_files) {
-    const HeldPoints p = file.points(g);
-    std::string text;
-    for (int i = p.i_first(); i <= p.i_last(); ++i) {
-      for (int k = p.k_first(); k <= p.k_last(); ++k) {
-        text +=
-            text_of(x_coordinates(a, file.staggering, false)(i)) + text_of(z_coordinates(a, file.staggering, false)(k));
-        for (int m = 0; m < file.nfields; ++m) {
-          const StateField f = file.fields[static_cast<std::size_t>(m)];
-          const double v = value(f, i, k);
-          coarse_field(a, f)(i, k) = v;
-          text += text_of(v);
-        }
-        if (file.coarse_extra_values > 0) text += " 0";
-        text += '\n';
-      }
-    }
-    write_file(dir / (std::string(1, file.letter) + "123"), text);
-  }
+  write_grid_state(
+      dir, g, [&](StateField f, int i, int k, double, double) { return value(f, i, k); }, &a);
 }
 
 // The coarse files of the rules: each coarse cell ((a/4 + b/4) + c/4) +

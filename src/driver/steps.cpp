@@ -31,9 +31,13 @@ void read_fine_state(const StateNames& fine, Fields& a, OpenFor purpose, const s
   readfine(fine.F, fine.U, fine.W, a, purpose, taps);
 }
 
-void regrid_state(Fields& a) {
+void prepare_regrid(Fields& a) {
   makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
   fillbounds(a.TEMP, a.U, a.W, a.ALPHA, a.PRESS, a.MU);
+}
+
+void regrid_state(Fields& a) {
+  prepare_regrid(a);
   interpfields(a);
 }
 

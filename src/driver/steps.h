@@ -38,8 +38,12 @@ void read_coarse_state(const StateNames& coarse, Fields& a, OpenFor purpose = Op
 // opened as the coarse ones are; taps as for the coarse files.
 void read_fine_state(const StateNames& fine, Fields& a, OpenFor purpose, const std::array<ByteTap*, 3>& taps = {});
 
-// The fine fields from the coarse ones: the coordinates of both grids, the
-// boundary layer of the coarse fields, then each fine field by the plan.
+// The coordinates of both grids and the boundary layer of the coarse
+// fields: all that the plan's sweeps read besides the coarse values.
+void prepare_regrid(Fields& a);
+
+// The fine fields from the coarse ones: prepare_regrid, then each fine
+// field by the plan.
 void regrid_state(Fields& a);
 
 // The three fine files from the fine fields.

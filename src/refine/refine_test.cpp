@@ -18,22 +18,18 @@
 #include <vector>
 
 #include "base/fpmode.h"
+#include "base/posix.h"
 #include "base/stateid.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
-#include "grid/makegrids.h"
 #include "support/runner.h"
+#include "support/statefiles.h"
 
 namespace {
 
 using namespace testing_support;
 using namespace regrid2x;
-
-Outcome refine(const fs::path& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), REGRID2X_REFINE_EXE);
-  return run_in(dir, args, std::nullopt);
-}
 
 // The value of a smooth state at (x, z) for field m, with a NaN, an
 // infinity, a -0 and a subnormal at a few points.
@@ -43,37 +39,13 @@ double value_at(int m, int i, int k, double x, double z) {
   return std::sin(1.5 * x + m) * std::cos(3.0 * z) + 0.25 * m;
 }
 
-// The three coarse files of a state on grid g, each value in 17 digits,
-// extra_records more records after the last; the values at each point
-// into `into` when given.
-void write_state(const fs::path& dir, GridCells g, const std::string& digits = "123", Fields* into = nullptr,
-                 int extra_records = 0) {
-  Fields a;
-  allocfields(a, g);
-  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
-  for (const StateFile& file : state_files) {
-    std::string text;
-    const HeldPoints p = file.points(g);
-    const CoordArray& x = x_coordinates(a, file.staggering, false);
-    const CoordArray& z = z_coordinates(a, file.staggering, false);
-    char number[64];
-    for (int i = p.i_first(); i <= p.i_last(); ++i) {
-      for (int k = p.k_first(); k <= p.k_last(); ++k) {
-        std::snprintf(number, sizeof number, " %.17g %.17g", x(i), z(k));
-        text += number;
-        for (int m = 0; m < file.nfields; ++m) {
-          const double v = value_at(static_cast<int>(file.fields[static_cast<std::size_t>(m)]), i, k, x(i), z(k));
-          if (into != nullptr) coarse_field(*into, file.fields[static_cast<std::size_t>(m)])(i, k) = v;
-          std::snprintf(number, sizeof number, " %.17g", v);
-          text += std::isnan(v) ? " NaN" : std::isinf(v) ? " Inf" : number;
-        }
-        if (file.coarse_extra_values > 0) text += " 0";
-        text += '\n';
-      }
-    }
-    for (int r = 0; r < extra_records; ++r) text += text.substr(0, text.find('\n') + 1);
-    write_file(dir / (std::string(1, file.letter) + digits), text);
-  }
+// The coarse files of the state above on grid g, extra_records more
+// records after the last; its values into the coarse arrays of into when
+// given.
+void write_state(const fs::path& dir, GridCells g, Fields* into = nullptr, int extra_records = 0) {
+  write_grid_state(
+      dir, g, [](StateField f, int i, int k, double x, double z) { return value_at(static_cast<int>(f), i, k, x, z); },
+      into, extra_records);
 }
 
 std::string first_line(const fs::path& p) {
@@ -141,7 +113,7 @@ TEST(Refine, ExactTextReadsBackAsTheRegrid) {
   const GridCells g = GridCells::of_z(8);
   Fields a;
   allocfields(a, g);
-  write_state(dir.path(), g, "123", &a);
+  write_state(dir.path(), g, &a);
   ASSERT_EQ(refine(dir.path(), {"--exact-text", "1", "2", "3"}).status, 0);
   {
     const FlushToZero mode;
@@ -205,7 +177,7 @@ TEST(Refine, TheGridRule) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     Scratch dir;
-    write_state(dir.path(), c.written, "123", nullptr, c.extra_records);
+    write_state(dir.path(), c.written, nullptr, c.extra_records);
     std::vector<std::string> args = c.args;
     for (const char* d : {"1", "2", "3"}) args.emplace_back(d);
     const Outcome got = refine(dir.path(), args);
@@ -253,10 +225,10 @@ TEST(Refine, CutFilesAndFifos) {
   fs::remove(fifo / "f123");
   ASSERT_EQ(::mkfifo((fifo / "f123").c_str(), 0600), 0);
   std::thread writer([&] {
-    const int fd = ::open((fifo / "f123").c_str(), O_WRONLY);
+    const int fd = open_retrying((fifo / "f123").c_str(), O_WRONLY);
     if (fd >= 0) {
-      (void)!::write(fd, f.data(), f.size());
-      ::close(fd);
+      (void)write_whole(fd, f.data(), f.size());
+      (void)close_once(fd);
     }
   });
   const Outcome read = refine(fifo.path(), {"1", "2", "3"});

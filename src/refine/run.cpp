@@ -11,8 +11,6 @@
 #include "base/stateid.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
-#include "grid/fillbounds.h"
-#include "grid/makegrids.h"
 #include "refine/statuses.h"
 #include "regrid/interpfields.h"
 #include "rung/readstate.h"
@@ -35,8 +33,7 @@ void regrid_on_threads(Fields& a, int threads) {
     regrid_state(a);
     return;
   }
-  makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
-  fillbounds(a.TEMP, a.U, a.W, a.ALPHA, a.PRESS, a.MU);
+  prepare_regrid(a);
   auto sweeps = interpolations(a);
   std::vector<std::jthread> beside;
   for (std::size_t n = 1; n < sweeps.size(); ++n) {

@@ -1,5 +1,5 @@
 // Values of a state drawn at random: smooth ones, and with special, now
-// and then one that arithmetic treats apart (NaN, the infinities, -0,
+// and then one that arithmetic treats on its own terms (NaN, the infinities, -0,
 // subnormals, values near the largest double).
 #pragma once
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "checkrun.h"
+#include "grid/makegrids.h"
 #include "io/reader/freeform.h"
 #include "io/reader/records.h"
 
@@ -17,6 +20,52 @@ using namespace regrid2x;
 Outcome restart(const fs::path& dir, std::vector<std::string> args) {
   args.insert(args.begin(), REGRID2X_RESTART_EXE);
   return run_in(dir, args, std::nullopt);
+}
+
+Outcome refine(const fs::path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), REGRID2X_REFINE_EXE);
+  return run_in(dir, args, std::nullopt);
+}
+
+Outcome coarsen(const fs::path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), REGRID2X_COARSEN_EXE);
+  return run_in(dir, args, std::nullopt);
+}
+
+void write_grid_state(const fs::path& dir, regrid2x::GridCells g, const GridValue& value, regrid2x::Fields* into,
+                      int extra_records) {
+  using namespace regrid2x;
+  Fields grid;
+  allocfields(grid, g, false);
+  makegrids(grid.X, grid.Z, grid.X_U, grid.Z_W, grid.X2, grid.Z2, grid.X_U2, grid.Z_W2);
+  const auto text_of = [](double v) {
+    if (std::isnan(v)) return std::string(std::signbit(v) ? " -NaN" : " NaN");
+    if (std::isinf(v)) return std::string(v < 0 ? " -Inf" : " Inf");
+    char digits[32] = {' '};
+    return std::string(digits, std::to_chars(digits + 1, digits + sizeof digits, v).ptr);
+  };
+  for (const StateFile& file : state_files) {
+    const HeldPoints p = file.points(g);
+    const CoordArray& x = x_coordinates(grid, file.staggering, false);
+    const CoordArray& z = z_coordinates(grid, file.staggering, false);
+    std::string text;
+    for (int i = p.i_first(); i <= p.i_last(); ++i) {
+      for (int k = p.k_first(); k <= p.k_last(); ++k) {
+        text += text_of(x(i)) + text_of(z(k));
+        for (int m = 0; m < file.nfields; ++m) {
+          const StateField f = file.fields[static_cast<std::size_t>(m)];
+          const double v = value(f, i, k, x(i), z(k));
+          if (into != nullptr) coarse_field(*into, f)(i, k) = v;
+          text += text_of(v);
+        }
+        if (file.coarse_extra_values > 0) text += " 0";
+        text += '\n';
+      }
+    }
+    const std::string first = text.substr(0, text.find('\n') + 1);
+    for (int r = 0; r < extra_records; ++r) text += first;
+    write_file(dir / (std::string(1, file.letter) + "123"), text);
+  }
 }
 
 Outcome python(const fs::path& dir, const std::string& script) {

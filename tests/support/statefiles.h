@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@
 
 namespace testing_support {
 
-// regrid2x-restart, regrid2x-export and Debian's python3 with numpy (np)
-// and xarray (xr) imported, run in dir.
+// regrid2x-restart, regrid2x-refine, regrid2x-coarsen, regrid2x-export and
+// Debian's python3 with numpy (np) and xarray (xr) imported, run in dir.
 Outcome restart(const fs::path& dir, std::vector<std::string> args);
+Outcome refine(const fs::path& dir, std::vector<std::string> args);
+Outcome coarsen(const fs::path& dir, std::vector<std::string> args);
 Outcome export_state(const fs::path& dir, std::vector<std::string> args);
 Outcome python(const fs::path& dir, const std::string& script);
 
@@ -35,6 +38,16 @@ std::size_t differing_bits(const regrid2x::FieldArray& x, const regrid2x::FieldA
 // same bit for bit; the fine files f123hr, u123hr, w123hr are the same bytes.
 void expect_same_coarse_state(const fs::path& original, const fs::path& rebuilt, const std::string& state = "123");
 void expect_same_fine_files(const fs::path& original, const fs::path& rebuilt);
+
+// The coarse files f123, u123, w123 of a state on grid g in dir: each
+// point's value(field, i, k, x, z) in the shortest text that reads back as
+// it (NaN and the infinities by name), the grid's coordinates, 0 after W,
+// and extra_records copies of the first record after the last; each value
+// kept in the coarse arrays of into when given (allocated for g by the
+// caller).
+using GridValue = std::function<double(regrid2x::StateField, int i, int k, double x, double z)>;
+void write_grid_state(const fs::path& dir, regrid2x::GridCells g, const GridValue& value,
+                      regrid2x::Fields* into = nullptr, int extra_records = 0);
 
 // The sample state, or the state of every spelling, regridded in dir.
 void make_state(const fs::path& dir, const std::string& which);
