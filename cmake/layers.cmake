@@ -88,7 +88,7 @@ set(REGRID2X_LAYER_SOURCES_job folderstates.cpp options.cpp privatefolder.cpp ru
 set(REGRID2X_LAYER_SOURCES_campaign handedback.cpp joblog.cpp keptfiles.cpp lock.cpp options.cpp parallel.cpp run.cpp statelist.cpp summary.cpp)
 set(REGRID2X_LAYER_SOURCES_python datasetvariables.cpp layout.cpp module.cpp restore.cpp statefile.cpp tools.cpp workers.cpp)
 set(REGRID2X_LAYER_SOURCES_diff options.cpp run.cpp
-    result/comparison.cpp result/difference.cpp result/exactsum.cpp result/state.cpp table/table.cpp json/json.cpp
+    result/comparison.cpp result/difference.cpp result/exactsum.cpp result/rungs.cpp result/state.cpp table/table.cpp json/json.cpp
     picture/diffpicture.cpp copy/diffnetcdf.cpp)
 
 set(REGRID2X_LAYER_USES_base "")
@@ -109,7 +109,7 @@ set(REGRID2X_LAYER_USES_rung base fields numbers io grid report output)
 set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output command netcdf rung)
 set(REGRID2X_LAYER_USES_refine base fields numbers io grid regrid driver report output command rung)
 set(REGRID2X_LAYER_USES_coarsen base fields numbers io grid report output command rung)
-set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing digest netcdf)
+set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing digest netcdf rung)
 set(REGRID2X_LAYER_USES_job base fields numbers io grid driver report output command)
 set(REGRID2X_LAYER_USES_campaign base report output command)
 set(REGRID2X_LAYER_USES_export base fields numbers io grid driver report output command digest netcdf)

@@ -74,13 +74,7 @@ int run_check(const CheckOptions& options) {
   // Each output after the report; one that fails says why on one line.
   OutputsAfterReport outputs(status);
   if (result.read_whole()) {
-    outputs.write("picture", options.png, [&](const std::string& path) {
-      // The picture's panels are laid out for 512 x 128.
-      if (!result.on_regrid2x_grid()) {
-        return Outcome::failed("only a state of 512x128 is drawn, and this one is of " + result.grid.text());
-      }
-      return draw_picture(path, result);
-    });
+    outputs.write("picture", options.png, [&](const std::string& path) { return draw_picture(path, result); });
     outputs.write("NetCDF file", options.netcdf,
                   [&](const std::string& path) { return write_netcdf_copy(path, result, options.format); });
   }

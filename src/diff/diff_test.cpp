@@ -313,9 +313,10 @@ TEST_F(Diff, UnderAMemoryLimit) {
 }
 
 TEST_F(Diff, RefusedAndUnreadable) {
+  // Two rungs: the fine state compared as coarsened onto the coarse grid.
   const Outcome grids = diff(dir.path(), {"run1/f123", "run2/f123hr"});
-  EXPECT_EQ(grids.status, 2);
-  EXPECT_NE(grids.err.find("compare two states of one grid"), std::string::npos) << grids.err;
+  EXPECT_NE(grids.out.find("compared on 512x128 (B coarsened from 1024x256 to 512x128)\n"), std::string::npos)
+      << grids.out << grids.err;
   EXPECT_EQ(diff(dir.path(), {"run1/u123", "run2/u123"}).status, 2) << "no F file";
   for (const char* bad : {"-1", "nan", "inf", "x"}) {
     EXPECT_EQ(diff(dir.path(), {"--abs", bad, "run1/f123", "run2/f123"}).status, 2) << bad;

@@ -23,48 +23,59 @@
 namespace regrid2x::diff {
 namespace {
 
-// The files the diff reads, and the two states' files on the other grid
-// (a/f123 beside a/f123hr), which the simulation may hold no other copy
-// of: no output takes one.
-std::vector<std::string> files_kept(const std::array<std::string, 3>& a, const std::array<std::string, 3>& b,
-                                    bool fine) {
+// The files the diff reads, and each state's files on the other grid of
+// its names (a/f123 beside a/f123hr), which the simulation may hold no
+// other copy of: no output takes one.
+std::vector<std::string> files_kept(const std::vector<DiffInput>& inputs) {
   std::vector<std::string> kept;
-  for (const auto& paths : {a, b, other_grid_paths(a, fine), other_grid_paths(b, fine)}) {
-    kept.insert(kept.end(), paths.begin(), paths.end());
+  for (const DiffInput& in : inputs) {
+    for (const auto& paths : {in.paths, other_grid_paths(in.paths, in.fine)}) {
+      kept.insert(kept.end(), paths.begin(), paths.end());
+    }
   }
   return kept;
+}
+
+// The states asked: their files and names, and the grid given for each.
+std::vector<DiffInput> inputs_of(const DiffOptions& o) {
+  std::vector<DiffInput> inputs;
+  for (const std::string* name : {&o.a, &o.b, &o.c}) {
+    if (name->empty() && name == &o.c) break;
+    DiffInput in;
+    in.name = *name;
+    std::string why;
+    if (!state_paths(*name, in.paths, in.fine, why)) throw usage_failure(why);
+    if (!o.grids.empty()) in.asked = o.grids[o.grids.size() == 1 ? 0 : inputs.size()];
+    inputs.push_back(std::move(in));
+  }
+  return inputs;
 }
 
 }  // namespace
 
 ComparedStates compare_asked(const DiffOptions& o, bool outputs) {
   ComparedStates c;
-  // The two states' files, of one grid.
-  bool a_fine = false, b_fine = false;
-  std::string why;
-  if (!state_paths(o.a, c.a_paths, a_fine, why) || !state_paths(o.b, c.b_paths, b_fine, why)) {
-    throw usage_failure(why);
-  }
-  if (a_fine != b_fine) {
-    throw usage_failure("'" + o.a + "' is a " + (a_fine ? "fine" : "coarse") + " state and '" + o.b + "' a " +
-                        (b_fine ? "fine" : "coarse") + " one: compare two states of one grid");
-  }
-  guard_output("picture", o.png, files_kept(c.a_paths, c.b_paths, a_fine), output_status);
-  guard_output("NetCDF file", o.netcdf, files_kept(c.a_paths, c.b_paths, a_fine), output_status);
-  // The six files' fingerprints, taken as they are read, when the JSON or
-  // the NetCDF file holds them; a libcrypto without SHA-256 is said before
+  c.inputs = inputs_of(o);
+  guard_output("picture", o.png, files_kept(c.inputs), output_status);
+  guard_output("NetCDF file", o.netcdf, files_kept(c.inputs), output_status);
+  // The files' fingerprints, taken as they are read, when the JSON or the
+  // NetCDF file holds them; a libcrypto without SHA-256 is said before
   // anything is read.
   const bool fingerprints = o.json || !o.netcdf.empty();
   if (fingerprints) {
     if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
   }
-  DiffState a, b;
+  std::vector<DiffState> states;
   TextsDiffering texts;
   TextComparisons files;
   StateDigests digests;
-  read_diff_states(c.a_paths, c.b_paths, a_fine, a, b, texts, files, fingerprints ? &digests : nullptr);
-  c.result = compare_states(a, b, texts, files, {o.a, o.b, c.a_paths, c.b_paths}, {o.abs, o.rel}, outputs,
+  OnOneGrid one_grid;
+  one_grid.texts_compared = read_diff_states(c.inputs, states, texts, files, fingerprints ? &digests : nullptr);
+  one_grid.grid = compared_grid(c.inputs, states);
+  one_grid.coarsened = coarsen_to(one_grid.grid, states);
+  c.result = compare_states(c.inputs, states, texts, files, one_grid, {o.abs, o.rel}, outputs,
                             fingerprints ? &digests : nullptr);
+  c.result.asked_grids = o.grids;
   return c;
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "diff/options.h"
 #include "diff/result/comparison.h"
@@ -18,7 +19,7 @@ int run_diff(const DiffOptions& options);
 // Throws a Failure.
 struct ComparedStates {
   DiffResult result;
-  std::array<std::string, 3> a_paths, b_paths;
+  std::vector<DiffInput> inputs;
 };
 ComparedStates compare_asked(const DiffOptions& o, bool outputs);
 

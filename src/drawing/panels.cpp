@@ -23,13 +23,33 @@ int block_edge(double origin, double c, double pixels_a_unit, int size) {
   return static_cast<int>(std::floor(origin + c * pixels_a_unit - size / 2.0 + 0.5));
 }
 
+namespace {
+
+// The blocks of an axis in a main panel: each point a block of its spacing
+// in pixels, or where points lie closer than a pixel, one point of each
+// pixel's run of them (the first), so that a panel is the domain's size on
+// every grid.
+struct PanelAxis {
+  std::vector<int> indices;
+  int block;
+};
+PanelAxis panel_axis(const StoredAxis& a) {
+  const double pixels = ((*a.c)(a.first + 1) - (*a.c)(a.first)) * unit;
+  if (pixels >= 1) return {all_indices(a), static_cast<int>(std::lround(pixels))};
+  const int step = static_cast<int>(std::lround(1 / pixels));
+  PanelAxis p{{}, 1};
+  for (int i = a.first; i <= a.last; i += step) p.indices.push_back(i);
+  return p;
+}
+
+}  // namespace
+
 void draw_main_panel(Canvas& c, int x0, int y0, const FieldArray& f, const StoredAxis& x, const StoredAxis& z,
                      const Scale& scale, const std::string& caption) {
-  const int bw = static_cast<int>(std::lround(((*x.c)(x.first + 1) - (*x.c)(x.first)) * unit));
-  const int bh = static_cast<int>(std::lround(((*z.c)(z.first + 1) - (*z.c)(z.first)) * unit));
-  const int left = block_edge(x0, (*x.c)(x.first), unit, bw);
-  const int top = block_edge(y0, 1 - (*z.c)(z.last), unit, bh);
-  c.blocks(left, top, f, all_indices(x), all_indices(z), bw, bh, scale);
+  const PanelAxis columns = panel_axis(x), rows = panel_axis(z);
+  const int left = block_edge(x0, (*x.c)(columns.indices.front()), unit, columns.block);
+  const int top = block_edge(y0, 1 - (*z.c)(rows.indices.back()), unit, rows.block);
+  c.blocks(left, top, f, columns.indices, rows.indices, columns.block, rows.block, scale);
   c.text(x0, y0 - 7, caption, font_label);
   for (int t = 0; t <= 4; ++t) {
     const double px = x0 + t * unit + 0.5;

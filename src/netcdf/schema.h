@@ -78,6 +78,14 @@ inline constexpr const char* a_file_attribute = "A_file";
 inline constexpr const char* a_sha256_attribute = "A_sha256";
 inline constexpr const char* b_file_attribute = "B_file";
 inline constexpr const char* b_sha256_attribute = "B_sha256";
+inline constexpr const char* c_file_attribute = "C_file";
+inline constexpr const char* c_sha256_attribute = "C_sha256";
+// Across rungs: the grid the states are compared on, how each finer state
+// was coarsened to it, and each A - B's observed order of convergence
+// with a third state.
+inline constexpr const char* compared_on_attribute = "compared_on";
+inline constexpr const char* coarsened_attribute = "coarsened";
+inline constexpr const char* order_attribute = "order_of_convergence";
 inline constexpr const char* abs_tolerance_attribute = "abs_tolerance";
 // The signed figures of A - B, on the diff's <VAR>_A_minus_B and in its
 // JSON object's fields.

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -267,7 +269,7 @@ namespace {
 
 // Each rung refined, then checked: identical, the JSON naming the grid off
 // 512 x 128 (and not on it), the NetCDF copy on the state's grid; the
-// picture made of 512 x 128 alone as yet.
+// picture drawn on every rung.
 TEST(Refine, ThenTheCheckSaysIdenticalOnEveryRung) {
   for (int z = 4; z <= 128; z *= 2) {
     const GridCells g = GridCells::of_z(z);
@@ -285,10 +287,20 @@ TEST(Refine, ThenTheCheckSaysIdenticalOnEveryRung) {
   ASSERT_EQ(refine(dir.path(), {"1", "2", "3"}).status, 0);
   const Outcome drawn =
       run_in(dir.path(), {REGRID2X_CHECK_EXE, "--grid", "32x8", "--png", "p.png", "1", "2", "3"}, std::nullopt);
-  EXPECT_EQ(drawn.status, 3);
-  EXPECT_NE(drawn.err.find("only a state of 512x128 is drawn, and this one is of 32x8"), std::string::npos)
-      << drawn.err;
-  EXPECT_FALSE(fs::exists(dir / "p.png"));
+  EXPECT_EQ(drawn.status, 0) << drawn.err;
+  // The picture of every rung has the size of regrid2x's own grid's: its
+  // panels show the domain, whatever its cells.
+  const auto size_of = [](const fs::path& png) {
+    std::ifstream in(png, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    return std::vector<unsigned char>(head.begin() + 16, head.end());  // IHDR's width and height
+  };
+  Scratch own;
+  write_state(own.path(), GridCells::regrid2x_coarse());
+  ASSERT_EQ(refine(own.path(), {"1", "2", "3"}).status, 0);
+  ASSERT_EQ(run_in(own.path(), {REGRID2X_CHECK_EXE, "--png", "p.png", "1", "2", "3"}, std::nullopt).status, 0);
+  EXPECT_EQ(size_of(dir / "p.png"), size_of(own / "p.png"));
   const Outcome copied = run_in(dir.path(), {REGRID2X_CHECK_EXE, "--netcdf", "s.nc", "1", "2", "3"}, std::nullopt);
   EXPECT_EQ(copied.status, 0) << copied.err;
   const Outcome header = run_in(dir.path(), {REGRID2X_NCDUMP, "-h", "s.nc"}, std::nullopt);

@@ -42,6 +42,14 @@ void refuse_the_top(const GridTaken& taken) {
   }
 }
 
+std::array<double, 2> end_point(const GridCells& grid, Staggering s, bool last) {
+  const double h = grid.spacing();
+  // First: the lowest cell centre, u-point or w-point; last: the highest.
+  const double x = s == Staggering::U ? 0.0 : h / 2, z = s == Staggering::W ? 0.0 : h / 2;
+  if (!last) return {x, z};
+  return {4 - x, 1 - z};
+}
+
 bool holds_point(const GridCells& grid, double x, double z, double want_x, double want_z) {
   return near(x, want_x, grid.spacing()) && near(z, want_z, grid.spacing());
 }

@@ -6,6 +6,7 @@
 // first and last records.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,11 @@ GridTaken take_grid(const std::optional<GridCells>& asked, bool fine_names, doub
 // The refusal (status 2) of a state of the top of the family, which has no
 // grid of twice the resolution: for a tool that refines or checks a refine.
 void refuse_the_top(const GridTaken& taken);
+
+// The coordinates (x, z) of the first point of the staggering that a
+// state file holds on the grid, or with last of its last: the record a file
+// starts with, or ends with.
+std::array<double, 2> end_point(const GridCells& grid, Staggering s, bool last);
 
 // Whether (x, z), read from a record, is the point (want_x, want_z) of the
 // grid, to within the tolerance above.

@@ -230,7 +230,7 @@ def test_memory_that_cannot_be_had_is_status_41(run1):
         (lambda run1: regrid2x.diff(run1 / "f123", run1 / "f123", rel=float("nan")), ValueError),
         (lambda run1: regrid2x.check(run1, (1, 2, 2**40)), ValueError),
         (lambda run1: regrid2x.diff(run1 / "f123", run1 / "f123", rel="0.1"), TypeError),
-        (lambda run1: regrid2x.diff(run1 / "f123", run1 / "f123hr"), ValueError),
+        (lambda run1: regrid2x.diff(run1 / "f123", run1 / "x123hr"), ValueError),
         (lambda run1: regrid2x.open_series(run1 / "f123"), TypeError),
     ],
 )

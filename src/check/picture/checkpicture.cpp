@@ -37,7 +37,7 @@ std::string word_of(const std::string& line, std::size_t n) {
 std::optional<std::array<double, 2>> first_difference(const CheckResult& r, StateField field) {
   const StateFile& file = file_of(field);
   const FineVerdict& verdict = r.record(file, true).verdict;
-  const HeldPoints p = file.fine_points();
+  const HeldPoints p = file.points(r.grid.doubled());
   const auto nk = static_cast<std::size_t>(p.k_last() - p.k_first()) + 1;
   const auto points = nk * static_cast<std::size_t>(p.i_last() - p.i_first() + 1);
   if (!verdict.difference || verdict.difference->line == 0 || verdict.difference->line > points) return std::nullopt;
@@ -59,9 +59,10 @@ std::vector<FieldView> field_views(const CheckResult& r) {
   std::vector<FieldView> views;
   for (const StateField f : state_fields) {
     const StateFile& file = file_of(f);
-    const HeldPoints cp = file.coarse_points(), fp = file.fine_points();
+    const HeldPoints cp = file.points(r.grid), fp = file.points(r.grid.doubled());
     const Staggering at = file.staggering;
     views.push_back({name_of(f),
+                     r.grid,
                      coarse_field(r.coarse, f),
                      r.fine[f],
                      r.figures[f].round_trip_difference,
@@ -89,7 +90,8 @@ Outcome draw_and_write(const std::string& path, const CheckResult& r, const Pict
     draw_field(c, v, top);
     top += field_height;
   }
-  const HeldPoints cp = file_of(StateField::TEMP).coarse_points(), fp = file_of(StateField::TEMP).fine_points();
+  const HeldPoints cp = file_of(StateField::TEMP).points(r.grid),
+                   fp = file_of(StateField::TEMP).points(r.grid.doubled());
   draw_divergence(c, r.figures.divergence_coarse.field, r.figures.divergence_fine.field,
                   {&r.coarse.X, cp.i_first(), cp.i_last()}, {&r.coarse.Z, cp.k_first(), cp.k_last()},
                   {&r.coarse.X2, fp.i_first(), fp.i_last()}, {&r.coarse.Z2, fp.k_first(), fp.k_last()},

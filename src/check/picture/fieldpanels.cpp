@@ -54,14 +54,14 @@ Scale difference_scale(const FieldView& v) {
 // beside 8 right of x = 0, around z = 1/2) and the corner at x = 0, z = 0,
 // coarse beside fine on a scale of their own, so that single cells show.
 // A coordinate window [a, b) shifted by an eighth of a coarse cell holds
-// the same cells whatever the staggering.
-constexpr double coarse_h = 1.0 / coarse_cells_z, shift = coarse_h / 8;
+// the same cells whatever the staggering.  On a grid of fewer than 16
+// cells up, the windows hold what there is.
 
 // The window of the seam's or the corner's close-up on one grid.
 Window window_of(const FieldView& v, bool seam, bool fine) {
   const StoredAxis& x = fine ? v.fx : v.cx;
   const StoredAxis& z = fine ? v.fz : v.cz;
-  const double h = coarse_h, e = shift;
+  const double h = v.grid.spacing(), e = h / 8;
   Window w;
   if (seam) {
     w.cols = indices_in(x, 4 - close_cells / 2.0 * h + e, 4 + e);
@@ -78,8 +78,8 @@ Window window_of(const FieldView& v, bool seam, bool fine) {
 
 // What a window covers, as the lines below it say: the seam's x on either
 // side of x = 4 = 0 and its z, the corner's x and z.
-std::vector<std::string> covered_by(bool seam) {
-  const double h = coarse_h, half = close_cells / 2.0 * h;
+std::vector<std::string> covered_by(const FieldView& v, bool seam) {
+  const double h = v.grid.spacing(), half = close_cells / 2.0 * h;
   char x[64], z[64];
   if (!seam) {
     std::snprintf(x, sizeof x, "x, z 0 .. %.3g", close_cells * h);
@@ -105,7 +105,8 @@ void close_ups(Canvas& c, const FieldView& v, int line_b) {
       const Window& w = windows[fine ? 1 : 0];
       const int block = close_size / static_cast<int>(w.cols.size());
       draw_close_up(c, left, close_top, fine ? v.fine : v.coarse, w.cols, w.rows, block, local,
-                    std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"), covered_by(seam), w.join);
+                    std::string(seam ? "seam, " : "corner, ") + (fine ? "fine" : "coarse"), covered_by(v, seam),
+                    w.join);
       left += close_size + close_gap;
     }
     c.bar(left - close_gap + bar_gap, close_top, close_size, local);
@@ -200,9 +201,11 @@ void draw_field(Canvas& c, const FieldView& v, int top) {
   const int line_a = top + header_height + caption_height;
   const int line_b = line_a + line_height;
   const std::string name = v.name;
-  draw_main_panel(c, column1, line_a, v.coarse, v.cx, v.cz, scale, name + " coarse, 512 x 128 (from the coarse files)");
+  const auto cells = [](GridCells g) { return std::to_string(g.cells_x) + " x " + std::to_string(g.cells_z); };
+  draw_main_panel(c, column1, line_a, v.coarse, v.cx, v.cz, scale,
+                  name + " coarse, " + cells(v.grid) + " (from the coarse files)");
   draw_main_panel(c, column2, line_a, v.fine, v.fx, v.fz, scale,
-                  name + " fine, 1024 x 256 (from the fine files" +
+                  name + " fine, " + cells(v.grid.doubled()) + " (from the fine files" +
                       (v.first_difference ? "; the cross: the first line that differs from a fresh regrid)" : ")"));
   if (v.first_difference) mark_point(c, column2, line_a, (*v.first_difference)[0], (*v.first_difference)[1]);
   const Rounding rounding = rounding_of(v);

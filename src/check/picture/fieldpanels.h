@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "base/stateid.h"
 #include "drawing/canvas.h"
 #include "drawing/panels.h"
 #include "fields/fields.h"
@@ -16,6 +17,7 @@ namespace regrid2x::check {
 // either grid.
 struct FieldView {
   const char* name;
+  GridCells grid;  // the coarse one
   const FieldArray& coarse;
   const FieldArray& fine;
   const FieldArray& difference;  // the round trip, on the coarse points

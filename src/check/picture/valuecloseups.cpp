@@ -45,7 +45,7 @@ void draw_value_close_ups(Canvas& c, const CheckResult& r, int top) {
     if (!field_value_differs(f)) continue;
     const ValueDifference& d = *f.verdict.first_value;
     const StateField field = *d.field;
-    const HeldPoints p = f.file->fine_points();
+    const HeldPoints p = f.file->points(r.grid.doubled());
     const std::vector<int> cols = indices_around(d.i, p.i_first(), p.i_last()),
                            rows = indices_around(d.k, p.k_first(), p.k_last());
     // The values a fresh regrid's text gives, at the close-up's points.

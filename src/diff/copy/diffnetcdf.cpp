@@ -21,7 +21,14 @@ std::string history(const DiffResult& r, const std::string& path) {
   std::string h = "regrid2x-diff";
   if (r.tolerances.abs > 0) h += " --abs " + tolerance_text(r.tolerances.abs);
   if (r.tolerances.rel > 0) h += " --rel " + tolerance_text(r.tolerances.rel);
-  return h + " --netcdf " + shell_word(file_name_of(path)) + " " + shell_word(r.a) + " " + shell_word(r.b);
+  std::string grids;
+  for (const GridCells& g : r.asked_grids) {
+    if (!grids.empty()) grids += ',';
+    grids += g.text();
+  }
+  if (!grids.empty()) h += " --grid " + grids;
+  h += " --netcdf " + shell_word(file_name_of(path)) + " " + shell_word(r.a) + " " + shell_word(r.b);
+  return r.c.empty() ? h : h + " " + shell_word(r.c);
 }
 
 // The three files of a state and their digests, each list in the order F, U, W.
@@ -43,7 +50,7 @@ struct Variable {
 std::vector<Variable> define_file(int nc, const DiffResult& r, const std::string& path, NetcdfFormat format,
                                   GridAxes& axes) {
   const int bnds = define_bounds_dimension(nc);
-  axes = define_grid(nc, r.fine, bnds, format);
+  axes = define_grid(nc, r.fine, bnds, format, r.fine ? r.cells.halved() : r.cells);
   std::vector<Variable> variables;
   for (const FieldPanels& p : r.panels) {
     const std::string what =
@@ -68,11 +75,17 @@ std::vector<Variable> define_file(int nc, const DiffResult& r, const std::string
       put_double(nc, difference, max_a_minus_b_attribute, d.max_difference.value);
       put_double(nc, difference, mean_a_minus_b_attribute, d.mean_difference);
     }
+    if (!r.orders.empty() && r.orders[p.column].order) {
+      put_double(nc, difference, order_attribute, *r.orders[p.column].order);
+    }
     variables.push_back({difference, &p.difference, &p.points});
   }
+  const std::string cells = std::to_string(r.cells.cells_x) + " x " + std::to_string(r.cells.cells_z);
+  const std::string states = r.c.empty() ? "Two states" : "Three states";
   put_common_globals(nc,
-                     "Two states of the slab-flow simulation and their difference, " +
-                         std::string(r.fine ? "fine (1024 x 256)" : "coarse (512 x 128)"),
+                     r.across ? states + " of the slab-flow simulation compared on " + cells + ", and their difference"
+                              : states + " of the slab-flow simulation and their difference, " +
+                                    (r.fine ? "fine (" : "coarse (") + cells + ")",
                      "regrid2x-diff", history(r, path));
   // The three files of each state in one attribute each, as scripts read
   // them, and each file's name and SHA-256 an attribute of its own, so
@@ -81,8 +94,14 @@ std::vector<Variable> define_file(int nc, const DiffResult& r, const std::string
   put_text(nc, NC_GLOBAL, a_sha256_attribute, joined(r, 0, true));
   put_text(nc, NC_GLOBAL, b_file_attribute, joined(r, 3, false));
   put_text(nc, NC_GLOBAL, b_sha256_attribute, joined(r, 3, true));
+  if (!r.c.empty()) {
+    put_text(nc, NC_GLOBAL, c_file_attribute, joined(r, 6, false));
+    put_text(nc, NC_GLOBAL, c_sha256_attribute, joined(r, 6, true));
+  }
+  if (names_grid(r)) put_text(nc, NC_GLOBAL, compared_on_attribute, r.cells.text());
+  if (!r.coarsened.empty()) put_text(nc, NC_GLOBAL, coarsened_attribute, coarsenings_text(r));
   for (std::size_t n = 0; n < r.sha256.size(); ++n) {
-    const std::string role = diff_file_role(n < 3 ? 'A' : 'B', state_files[n % 3].letter);
+    const std::string role = diff_file_role(static_cast<char>('A' + n / 3), state_files[n % 3].letter);
     put_text(nc, NC_GLOBAL, role_file(role).c_str(), r.sha256[n].path);
     put_text(nc, NC_GLOBAL, role_sha256(role).c_str(), r.sha256[n].sha256);
   }
@@ -96,7 +115,7 @@ std::vector<Variable> define_file(int nc, const DiffResult& r, const std::string
 }  // namespace
 
 Outcome write_diff_netcdf(const std::string& path, const DiffResult& r, NetcdfFormat format) {
-  assert(r.grid != nullptr && r.sha256.size() == 6);  // compared with the fields and digests asked
+  assert(r.grid != nullptr && r.sha256.size() == (r.c.empty() ? 6 : 9));  // compared with the fields and digests asked
   return write_netcdf_file(path, format, [&](int nc, NetcdfFormat written_as, bool with_values) {
     GridAxes axes;
     const std::vector<Variable> variables = define_file(nc, r, path, written_as, axes);

@@ -1,5 +1,8 @@
 #include "diff/json/json.h"
 
+#include <span>
+#include <string>
+
 #include "netcdf/schema.h"
 #include "report/jsonobject.h"
 
@@ -54,12 +57,31 @@ json diff_object(const DiffResult& r, int status, const std::string& diagnostic)
   json j = object_header(diff_schema_version);
   j["a"] = r.a;
   j["b"] = r.b;
+  if (!r.c.empty()) j["c"] = r.c;
   j["grid"] = r.fine ? "fine" : "coarse";
+  if (names_grid(r)) j["compared_on"] = r.cells.text();
+  if (r.across) {
+    json coarsened = json::array();
+    for (const Coarsening& c : r.coarsened) {
+      coarsened.push_back({{"state", std::string(1, static_cast<char>(c.state - 'A' + 'a'))},
+                           {"from", c.from.text()},
+                           {"to", c.to.text()}});
+    }
+    j["coarsened"] = coarsened;
+  }
+  if (!r.orders.empty()) {
+    json orders = json::object();
+    for (const FieldOrder& o : r.orders) {
+      orders[o.name] = {
+          {"rms_a_b", o.rms_a_b}, {"rms_b_c", o.rms_b_c}, {"order", o.order ? json(*o.order) : json(nullptr)}};
+    }
+    j["convergence"] = orders;
+  }
   j["tolerances"] = {{"abs", r.tolerances.abs}, {"rel", r.tolerances.rel}};
   j["fields"] = fields;
   j["grid_columns"] = grid;
   json texts = json::object();
-  for (const FileTextDiff& f : r.texts) {
+  for (const FileTextDiff& f : r.across ? std::span<const FileTextDiff>() : std::span<const FileTextDiff>(r.texts)) {
     texts[f.name] = {{"identical", f.text.identical()},
                      {"differs_from_line", f.text.differs_from_line ? json(*f.text.differs_from_line) : json(nullptr)},
                      {"after_records", {{"a", f.text.a_after}, {"b", f.text.b_after}, {"alike", f.text.after_alike}}}};
@@ -68,7 +90,7 @@ json diff_object(const DiffResult& r, int status, const std::string& diagnostic)
   // Each file in the check's words: identical, or differs (in its values or
   // its text).
   json files = json::object();
-  for (std::size_t n = 0; n < r.texts.size(); ++n) {
+  for (std::size_t n = 0; n < (r.across ? 0 : r.texts.size()); ++n) {
     bool identical = r.texts[n].text.identical();
     for (const ColumnDiff& c : r.columns) identical = identical && (c.file != n || c.identical());
     files[r.texts[n].name] = {{"identical", identical}, {"verdict", identical ? "identical" : "differs"}};

@@ -91,7 +91,7 @@ Outcome draw_and_write(const std::string& path, const DiffResult& r, const Pictu
       continue;
     }
     const StateFile& file = file_of(*panels.field);
-    const HeldPoints p = r.fine ? file.fine_points() : file.coarse_points();
+    const HeldPoints p = file.points(r.cells);
     const StoredAxis x{&x_coordinates(*r.grid, file.staggering, r.fine), p.i_first(), p.i_last()};
     const StoredAxis z{&z_coordinates(*r.grid, file.staggering, r.fine), p.k_first(), p.k_last()};
     const std::string name = name_of(*panels.field);

@@ -137,9 +137,9 @@ FieldPanels panels_of(std::optional<StateField> field, const DiffState& a, const
     column = 2 + static_cast<std::size_t>(file.nfields);  // the value after W
   }
   const HeldPoints& p = a.files[n].points;
-  const FieldArray& shape = a.fine ? fine_field(*r.grid, file.fields[0]) : coarse_field(*r.grid, file.fields[0]);
+  const FieldArray& shape = r.fine ? fine_field(*r.grid, file.fields[0]) : coarse_field(*r.grid, file.fields[0]);
   FieldPanels panels{field,
-                     field ? field_variable(*field, a.fine) : std::string(w_extra_variable),
+                     field ? field_variable(*field, r.fine) : std::string(w_extra_variable),
                      p,
                      0,
                      field_of(a.files[n], column, shape.ni(), shape.nk()),
@@ -173,26 +173,42 @@ std::string tolerance_text(double v) {
   return text;
 }
 
-DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDiffering& texts,
-                          const TextComparisons& files, const StatePaths& paths, const Tolerances& tolerances,
-                          bool fields_asked, const StateDigests* digests) {
+bool names_grid(const DiffResult& r) {
+  return r.across || r.cells != (r.fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse());
+}
+
+DiffResult compare_states(const std::vector<DiffInput>& inputs, const std::vector<DiffState>& states,
+                          const TextsDiffering& texts, const TextComparisons& files, const OnOneGrid& one_grid,
+                          const Tolerances& tolerances, bool fields_asked, const StateDigests* digests) {
+  const DiffState& a = states[0];
+  const DiffState& b = states[1];
   DiffResult r;
-  r.a = paths.a;
-  r.b = paths.b;
+  r.a = inputs[0].name;
+  r.b = inputs[1].name;
+  if (inputs.size() > 2) r.c = inputs[2].name;
   if (digests != nullptr) {
-    for (std::size_t n = 0; n < digests->size(); ++n) {
-      r.sha256.push_back({n < 3 ? paths.a_files[n] : paths.b_files[n - 3], (*digests)[n]});
-    }
+    for (std::size_t n = 0; n < digests->size(); ++n) r.sha256.push_back({inputs[n / 3].paths[n % 3], (*digests)[n]});
   }
+  r.across = !one_grid.texts_compared;
+  r.cells = one_grid.grid;
+  r.coarsened = one_grid.coarsened;
+  // The names of the state that lay on the grid compared on.
   r.fine = a.fine;
+  for (std::size_t n = states.size(); n-- > 0;) {
+    if (states[n].taken.grid == one_grid.grid) r.fine = states[n].fine;
+  }
   r.tolerances = tolerances;
-  bool identical = true;
+  bool identical = !r.across;
   for (std::size_t n = 0; n < a.files.size(); ++n) {
     const FileColumns& fa = a.files[n];
     const FileColumns& fb = b.files[n];
     r.texts[n] = {fa.path.substr(fa.path.rfind('/') + 1), files[n]};
     identical = identical && files[n].identical();
-    for (std::size_t c = 0; c < fa.columns; ++c) {
+    // Across rungs, the fields alone: each state's x and z are its grid's,
+    // which the grid rule held its records to.
+    const std::size_t first = r.across ? 2 : 0;
+    const std::size_t last = r.across ? 2 + static_cast<std::size_t>(fa.file->nfields) : fa.columns;
+    for (std::size_t c = first; c < last; ++c) {
       ColumnDiff d = compare_column(fa, fb, c, tolerances);
       d.file = n;
       if (texts[n]) d.texts_differing = (*texts[n])[c];
@@ -200,6 +216,14 @@ DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDif
       // of one: the two are not identical.
       identical = identical && d.identical() && (!a.fine || texts[n].has_value());
       if (!d.within) r.different.push_back(d.name);
+      if (states.size() > 2) {
+        const ColumnDiff bc = compare_column(fb, states[2].files[n], c, tolerances);
+        FieldOrder o{d.name, d.rms, bc.rms, std::nullopt};
+        if (o.rms_a_b > 0 && o.rms_b_c > 0 && std::isfinite(o.rms_a_b) && std::isfinite(o.rms_b_c)) {
+          o.order = std::log2(o.rms_a_b / o.rms_b_c);
+        }
+        r.orders.push_back(o);
+      }
       r.columns.push_back(std::move(d));
     }
   }
@@ -207,22 +231,64 @@ DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDif
               : r.different.empty() ? DiffVerdict::WithinTolerances
                                     : DiffVerdict::Different;
   if (!fields_asked) return r;
+  // The grid's own coordinates, on the arrays of the names: a fine state's
+  // grid is the fine one of half its resolution.
   auto grid = std::make_unique<Fields>();
-  allocfields(*grid);
+  if (r.fine) {
+    allocfields(*grid, r.cells.halved(), true);
+  } else {
+    allocfields(*grid, r.cells, false);
+  }
   makegrids(grid->X, grid->Z, grid->X_U, grid->Z_W, grid->X2, grid->Z2, grid->X_U2, grid->Z_W2);
   r.grid = std::move(grid);
   for (const StateField field : state_fields) r.panels.push_back(panels_of(field, a, b, r));
-  if (!a.fine) r.panels.push_back(panels_of(std::nullopt, a, b, r));
+  if (!r.fine && !r.across) r.panels.push_back(panels_of(std::nullopt, a, b, r));
   return r;
 }
 
+namespace {
+
+// A coarsening as the outputs say it: "coarsened from 1024x256 to 512x128".
+std::string coarsening_text(const Coarsening& c) { return "coarsened from " + c.from.text() + " to " + c.to.text(); }
+
+// A state's name, with how it was coarsened where it was.
+std::string state_named(const DiffResult& r, char state, const std::string& name, bool quoted) {
+  std::string s = quoted ? shell_word(name) : name;
+  for (const Coarsening& c : r.coarsened) {
+    if (c.state == state) s += " (" + coarsening_text(c) + ")";
+  }
+  return s;
+}
+
+// Why no text was compared, for states across rungs.
+std::string texts_not_compared(const DiffResult& r) {
+  return r.coarsened.empty() ? "the texts of coarse and fine files are not compared"
+                             : "the texts of two rungs are not compared";
+}
+
+}  // namespace
+
+std::string coarsenings_text(const DiffResult& r) {
+  std::string s;
+  for (const Coarsening& c : r.coarsened) {
+    s += (s.empty() ? "" : ", ") + std::string(1, c.state) + " " + coarsening_text(c);
+  }
+  return s;
+}
+
 std::string what_was_compared(const DiffResult& r) {
+  if (r.across) {
+    std::string s = "the values of the fields on " + r.cells.text();
+    if (!r.coarsened.empty()) s += " (" + coarsenings_text(r) + ")";
+    return s + ", not the texts, the x and z columns or the value after W: " + texts_not_compared(r);
+  }
   return r.fine ? "the values and the texts of the files"
                 : "the values and the bytes after the last record, not the spelling of the coarse files' lines";
 }
 
 std::string diff_verdict_line(const DiffResult& r, bool quoted) {
-  const std::string states = quoted ? shell_word(r.a) + " and " + shell_word(r.b) : r.a + " and " + r.b;
+  const std::string states = state_named(r, 'A', r.a, quoted) + " and " + state_named(r, 'B', r.b, quoted);
+  const std::string after = r.across ? "; " + texts_not_compared(r) : "";
   std::string texts;
   for (const FileTextDiff& f : r.texts) {
     if (!f.text.identical()) texts += (texts.empty() ? "" : ", ") + f.name;
@@ -246,14 +312,14 @@ std::string diff_verdict_line(const DiffResult& r, bool quoted) {
         if (bits) line += ", not all bit for bit (-0 against +0, or NaNs of other bits)";
       }
       if (!texts.empty()) line += "; the texts of " + texts + " differ";
-      return line;
+      return line + after;
     }
     case DiffVerdict::Different:
       break;
   }
   std::string names;
   for (const std::string& n : r.different) names += (names.empty() ? "" : ", ") + n;
-  return "DIFFERENT: " + states + " differ in " + names;
+  return "DIFFERENT: " + states + " differ in " + names + after;
 }
 
 }  // namespace regrid2x::diff

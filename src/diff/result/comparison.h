@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "diff/result/rungs.h"
 #include "diff/result/state.h"
 #include "drawing/scale.h"
 #include "fields/fields.h"
@@ -96,9 +97,28 @@ struct FileDigest {
   std::string path, sha256;
 };
 
+// A field's observed order of convergence over three successive rungs A,
+// B and C: log2(rms(A - B) / rms(B - C)), both on A's grid; none where
+// either is 0 or not finite.
+struct FieldOrder {
+  std::string name;
+  double rms_a_b = 0, rms_b_c = 0;
+  std::optional<double> order;
+};
+
 struct DiffResult {
-  std::string a, b;  // the F files' paths, as given
-  bool fine = false;
+  std::string a, b;   // the F files' paths, as given
+  std::string c;      // with three states, the third's
+  bool fine = false;  // under hr names (across rungs: the state on the grid compared on)
+  GridCells cells;    // the grid compared on
+  // Across rungs (states of other grids, or of one grid under names of two
+  // kinds): only the fields' values are compared, on the coarsest grid,
+  // the finer states coarsened; no text, no x or z column and no value
+  // after W.
+  bool across = false;
+  std::vector<Coarsening> coarsened;
+  std::vector<FieldOrder> orders;      // with three states
+  std::vector<GridCells> asked_grids;  // --grid, as given
   Tolerances tolerances;
   std::vector<ColumnDiff> columns;    // each file's x, z, fields, extra value
   std::array<FileTextDiff, 3> texts;  // F, U, W
@@ -112,22 +132,36 @@ struct DiffResult {
   std::vector<FieldPanels> panels;
 };
 
-// The verdict goes by the values and the tolerances (the simulation reads
-// the values); the states are identical only when their texts are too.
-// With fields_asked (a picture, a NetCDF file), the result holds the
-// panels too; with digests, the files' SHA-256.
-struct StatePaths {
-  std::string a, b;                             // the F files, as given
-  std::array<std::string, 3> a_files, b_files;  // F, U, W
+// Whether the result names its grid: across rungs, or on a grid that is
+// not regrid2x's own of the states' names (512 x 128, or 1024 x 256 for the
+// hr names).
+bool names_grid(const DiffResult& result);
+
+// How the states read were brought to one grid.
+struct OnOneGrid {
+  bool texts_compared = false;  // two states of one grid under names of one kind
+  GridCells grid;
+  std::vector<Coarsening> coarsened;
 };
-DiffResult compare_states(const DiffState& a, const DiffState& b, const TextsDiffering& texts,
-                          const TextComparisons& files, const StatePaths& paths, const Tolerances& tolerances,
-                          bool fields_asked, const StateDigests* digests);
+
+// A against B (and with three states each field's order of convergence
+// from C).  The verdict goes by the values and the tolerances (the
+// simulation reads the values); the states are identical only when their
+// texts are too, never across rungs.  With fields_asked (a picture, a
+// NetCDF file), the result holds the panels too; with digests, the files'
+// SHA-256.
+DiffResult compare_states(const std::vector<DiffInput>& inputs, const std::vector<DiffState>& states,
+                          const TextsDiffering& texts, const TextComparisons& files, const OnOneGrid& one_grid,
+                          const Tolerances& tolerances, bool fields_asked, const StateDigests* digests);
 
 // "identical: ...", "within the tolerances: ...", "equal in value: ..."
 // (no tolerance given), "DIFFERENT: ...".  With quoted, a state's name
 // that holds a blank is in quotes, as a shell takes it (a title's).
 std::string diff_verdict_line(const DiffResult& result, bool quoted = false);
+
+// The states coarsened, "B coarsened from 1024x256 to 512x128, C ..."; none
+// for states of one grid.
+std::string coarsenings_text(const DiffResult& result);
 
 // What a comparison of two states compares: for fine states their values
 // and texts, for coarse ones their values and the bytes after the last

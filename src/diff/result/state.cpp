@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "base/fail.h"
@@ -21,6 +22,7 @@
 #include "io/reader/records.h"
 #include "netcdf/schema.h"
 #include "report/failure.h"
+#include "rung/gridrule.h"
 
 namespace regrid2x::diff {
 namespace {
@@ -218,17 +220,18 @@ class BothTaps final : public ByteTap {
   ByteTap& second_;
 };
 
-// The file's columns; its bytes shown to tap, and with sha256 its digest
-// taken into it.
-FileColumns read_file_columns(const std::string& path, const StateFile& file, bool fine, RecordsTap& tap,
-                              std::string* sha256) {
+// The file's columns on the grid taken, or for the F file of a state (with
+// take) on the grid the grid rule takes from its first record, into taken;
+// its bytes shown to tap, and with sha256 its digest taken into it.  The
+// first and last records are held to the grid's coordinates where the
+// grid taken says so.
+FileColumns read_file_columns(const std::string& path, const StateFile& file, bool fine, GridTaken& taken, bool take,
+                              const std::optional<GridCells>& asked, RecordsTap& tap, std::string* sha256) {
   FileColumns c;
   c.path = path;
   c.file = &file;
-  c.points = fine ? file.fine_points() : file.coarse_points();
   c.columns =
       2 + static_cast<std::size_t>(file.nfields) + (fine ? 0 : static_cast<std::size_t>(file.coarse_extra_values));
-  c.values = FieldArray(static_cast<int>(c.columns), static_cast<int>(c.count()));
   const int unit = fine ? fine_unit : coarse_unit;
   OpenForReading opened = open_for_reading(path);
   if (opened.error != 0) cannot_open(path, opened.error);
@@ -240,11 +243,26 @@ FileColumns read_file_columns(const std::string& path, const StateFile& file, bo
   FileSource source(f, unit, print ? static_cast<ByteTap*>(&both) : &tap);
   FreeFormReader in(source, unit, f.file);
   if (fine) in.take_fine_writers_largest_text();
-  std::size_t point = 0;
-  read_records(in, c.columns, 0, c.points, [&](int, int, std::span<const double> held) {
+  // The holding places start at zero and keep their value under a null or
+  // a slash, from record to record.
+  std::array<double, max_record_values> values{};
+  const std::span<double> held(values.data(), c.columns);
+  const auto hold_to_grid = [&](bool last) {
+    const std::array<double, 2> want = end_point(taken.grid, file.staggering, last);
+    if (taken.held_to_coordinates && !holds_point(taken.grid, held[0], held[1], want[0], want[1])) {
+      throw coordinates_refused(path, taken, last ? "last" : "first", held[0], held[1], want[0], want[1]);
+    }
+  };
+  in.readrecord(held, 0);
+  if (take) taken = take_grid(asked, fine, held[0], held[1]);
+  c.points = file.points(taken.grid);
+  hold_to_grid(false);
+  c.values = FieldArray(static_cast<int>(c.columns), static_cast<int>(c.count()));
+  for (std::size_t point = 0; point < c.count(); ++point) {
+    if (point > 0) in.readrecord(held, 0);
     std::memcpy(c.values.data() + point * c.columns, held.data(), c.columns * sizeof(double));
-    ++point;
-  });
+  }
+  hold_to_grid(true);
   tap.records_end(in.unread_after_line());
   source.read_to_end();
   (void)closefile(f);
@@ -290,31 +308,46 @@ std::array<std::string, 3> other_grid_paths(const std::array<std::string, 3>& pa
   return other;
 }
 
-void read_diff_states(const std::array<std::string, 3>& a_paths, const std::array<std::string, 3>& b_paths, bool fine,
-                      DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files, StateDigests* sha256) {
-  const auto digest = [&](std::size_t n) { return sha256 == nullptr ? nullptr : &(*sha256)[n]; };
-  a.fine = b.fine = fine;
+bool read_diff_states(const std::vector<DiffInput>& inputs, std::vector<DiffState>& states, TextsDiffering& texts,
+                      TextComparisons& files, StateDigests* sha256) {
+  const std::size_t count = inputs.size();
+  states.clear();
+  states.resize(count);
+  if (sha256 != nullptr) sha256->assign(3 * count, std::string());
+  const auto digest = [&](std::size_t state, std::size_t n) {
+    return sha256 == nullptr ? nullptr : &(*sha256)[3 * state + n];
+  };
+  const auto read = [&](std::size_t state, std::size_t n, RecordsTap& tap) {
+    const DiffInput& in = inputs[state];
+    DiffState& s = states[state];
+    s.fine = in.fine;
+    s.files[n] =
+        read_file_columns(in.paths[n], state_files[n], in.fine, s.taken, n == 0, in.asked, tap, digest(state, n));
+  };
   const auto after = [&](std::size_t n, const RecordsTap& in_a, const RecordsTap& in_b) {
     files[n].a_after = in_a.after().count();
     files[n].b_after = in_b.after().count();
     files[n].after_alike =
         in_a.after().count() == in_b.after().count() && in_a.after().digest() == in_b.after().digest();
   };
-  if (!fine) {
-    for (std::size_t n = 0; n < state_files.size(); ++n) {
-      AfterOnly in_a, in_b;
-      a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, in_a, digest(n));
-      b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, in_b, digest(3 + n));
-      after(n, in_a, in_b);
-    }
-    return;
-  }
+  // The texts of two fine states are compared only when both lie on one
+  // grid, which their F files' first records tell: A's F text is kept
+  // until B's F file has been read.
+  const bool fine_pair = count == 2 && inputs[0].fine && inputs[1].fine;
   TextRoom room;
+  bool texts_compared = count == 2 && inputs[0].fine == inputs[1].fine;
   for (std::size_t n = 0; n < state_files.size(); ++n) {
+    if (!fine_pair || !texts_compared) {
+      std::vector<AfterOnly> taps(count);
+      for (std::size_t state = 0; state < count; ++state) read(state, n, taps[state]);
+      if (n == 0 && count == 2) texts_compared = texts_compared && states[0].taken.grid == states[1].taken.grid;
+      if (texts_compared) after(n, taps[0], taps[1]);
+      continue;
+    }
     room.clear();
     KeptText kept(room);
-    a.files[n] = read_file_columns(a_paths[n], state_files[n], fine, kept, digest(n));
-    const FileColumns& c = a.files[n];
+    read(0, n, kept);
+    const FileColumns& c = states[0].files[n];
     const std::string_view a_text = room.text();
     // A text laid out as regrid2x writes it: its values' texts are compared
     // too.
@@ -322,11 +355,18 @@ void read_diff_states(const std::array<std::string, 3>& a_paths, const std::arra
     bool alike = a_text.size() == c.count() * line;
     for (std::size_t p = 0; alike && p < c.count(); ++p) alike = a_text[p * line + line - 1] == '\n';
     TextComparer compared(a_text, alike ? std::optional<std::size_t>(line) : std::nullopt, c.columns);
-    b.files[n] = read_file_columns(b_paths[n], state_files[n], fine, compared, digest(3 + n));
+    read(1, n, compared);
+    if (n == 0) texts_compared = states[0].taken.grid == states[1].taken.grid;
+    if (!texts_compared) continue;
     if (alike) texts[n] = compared.differing();
     files[n].differs_from_line = compared.differs_from_line();
     after(n, kept, compared);
   }
+  if (!texts_compared) {
+    texts = {};
+    files = {};
+  }
+  return texts_compared;
 }
 
 }  // namespace regrid2x::diff

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/stateid.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
+#include "rung/gridrule.h"
 
 namespace regrid2x::diff {
 
@@ -31,8 +33,18 @@ struct FileColumns {
 // The names of a column: x, z, the fields' names, W_EXTRA.
 std::string column_name(const FileColumns& f, std::size_t column);
 
+// A state as asked: its F file as given, its three files, the kind of its
+// names, and the grid given for it with --grid.
+struct DiffInput {
+  std::string name;                  // run1/f123
+  std::array<std::string, 3> paths;  // F, U, W
+  bool fine = false;                 // under hr names
+  std::optional<GridCells> asked;
+};
+
 struct DiffState {
   bool fine = false;
+  GridTaken taken;                   // the grid of its files, by the grid rule
   std::array<FileColumns, 3> files;  // F, U, W
 };
 
@@ -62,17 +74,20 @@ bool state_paths(const std::string& f_path, std::array<std::string, 3>& paths, b
 // of run1/f123hr and the other way round.
 std::array<std::string, 3> other_grid_paths(const std::array<std::string, 3>& paths, bool fine);
 
-// Reads the three files of each state, A's F then B's F and so on, each
-// once; a file that cannot be read whole ends the run with one line naming
-// it and what is wrong, and the status of regrid2x's readers (a missing
-// file 24, never called an end of file).  The texts are compared as B's
-// files are read, with A's fine records' lines in memory and no other
-// file's.
-// With sha256, the SHA-256 of each file, A's F U W then B's, is taken as it
-// is read.
-using StateDigests = std::array<std::string, 6>;
-void read_diff_states(const std::array<std::string, 3>& a_paths, const std::array<std::string, 3>& b_paths, bool fine,
-                      DiffState& a, DiffState& b, TextsDiffering& texts, TextComparisons& files,
-                      StateDigests* sha256 = nullptr);
+// Reads the three files of each state, A's F then B's F (then C's) and so
+// on, each once, on the grid the grid rule takes from its F file's first
+// record (or its --grid); a file that cannot be read whole ends the run
+// with one line naming it and what is wrong, and the status of regrid2x's
+// readers (a missing file 24, never called an end of file), and a file
+// whose first or last record is not the grid's is refused (2).
+// Of two states of one grid under names of one kind, the texts are
+// compared as B's files are read, with A's fine records' lines in memory
+// and no other file's; true then.  Of any others (other grids, names of
+// two kinds, three states) no text is compared: false.
+// With sha256, the SHA-256 of each file, A's F U W then B's (then C's), is
+// taken as it is read.
+using StateDigests = std::vector<std::string>;
+bool read_diff_states(const std::vector<DiffInput>& inputs, std::vector<DiffState>& states, TextsDiffering& texts,
+                      TextComparisons& files, StateDigests* sha256 = nullptr);
 
 }  // namespace regrid2x::diff

@@ -181,12 +181,57 @@ std::string text_difference(const TextComparison& d) {
 
 }  // namespace
 
+// An order of convergence, to two decimals: "2.00".
+std::string fixed_figure(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+// Each field's observed order of convergence, from A, B and C.
+std::string orders_lines(const DiffResult& r) {
+  std::string t = "\norder of convergence, log2(rms(A - B) / rms(B - C)), on " + r.cells.text() + ":\n";
+  for (const FieldOrder& o : r.orders) {
+    t += label(o.name) + (o.order ? fixed_figure(*o.order) : std::string("none")) + "  (rms(A - B) " +
+         figure(o.rms_a_b) + ", rms(B - C) " + figure(o.rms_b_c) + ")\n";
+  }
+  return t;
+}
+
+// The header's states: "A against B, coarse states", or across rungs
+// "A (512x128) against B (1024x256), compared on 512x128 (B coarsened from
+// 1024x256 to 512x128)".
+std::string states_compared(const DiffResult& r) {
+  if (!r.across) {
+    std::string t = r.a + " against " + r.b + ", " + (r.fine ? "fine" : "coarse") + " states";
+    if (names_grid(r)) t += " on " + r.cells.text();
+    return t;
+  }
+  const auto grid_of = [&](char state) {
+    for (const Coarsening& c : r.coarsened) {
+      if (c.state == state) return c.from.text();
+    }
+    return r.cells.text();
+  };
+  std::string t = r.a + " (" + grid_of('A') + ") against " + r.b + " (" + grid_of('B') + ")";
+  if (!r.c.empty()) t += ", " + r.c + " (" + grid_of('C') + ") for the order of convergence";
+  t += ", compared on " + r.cells.text();
+  if (!r.coarsened.empty()) t += " (" + coarsenings_text(r) + ")";
+  return t;
+}
+
 std::string diff_table(const DiffResult& r) {
-  std::string t = "regrid2x-diff: " + r.a + " against " + r.b + ", " + (r.fine ? "fine" : "coarse") + " states";
+  std::string t = "regrid2x-diff: " + states_compared(r);
   if (r.tolerances.any()) {
     t += ", tolerances --abs " + tolerance_text(r.tolerances.abs) + " --rel " + tolerance_text(r.tolerances.rel);
   }
   t += "\n\n";
+  if (r.across) {
+    for (const ColumnDiff& c : r.columns) t += column_lines(c, r.tolerances);
+    t += label("compared") + what_was_compared(r) + "\n";
+    if (!r.orders.empty()) t += orders_lines(r);
+    return t + "\n" + diff_verdict_line(r) + "\n";
+  }
   bool grid_identical = true;
   for (const ColumnDiff& c : r.columns) {
     if (c.grid) {

@@ -33,13 +33,13 @@ def _tolerance(value, what):
 def diff(a, b, abs=0, rel=0):
     """The object that regrid2x-diff --json --abs ABS --rel REL A B prints,
     as a dict: the states whose F files are a and b (f123 or f123hr, their
-    U and W files beside them; both of one grid) compared field by field,
-    by the diff's own code. A point is within the tolerances where
-    |A - B| <= abs or |A - B| / max(|A|, |B|) <= rel.
+    U and W files beside them) compared field by field, by the diff's own
+    code; states of two rungs on the coarser grid, the finer coarsened. A
+    point is within the tolerances where |A - B| <= abs or
+    |A - B| / max(|A|, |B|) <= rel.
 
-    Two paths that are no states' F files, or states of two grids, raise
-    ValueError; a state that cannot be read raises StateError with the
-    diff's diagnostic and exit status.
+    Paths that are no states' F files raise ValueError; a state that cannot
+    be read raises StateError with the diff's diagnostic and exit status.
     """
     a = path_argument(a, "a")
     b = path_argument(b, "b")
