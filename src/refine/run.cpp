@@ -1,6 +1,10 @@
 #include "refine/run.h"
 
 #include <array>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -27,27 +31,42 @@ std::array<std::string, 3> paths_in(const std::string& folder, const StateId& st
 }
 
 // regrid2x's regrid of a on up to threads threads: the boundary layer,
-// then the three sweeps at once, each in regrid2x's mode.
+// then the sweeps cut into parts of their rows, three parts a thread so
+// that the threads end together, each part in regrid2x's mode.  The first
+// failure of a part, if any, is raised once all have ended.
 void regrid_on_threads(Fields& a, int threads) {
   if (threads <= 1) {
     regrid_state(a);
     return;
   }
   prepare_regrid(a);
-  auto sweeps = interpolations(a);
-  std::vector<std::jthread> beside;
-  for (std::size_t n = 1; n < sweeps.size(); ++n) {
-    const auto sweep = [&sweeps, n] {
-      const FlushToZero mode;
-      sweeps[n]();
-    };
-    try {
-      beside.emplace_back(sweep);
-    } catch (const std::system_error&) {
-      sweep();  // no thread to be had: swept here
+  const std::vector<std::function<void()>> parts = interpolations(a, 3 * threads);
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failed;
+  std::mutex failing;
+  const auto work = [&] {
+    const FlushToZero mode;
+    for (std::size_t p = next++; p < parts.size(); p = next++) {
+      try {
+        parts[p]();
+      } catch (...) {
+        const std::lock_guard lock(failing);
+        if (!failed) failed = std::current_exception();
+      }
     }
+  };
+  {
+    std::vector<std::jthread> beside;
+    for (int n = 1; n < threads; ++n) {
+      try {
+        beside.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: the parts left are swept by those there are
+      }
+    }
+    work();
   }
-  sweeps[0]();
+  if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace

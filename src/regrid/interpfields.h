@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "fields/fields.h"
 
@@ -16,5 +17,11 @@ void interpfields(Fields& a);
 // writes, so they may run at once, each in the caller's floating-point
 // mode, and give the same bits in any order.
 std::array<std::function<void()>, 3> interpolations(Fields& a);
+
+// The same sweeps, each cut into parts of its target rows, about as many
+// parts in all as asked, each part's share of the work alike (a row of the
+// four cell-centred fields weighs four of U2's or W2's): tasks that may
+// run at once in any order, with the same bits as the whole sweeps.
+std::vector<std::function<void()>> interpolations(Fields& a, int parts);
 
 }  // namespace regrid2x

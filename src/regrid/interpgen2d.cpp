@@ -99,10 +99,10 @@ template <std::size_t N>
 }
 
 // interpgen2d for N fields that share their source and target grids, in
-// one sweep.
+// one sweep, over the target rows of rows alone.
 template <std::size_t N>
 void sweep(const std::array<FieldArray*, N>& results, const std::array<const FieldArray*, N>& fs, const CoordArray& x,
-           const CoordArray& z, const CoordArray& x2, const CoordArray& z2) {
+           const CoordArray& z, const CoordArray& x2, const CoordArray& z2, TargetRows rows) {
   const int nx = fs[0]->ni(), nz = fs[0]->nk(), n2x = x2.size(), n2z = z2.size();
   for (std::size_t n = 0; n < N; ++n) {
     if (fs[n]->ni() != nx || fs[n]->nk() != nz) {
@@ -145,10 +145,19 @@ void sweep(const std::array<FieldArray*, N>& results, const std::array<const Fie
   };
   // Each element is written once, in storage order: by the sweep where it
   // reaches, with +0.0 where it does not.  The z bracket is carried from row
-  // to row and tested at every node.
+  // to row and tested at every node.  Rows before the first asked are
+  // passed over, the bracket moved through them as the sweep moves it, so
+  // that a part of the rows starts where the whole sweep stands there.
+  const int k_last = std::min(rows.last, n2z);
   int kz = 2;
   int k = 1;
-  for (; k <= n2z; ++k) {
+  bool ended = false;  // before the first row asked
+  for (; k < rows.first && !ended; ++k) {
+    const double zt = z2(k);
+    ended = zt > z(nz);
+    for (int i = 0; i < reach && zt > z(kz) && !ended; ++i) ++kz;
+  }
+  for (; k <= k_last && !ended; ++k) {
     const double zt = z2(k);
     if (zt > z(nz)) break;
     std::array<double*, N> out;
@@ -165,8 +174,10 @@ void sweep(const std::array<FieldArray*, N>& results, const std::array<const Fie
     for (; i < reach; ++i) node_values<N>(columns[i], row, low_rows, high_rows, out, i);
     for (double* o : out) std::fill(o + reach, o + n2x, 0.0);
   }
-  if (k <= n2z) {
-    for (FieldArray* result : results) std::fill(result->level(k), result->data() + result->size(), 0.0);
+  // Where the sweep ended: zeros for the rest of the rows asked.
+  const int zero_from = ended ? rows.first : k;
+  if (zero_from <= k_last) {
+    for (FieldArray* result : results) std::fill(result->level(zero_from), result->level(k_last) + n2x, 0.0);
   }
 }
 
@@ -181,12 +192,23 @@ FieldArray interpgen2d(const FieldArray& f, const CoordArray& x, const CoordArra
 
 void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x, const CoordArray& z,
                  const CoordArray& x2, const CoordArray& z2) {
-  sweep<1>({&result}, {&f}, x, z, x2, z2);
+  sweep<1>({&result}, {&f}, x, z, x2, z2, {1, z2.size()});
+}
+
+void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x, const CoordArray& z,
+                 const CoordArray& x2, const CoordArray& z2, TargetRows rows) {
+  sweep<1>({&result}, {&f}, x, z, x2, z2, rows);
 }
 
 void interpgen2d(const std::array<FieldArray*, 4>& results, const std::array<const FieldArray*, 4>& fs,
                  const CoordArray& x, const CoordArray& z, const CoordArray& x2, const CoordArray& z2) {
-  sweep<4>(results, fs, x, z, x2, z2);
+  sweep<4>(results, fs, x, z, x2, z2, {1, z2.size()});
+}
+
+void interpgen2d(const std::array<FieldArray*, 4>& results, const std::array<const FieldArray*, 4>& fs,
+                 const CoordArray& x, const CoordArray& z, const CoordArray& x2, const CoordArray& z2,
+                 TargetRows rows) {
+  sweep<4>(results, fs, x, z, x2, z2, rows);
 }
 
 }  // namespace regrid2x

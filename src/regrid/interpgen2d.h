@@ -36,4 +36,15 @@ void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x, c
 void interpgen2d(const std::array<FieldArray*, 4>& results, const std::array<const FieldArray*, 4>& fs,
                  const CoordArray& x, const CoordArray& z, const CoordArray& x2, const CoordArray& z2);
 
+// The target rows k = first..last (from 1) of a sweep, and only those: the
+// same values there as the whole sweep's, so that parts of the rows may be
+// swept at once on threads of their own.
+struct TargetRows {
+  int first, last;
+};
+void interpgen2d(FieldArray& result, const FieldArray& f, const CoordArray& x, const CoordArray& z,
+                 const CoordArray& x2, const CoordArray& z2, TargetRows rows);
+void interpgen2d(const std::array<FieldArray*, 4>& results, const std::array<const FieldArray*, 4>& fs,
+                 const CoordArray& x, const CoordArray& z, const CoordArray& x2, const CoordArray& z2, TargetRows rows);
+
 }  // namespace regrid2x

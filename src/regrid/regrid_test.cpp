@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "base/fpmode.h"
 #include "fields/fields.h"
@@ -81,6 +82,19 @@ TEST(Interpgen2d, SameBitsAsTheRulesNodeByNode) {
       const double g = got.data()[n], e = expected.data()[n];
       ASSERT_TRUE(std::isnan(e) ? std::isnan(g) : same_bits(g, e))
           << "trial " << trial << " element " << n << ": " << got.data()[n] << " vs " << expected.data()[n];
+    }
+    // Swept in parts of its rows, cut at random, in any order: the same
+    // bits as the whole sweep, the rows past its end zero as well.
+    FieldArray parts(x2.size(), z2.size());
+    std::vector<int> cuts = {0, z2.size()};
+    for (int c = static_cast<int>(random() % 4); c > 0; --c)
+      cuts.push_back(static_cast<int>(random() % (z2.size() + 1)));
+    std::sort(cuts.begin(), cuts.end());
+    for (std::size_t c = cuts.size() - 1; c-- > 0;) {
+      if (cuts[c] < cuts[c + 1]) interpgen2d(parts, f, x, z, x2, z2, {cuts[c] + 1, cuts[c + 1]});
+    }
+    for (std::size_t n = 0; n < got.size(); ++n) {
+      ASSERT_TRUE(same_bits(parts.data()[n], got.data()[n])) << "trial " << trial << " element " << n;
     }
   }
 }
