@@ -112,7 +112,7 @@ set(REGRID2X_LAYER_USES_coarsen base fields numbers io grid report output comman
 set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing digest netcdf rung)
 set(REGRID2X_LAYER_USES_job base fields numbers io grid driver report output command)
 set(REGRID2X_LAYER_USES_campaign base report output command)
-set(REGRID2X_LAYER_USES_export base fields numbers io grid driver report output command digest netcdf)
+set(REGRID2X_LAYER_USES_export base fields numbers io grid driver report output command digest netcdf rung)
 set(REGRID2X_LAYER_USES_python base fields io grid driver report output digest netcdf rung check diff export restart)
 
 # The tool's layers, and the companion's, built on them with libraries of

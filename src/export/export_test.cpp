@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -315,5 +317,57 @@ TEST(Export, RefusedWithNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(States, ExportRoundTrip, testing::Values("sample", "every_spelling"),
                          [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+
+namespace {
+
+// A state of each grid from 16 x 4 to 2048 x 512, exported and restarted,
+// coarse and (refined, to 1024 x 256) fine: the files restart writes hold
+// the same values as those read, bit for bit, NaN, the infinities, a
+// subnormal and -0 among them; a series of two grids is refused, naming
+// both, with nothing written.
+TEST(ExportOnEveryRung, RoundTripsThroughRestart) {
+  const auto value = [](StateField f, int i, int k, double x, double z) {
+    if (i == 3 && k == 2) return f == StateField::U ? -0.0 : std::numeric_limits<double>::denorm_min();
+    if (i == 4 && k == 3) return f == StateField::TEMP ? std::numeric_limits<double>::quiet_NaN() : -HUGE_VAL;
+    return std::sin(3 * x + static_cast<double>(f)) * z;
+  };
+  const auto diff = [](const fs::path& dir, const std::string& a, const std::string& b) {
+    return run_in(dir, {REGRID2X_DIFF_EXE, a, b}, std::nullopt);
+  };
+  for (int z = 4; z <= 512; z *= 2) {
+    const GridCells g = GridCells::of_z(z);
+    SCOPED_TRACE(g.text());
+    Scratch dir;
+    write_grid_state(dir.path(), g, value);
+    ASSERT_EQ(export_state(dir.path(), {"s.nc", "1", "2", "3"}).status, 0);
+    fs::create_directories(dir / "back");
+    ASSERT_EQ(restart(dir / "back", {"../s.nc", "1", "2", "3"}).status, 0);
+    const Outcome coarse = diff(dir.path(), "f123", "back/f123");
+    EXPECT_EQ(coarse.status, 0) << coarse.out << coarse.err;
+    EXPECT_NE(coarse.out.find("identical: "), std::string::npos) << coarse.out;
+    if (z > 256) continue;
+    ASSERT_EQ(refine(dir.path(), {"1", "2", "3"}).status, 0);
+    ASSERT_EQ(export_state(dir.path(), {"--fine", "sf.nc", "1", "2", "3"}).status, 0);
+    fs::create_directories(dir / "fine");
+    ASSERT_EQ(restart(dir / "fine", {"--fine", "../sf.nc", "1", "2", "3"}).status, 0);
+    const Outcome fine = diff(dir.path(), "f123hr", "fine/f123hr");
+    EXPECT_EQ(fine.status, 0) << fine.out << fine.err;
+    EXPECT_NE(fine.out.find("identical: "), std::string::npos) << fine.out;
+  }
+  Scratch dir;
+  write_grid_state(dir.path(), GridCells::of_z(8), value);
+  fs::rename(dir / "f123", dir / "f124");
+  fs::rename(dir / "u123", dir / "u124");
+  fs::rename(dir / "w123", dir / "w124");
+  write_grid_state(dir.path(), GridCells::of_z(16), value);
+  const Outcome mixed = export_state(dir.path(), {"s.nc", "1", "2", "3", "1", "2", "4"});
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_EQ(
+      mixed.err,
+      "regrid2x-export: state \"124\" is of 32x8 and state \"123\" of 64x16: a series holds states of one grid\n");
+  EXPECT_FALSE(fs::exists(dir / "s.nc"));
+}
 
 }  // namespace

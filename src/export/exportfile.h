@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,13 @@
 
 namespace regrid2x::exporter {
 
-// Reads the states, in the order given, and writes them into path through
-// the careful output writer.  A state file that cannot be read ends the run
-// as regrid2x ends it, with nothing written.
-Outcome write_export(const std::string& path, NetcdfFormat format, bool fine, const std::vector<NamedState>& states);
+// Reads the states, in the order given, each on the grid the grid rule
+// takes (asked: --grid), and writes them into path through the careful
+// output writer.  A state file that cannot be read ends the run as
+// regrid2x ends it, and a series of states of two grids is refused (2),
+// with nothing written.
+Outcome write_export(const std::string& path, NetcdfFormat format, bool fine, const std::vector<NamedState>& states,
+                     const std::optional<GridCells>& asked = std::nullopt);
 
 // What made a file, as its source and history attributes say: the tool
 // ("regrid2x-export") and the command of its history, which is the tool's
@@ -28,17 +32,28 @@ struct Maker {
   std::string command;
 };
 
-// The content of the file of one state at path: the state's values in a,
-// its W file's value after W in w_extra and its files' SHA-256, all of
-// which (and the state) must live as long as the content is used.
+// The content of the file of one state at path, on the grid of its files
+// (cells): the state's values in a, its W file's value after W in w_extra
+// and its files' SHA-256, all of which (and the state) must live as long
+// as the content is used.
 FileContent one_state_content(const std::string& path, bool fine, const NamedState& state,
                               const std::array<std::string, 3>& sha256, const Fields& a, const FieldArray& w_extra,
-                              const Maker& maker);
+                              const Maker& maker, GridCells cells);
 
-// The content of the file of several states at path, read one by one into
-// a as they are written; states and a must live as long as the content is
-// used.
+// Where a series starts: its first state already read into the arrays
+// (first, with its W file's value after W in w_extra), or none; and the
+// grid asked for the states read as they are written.
+struct SeriesStart {
+  const SavedState* first = nullptr;
+  FieldArray* w_extra = nullptr;
+  std::optional<GridCells> asked;
+};
+
+// The content of the file of several states at path, all of the grid
+// cells, read one by one into a as they are written (the first as start
+// gives it); a state of another grid is refused (2).  states, a and what
+// start points to must live as long as the content is used.
 FileContent several_states_content(const std::string& path, bool fine, const std::vector<NamedState>& states, Fields& a,
-                                   const Maker& maker);
+                                   const Maker& maker, GridCells cells, const SeriesStart& start = {});
 
 }  // namespace regrid2x::exporter

@@ -9,8 +9,8 @@ namespace regrid2x::exporter {
 namespace {
 
 constexpr const char* help_text =
-    "Usage: regrid2x-export [--fine] [--netcdf-format 3|4] OUT.nc N1 N2 N3\n"
-    "                       [N1 N2 N3 ...]\n"
+    "Usage: regrid2x-export [--fine] [--grid NXxNZ] [--netcdf-format 3|4] OUT.nc\n"
+    "                       N1 N2 N3 [N1 N2 N3 ...]\n"
     "Write saved states, as they stand in the current folder, into a NetCDF file.\n"
     "\n"
     "Reads the coarse files fN1N2N3, uN1N2N3, wN1N2N3 (or with --fine the fine\n"
@@ -23,7 +23,12 @@ constexpr const char* help_text =
     "characters ('1 3').  regrid2x-restart reads any of them back, bit for bit.\n"
     "Each digit is 0..9; 0 is a blank in the names, as in regrid2x.\n"
     "\n"
+    "A state of any grid of the family (16x4 to 8192x2048) is written on its grid,\n"
+    "which the F file's first record names; the states of a series must be of one.\n"
+    "\n"
     "  --fine           read the fine files instead of the coarse ones\n"
+    "  --grid NXxNZ     the grid of every state (by default the one the F file's\n"
+    "                   first record names, else regrid2x's own)\n"
     "  --netcdf-format 3|4  netCDF-3 (the default) or netCDF-4, deflated: about\n"
     "                   half the size\n"
     "  --help           display this help and exit\n"
@@ -41,6 +46,7 @@ ExportCommand parse_export_command(int argc, char** argv) {
                            "a state file that cannot be read ends the export with regrid2x's diagnostic and "
                            "status (24, 59, 64, 9, 30, 39), nothing written.",
                            {switch_option("fine", o.fine),
+                            grid_option(o.grid),
                             {"netcdf-format", true, [&](const char* v) { return take_netcdf_format(v, o.format); }}},
                            4,
                            "missing operands: OUT.nc N1 N2 N3 name the NetCDF file and a state, three digits each",

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@
 namespace regrid2x::exporter {
 
 struct ExportOptions {
-  bool fine = false;  // the fine files ...hr, else the coarse ones
+  bool fine = false;              // the fine files ...hr, else the coarse ones
+  std::optional<GridCells> grid;  // --grid: every state's grid
   NetcdfFormat format = NetcdfFormat::Classic;
   std::string file;                                 // the NetCDF file written
   std::vector<std::array<std::int32_t, 3>> states;  // the digits of each, in the order given
@@ -24,7 +26,7 @@ struct ExportOptions {
 
 using ExportCommand = Command<ExportOptions>;
 
-// regrid2x-export [--fine] [--netcdf-format 3|4] OUT.nc N1 N2 N3
+// regrid2x-export [--fine] [--grid NXxNZ] [--netcdf-format 3|4] OUT.nc N1 N2 N3
 // [N1 N2 N3 ...], each N a digit 0..9, no state twice.  Prints nothing;
 // throws a usage error.
 ExportCommand parse_export_command(int argc, char** argv);

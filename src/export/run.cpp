@@ -31,7 +31,7 @@ int run_export(const ExportOptions& o) {
   // The output never takes a state's file, nor one that is read.
   guard_output("NetCDF file", o.file, read, output_status);
   if (const Outcome sha256 = sha256_available(); !sha256.done()) throw failure(output_status, sha256.reason());
-  const Outcome written = write_export(o.file, o.format, o.fine, states);
+  const Outcome written = write_export(o.file, o.format, o.fine, states, o.grid);
   if (!written.done()) throw failure_of(written, "cannot write the NetCDF file " + o.file);
   return written_status;
 }

@@ -23,6 +23,13 @@ std::optional<NamedBy> state_of_f_name(const std::string& name) {
 
 std::array<std::string, 3> file_names(const Digits& digits, bool fine) { return state_of(digits, fine).file_names(); }
 
+namespace {
+
+// regrid2x's own grid of a state's names, which the package reads.
+GridCells own_grid(bool fine) { return fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse(); }
+
+}  // namespace
+
 std::string export_image(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
                          const std::string& command, const std::string& f_path) {
   const exporter::NamedState state{digits, name_state(state_of(digits, fine))};
@@ -31,9 +38,10 @@ std::string export_image(const Digits& digits, bool fine, const std::array<std::
   makegrids(zero.X, zero.Z, zero.X_U, zero.Z_W, zero.X2, zero.Z2, zero.X_U2, zero.Z_W2);
   const FieldArray no_w_extra(coarse_cells_x + 2, coarse_cells_z + 2);
   std::string image;
-  const Outcome made = make_netcdf_image(
-      "state.nc",
-      exporter::one_state_content(f_path, fine, state, sha256, zero, no_w_extra, {command.c_str(), command}), image);
+  const Outcome made = make_netcdf_image("state.nc",
+                                         exporter::one_state_content(f_path, fine, state, sha256, zero, no_w_extra,
+                                                                     {command.c_str(), command}, own_grid(fine)),
+                                         image);
   if (!made.done()) throw failure_of(made, "cannot make the state's NetCDF layout");
   return image;
 }
@@ -45,9 +53,9 @@ TextAttributes export_attributes(const Digits& digits, bool fine, const std::arr
   const Fields none;
   const FieldArray no_w_extra;
   TextAttributes attributes;
-  const Outcome made = text_attributes_of(
-      exporter::one_state_content(f_path, fine, state, sha256, none, no_w_extra, {command.c_str(), command}),
-      attributes);
+  const Outcome made = text_attributes_of(exporter::one_state_content(f_path, fine, state, sha256, none, no_w_extra,
+                                                                      {command.c_str(), command}, own_grid(fine)),
+                                          attributes);
   if (!made.done()) throw failure_of(made, "cannot make the state's NetCDF layout");
   return attributes;
 }
@@ -60,7 +68,8 @@ TextAttributes series_attributes(const std::vector<Digits>& states, bool fine, c
   Fields none;
   TextAttributes attributes;
   const Outcome made = text_attributes_of(
-      exporter::several_states_content(path, fine, named, none, {command.c_str(), command}), attributes);
+      exporter::several_states_content(path, fine, named, none, {command.c_str(), command}, own_grid(fine)),
+      attributes);
   if (!made.done()) throw failure_of(made, "cannot make the state's NetCDF layout");
   return attributes;
 }

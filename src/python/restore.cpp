@@ -112,7 +112,9 @@ std::unique_ptr<DatasetState> read_dataset_state(const restart::StateVariables& 
   s->fine = fine;
   allocfields(s->a);
   const ProgramNamed restart("regrid2x-restart");
-  restart::read_state(variables, fine, w_extra, std::nullopt, s->a, s->w_extra);
+  // The package regrids a Dataset of regrid2x's own grid of its names.
+  restart::read_state(variables, fine, w_extra, std::nullopt, s->a, s->w_extra,
+                      fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse());
   return s;
 }
 

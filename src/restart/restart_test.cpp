@@ -144,7 +144,11 @@ TEST_F(Restart, RefusedInputs) {
       {"the wrong shape",
        "ds.isel(X=slice(0, 511)).to_netcdf('bad.nc')",
        {},
-       "bad.nc: the variable X has 511 values, not 512"},
+       "bad.nc: the dimensions X = 511 and Z = 128 of TEMP are no grid of the family"},
+      {"a coordinate cut",
+       "ds.isel(X_U=slice(0, 512)).to_netcdf('bad.nc')",
+       {},
+       "bad.nc: the variable X_U has 512 values, not 513"},
       {"a missing value",
        "ds['ALPHA'][5, 7] = -1.0\nds['ALPHA'].encoding['_FillValue'] = -1.0\nds.to_netcdf('bad.nc')",
        {},
@@ -590,10 +594,15 @@ TEST_F(Restart, UnderAMemoryLimit) {
 #ifdef REGRID2X_SANITIZED
   GTEST_SKIP() << "a sanitized build needs more address space than the limits";
 #endif
-  for (const char* limit : {"20000", "40000", "80000"}) {
+  // The library that cannot be mapped, and the arrays of a 2048 x 512
+  // state that cannot be had once it is.
+  fs::create_directories(dir / "big");
+  write_grid_state(dir / "big", GridCells::of_z(512), [](StateField, int, int, double x, double z) { return x - z; });
+  ASSERT_EQ(export_state(dir / "big", {"../big.nc", "1", "2", "3"}).status, 0);
+  for (const auto& [limit, file] : {std::pair{"20000", "state.nc"}, {"40000", "state.nc"}, {"80000", "big.nc"}}) {
     const Outcome o = run_in(
         dir / "out",
-        {"sh", "-c", std::string("ulimit -v ") + limit + "; exec \"$0\" ../state.nc 1 2 3", REGRID2X_RESTART_EXE},
+        {"sh", "-c", std::string("ulimit -v ") + limit + "; exec \"$0\" ../" + file + " 1 2 3", REGRID2X_RESTART_EXE},
         std::nullopt);
     EXPECT_EQ(o.status, 41) << limit << ": " << o.err;
     EXPECT_TRUE(o.err.rfind("regrid2x-restart: cannot load libnetcdf: ", 0) == 0 ||

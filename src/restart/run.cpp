@@ -43,7 +43,6 @@ int run_restart(const RestartOptions& o) {
   refuse_names(o, names, state);
 
   Fields a;
-  allocfields(a);
   FieldArray w_extra;
   read_netcdf_state(o.file, o.fine, o.w_extra, o.state, a, w_extra);
   write_state(names, o.fine, o.force, a, w_extra);

@@ -234,26 +234,56 @@ std::optional<std::size_t> state_index(const StateVariables& f, const std::strin
   return at.front();
 }
 
+// The grid of the state's files that the source's dimensions give: the
+// lengths of x and z on the cell centres (X and Z, or X2 and Z2 for a fine
+// state), as TEMP lies on them; regrid2x's own grid of the names where
+// TEMP lies on no such pair, whose refusal the field's own reading then
+// gives.  Lengths that are no grid of the family are refused.
+GridCells grid_of_dimensions(const StateVariables& f, bool fine) {
+  const GridCells own = fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse();
+  const std::string temp = field_variable(StateField::TEMP, fine);
+  if (!f.has(temp)) return own;
+  const VariableShape s = f.shape(temp);
+  const std::string x = x_dimension(Staggering::Centre, fine), z = z_dimension(Staggering::Centre, fine);
+  std::optional<std::size_t> nx, nz;
+  for (std::size_t n = 0; n < s.names.size(); ++n) {
+    if (s.names[n] == x) nx = s.lengths[n];
+    if (s.names[n] == z) nz = s.lengths[n];
+  }
+  if (!nx || !nz) return own;
+  const auto most = static_cast<std::size_t>(4 * GridCells::most_z);
+  const GridCells grid{static_cast<int>(std::min(*nx, most + 1)), static_cast<int>(std::min(*nz, most + 1))};
+  if (!grid.is_member()) {
+    f.refuse("the dimensions " + x + " = " + std::to_string(*nx) + " and " + z + " = " + std::to_string(*nz) + " of " +
+             temp + " are no grid of the family: " + x + " = 4 " + z + ", " + z +
+             " a power of two from 4 to 2048 (512 and 128)");
+  }
+  return grid;
+}
+
 // The state of the open file f, named path in what is said of it.
 void read_state_of(const StateVariables& f, bool fine, const std::optional<double>& w_extra_value,
-                   const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra) {
+                   const std::optional<StateAsked>& state, const std::optional<GridCells>& only, Fields& a,
+                   FieldArray& w_extra) {
   const std::string& path = f.name();
   const std::optional<std::size_t> index = state_index(f, path, state);
-  // The grid's coordinates, which the file's must be.
+  // The arrays of the grid, and its coordinates, which the file's must be.
+  const GridCells cells = only ? *only : grid_of_dimensions(f, fine);
+  if (!only) allocfields(a, fine ? cells.halved() : cells, fine);
   makegrids(a.X, a.Z, a.X_U, a.Z_W, a.X2, a.Z2, a.X_U2, a.Z_W2);
   for (const StateFile& file : state_files) {
-    const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
+    const HeldPoints p = file.points(cells);
     check_coordinate(f, x_dimension(p.staggering, fine), p.i_first(), p.i_last(), x_coordinates(a, p.staggering, fine));
     check_coordinate(f, z_dimension(p.staggering, fine), p.k_first(), p.k_last(), z_coordinates(a, p.staggering, fine));
   }
   for (const StateField field : state_fields) {
     const StateFile& file = file_of(field);
-    const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
+    const HeldPoints p = file.points(cells);
     FieldArray& into = fine ? fine_field(a, field) : coarse_field(a, field);
     read_field(f, field_variable(field, fine), p, fine, a, into, index);
   }
   if (fine) return;
-  const HeldPoints w = file_of(StateField::W).coarse_points();
+  const HeldPoints w = file_of(StateField::W).points(cells);
   w_extra = FieldArray(a.W.ni(), a.W.nk());
   if (f.has(w_extra_variable)) {
     if (w_extra_value) {
@@ -274,9 +304,10 @@ void read_state_of(const StateVariables& f, bool fine, const std::optional<doubl
 }  // namespace
 
 void read_state(const StateVariables& source, bool fine, const std::optional<double>& w_extra_value,
-                const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra) {
+                const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra,
+                const std::optional<GridCells>& only) {
   try {
-    read_state_of(source, fine, w_extra_value, state, a, w_extra);
+    read_state_of(source, fine, w_extra_value, state, only, a, w_extra);
   } catch (const NotDone& unusable) {
     throw failure(input_status, unusable.reason);
   }

@@ -36,6 +36,7 @@ namespace regrid2x::restart {
 // source whose coordinate state is a scalar (one state selected in xarray)
 // is a source of one.
 void read_state(const StateVariables& source, bool fine, const std::optional<double>& w_extra_value,
-                const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra);
+                const std::optional<StateAsked>& state, Fields& a, FieldArray& w_extra,
+                const std::optional<GridCells>& only = std::nullopt);
 
 }  // namespace regrid2x::restart
