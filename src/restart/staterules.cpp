@@ -251,8 +251,10 @@ GridCells grid_of_dimensions(const StateVariables& f, bool fine) {
     if (s.names[n] == z) nz = s.lengths[n];
   }
   if (!nx || !nz) return own;
-  const auto most = static_cast<std::size_t>(4 * GridCells::most_z);
-  const GridCells grid{static_cast<int>(std::min(*nx, most + 1)), static_cast<int>(std::min(*nz, most + 1))};
+  // Lengths beyond the top of the family are no member, whatever int
+  // they would make.
+  const std::size_t beyond = std::size_t{4} * GridCells::most_z + 1;
+  const GridCells grid{static_cast<int>(std::min(*nx, beyond)), static_cast<int>(std::min(*nz, beyond))};
   if (!grid.is_member()) {
     f.refuse("the dimensions " + x + " = " + std::to_string(*nx) + " and " + z + " = " + std::to_string(*nz) + " of " +
              temp + " are no grid of the family: " + x + " = 4 " + z + ", " + z +
