@@ -110,7 +110,7 @@ set(REGRID2X_LAYER_USES_restart base fields numbers io grid driver report output
 set(REGRID2X_LAYER_USES_refine base fields numbers io grid regrid driver report output command rung)
 set(REGRID2X_LAYER_USES_coarsen base fields numbers io grid report output command rung)
 set(REGRID2X_LAYER_USES_diff base fields io grid report output command drawing digest netcdf rung)
-set(REGRID2X_LAYER_USES_job base fields numbers io grid driver report output command)
+set(REGRID2X_LAYER_USES_job base fields numbers io grid driver report output command rung)
 set(REGRID2X_LAYER_USES_campaign base report output command)
 set(REGRID2X_LAYER_USES_export base fields numbers io grid driver report output command digest netcdf rung)
 set(REGRID2X_LAYER_USES_python base fields io grid driver report output digest netcdf rung check diff export restart)

@@ -297,4 +297,26 @@ grep -q "^regrid2x-campaign: regrid2x found through a relative entry of the PATH
 [ ! -e planted ] && [ ! -e top/campaign.list ] && [ ! -e top/campaign.lock ] || fail "a refused campaign ran or wrote"
 (cd top && PATH="$scratch/top/bin:$PATH" regrid2x-campaign run > /dev/null) || fail "the user's own regrid2x refused"
 [ -e planted ] || fail "the regrid2x of an absolute entry did not run"
+# A tree of three rungs, 512 x 128 and its two coarsenings, is one
+# campaign: each state counted once, each answer naming its grid off
+# 512 x 128; the Slurm script over its list sums up alike.
+mkdir -p rungs/tree/a rungs/tree/b rungs/tree/c
+(cd rungs/tree/a && "$makestate" 1 2 3 > /dev/null)
+(cd rungs/tree/a && regrid2x-coarsen --w-extra 0 1 2 3 ../b > /dev/null) || fail "coarsen a"
+(cd rungs/tree/b && regrid2x-coarsen --w-extra 0 1 2 3 ../c > /dev/null) || fail "coarsen b"
+(cd rungs && regrid2x-campaign --timeout 60 tree > run.out) || fail "the rungs' campaign: $(cat rungs/run.out)"
+grep -qx '3 states: 3 identical, 0 different, 0 failed (campaign.json)' rungs/run.out || fail "rungs: $(cat rungs/run.out)"
+for answer in a:null b:'"256x64"' c:'"128x32"'; do
+  got=$("$python" -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1])).get("grid")))' \
+    "rungs/tree/${answer%%:*}/123.check.json")
+  [ "$got" = "${answer#*:}" ] || fail "the answer of ${answer%%:*} names the grid $got"
+done
+rm rungs/tree/*/123.check.json
+(cd rungs && regrid2x-campaign --list tree > /dev/null) || fail "the rungs' list"
+for task in 1 2 3; do
+  SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_JOB_ID=81 SLURM_SUBMIT_DIR=$scratch/rungs sh "$array" 2> /dev/null ||
+    fail "the rungs' task $task"
+done
+(cd rungs && regrid2x-campaign --summary > summary.out) || fail "the rungs' summary: $(cat rungs/summary.out)"
+cmp -s rungs/run.out rungs/summary.out || fail "the Slurm script's summary: $(cat rungs/summary.out)"
 exit 0

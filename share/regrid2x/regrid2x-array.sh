@@ -10,7 +10,7 @@
 # once when that is above 1.  Each line is "NNN FOLDER": the state's three
 # digits, a blank, its folder, as `regrid2x-campaign --list` writes them,
 # beside campaign.list and campaign.id, whose identity every answer carries
-# and whose --check-only and --netcdf the jobs take.
+# and whose --check-only, --netcdf and --grid the jobs take.
 # Refused before any state is run: an index past the list, a states.txt that
 # is not the list --list wrote (another LIST: a line that is none of its),
 # a line that ends in a carriage return (a list made on another system), a
@@ -84,7 +84,7 @@ case $list_id in
 esac
 for option in $job_options; do
   case $option in
-    --check-only | --netcdf) ;;
+    --check-only | --netcdf | --grid=[1-9]*x[1-9]*) ;;
     *)
       say "campaign.id holds no list's identity: make the list with regrid2x-campaign --list"
       exit 2

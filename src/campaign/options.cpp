@@ -11,10 +11,11 @@ namespace regrid2x::campaign {
 namespace {
 
 constexpr const char* help_text =
-    "Usage: regrid2x-campaign [--jobs N] [--timeout SECONDS] [--check-only] [--netcdf] FOLDER...\n"
+    "Usage: regrid2x-campaign [--jobs N] [--timeout SECONDS] [--check-only] [--netcdf]\n"
+    "                         [--grid NXxNZ] FOLDER...\n"
     "  or:  regrid2x-campaign --rerun [--jobs N] [--timeout SECONDS]\n"
     "  or:  regrid2x-campaign --summary\n"
-    "  or:  regrid2x-campaign --list [--check-only] [--netcdf] FOLDER...\n"
+    "  or:  regrid2x-campaign --list [--check-only] [--netcdf] [--grid NXxNZ] FOLDER...\n"
     "Regrid and check every state in each FOLDER and every folder below it, one\n"
     "regrid2x-job a state under GNU parallel, and sum the answers up.\n"
     "\n"
@@ -30,6 +31,8 @@ constexpr const char* help_text =
     "  --timeout SECONDS  end a job that takes longer (default 600; 0: no bound)\n"
     "  --check-only       check the fine states made earlier, without regridding\n"
     "  --netcdf           also write each state's NetCDF copy, NNN.nc\n"
+    "  --grid NXxNZ       the grid of every state (by default each state's own, as\n"
+    "                     its F file's first record names it)\n"
     "  --rerun            run again the states that failed in campaign.json, with\n"
     "                     its options, and update it; the list stays as it is\n"
     "  --summary          sum the campaign up from its list and the states'\n"
@@ -58,20 +61,28 @@ OptionRule number_option(const char* name, int lowest, int& value) {
 
 }  // namespace
 
+std::vector<std::string> JobFlags::words() const {
+  std::vector<std::string> w;
+  if (check_only) w.emplace_back("--check-only");
+  if (netcdf) w.emplace_back("--netcdf");
+  if (grid) w.push_back("--grid=" + grid->text());
+  return w;
+}
+
 CampaignCommand parse_campaign_command(int argc, char** argv) {
   CampaignOptions o;
   bool rerun = false, summary = false, list = false;
-  const CommandRules rules{
-      help_text,
-      statuses,
-      "",
-      {number_option("jobs", 1, o.jobs), number_option("timeout", 0, o.timeout),
-       switch_option("check-only", o.check_only), switch_option("netcdf", o.netcdf), switch_option("rerun", rerun),
-       switch_option("summary", summary), switch_option("list", list)},
-      0,
-      "",
-      "",
-      1};
+  const CommandRules rules{help_text,
+                           statuses,
+                           "",
+                           {number_option("jobs", 1, o.jobs), number_option("timeout", 0, o.timeout),
+                            switch_option("check-only", o.flags.check_only), switch_option("netcdf", o.flags.netcdf),
+                            grid_option(o.flags.grid), switch_option("rerun", rerun), switch_option("summary", summary),
+                            switch_option("list", list)},
+                           0,
+                           "",
+                           "",
+                           1};
   Asked asked = parse_command(rules, argc, argv);
   if (asked.text) return {o, std::move(asked.text)};
   if (rerun + summary + list > 1) throw usage_failure("--rerun, --summary and --list are three ways to run: give one");
@@ -84,8 +95,8 @@ CampaignCommand parse_campaign_command(int argc, char** argv) {
       throw usage_failure(std::string(rerun ? "--rerun" : "--summary") +
                           " takes no FOLDER: its states are those of campaign.list");
     }
-    if (rerun && (o.check_only || o.netcdf)) {
-      throw usage_failure("--rerun takes --check-only and --netcdf from campaign.json, as the campaign ran");
+    if (rerun && (o.flags.check_only || o.flags.netcdf || o.flags.grid)) {
+      throw usage_failure("--rerun takes --check-only, --netcdf and --grid from campaign.json, as the campaign ran");
     }
   } else if (asked.operands.empty()) {
     throw usage_failure("missing operand: FOLDER names a folder of the states");

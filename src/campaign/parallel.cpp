@@ -32,8 +32,7 @@ std::vector<std::string> parallel_arguments(const JobsAsked& a) {
   if (a.jobs > 0) args.insert(args.end(), {"--jobs", std::to_string(a.jobs)});
   if (a.timeout > 0) args.insert(args.end(), {"--timeout", std::to_string(a.timeout)});
   args.insert(args.end(), {"-q", a.job});
-  if (a.check_only) args.push_back("--check-only");
-  if (a.netcdf) args.push_back("--netcdf");
+  args.insert(args.end(), a.flags.begin(), a.flags.end());
   args.insert(args.end(), {"--list-id", a.list_id, "--hand-back", HandedBack::job_argument()});
   args.insert(args.end(), {"--", "{1}", "{2}", "{3}", "{4}"});
   return args;

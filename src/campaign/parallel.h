@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace regrid2x::campaign {
 
@@ -12,12 +13,12 @@ struct JobsAsked {
   std::string job;
   std::string list;  // the list parallel reads, NUL-ended fields, four a state
   std::size_t states = 0;
-  std::string log;  // the job log parallel writes
-  int jobs = 0;     // 0: one a CPU
-  int timeout = 0;  // seconds; 0: no bound
-  bool check_only = false, netcdf = false;
-  std::string list_id;  // the list's identity, in every answer
-  bool rerun = false;   // what the jobs say appended to campaign.out, not over it
+  std::string log;                 // the job log parallel writes
+  int jobs = 0;                    // 0: one a CPU
+  int timeout = 0;                 // seconds; 0: no bound
+  std::vector<std::string> flags;  // the jobs' options (--check-only, --netcdf, --grid=G)
+  std::string list_id;             // the list's identity, in every answer
+  bool rerun = false;              // what the jobs say appended to campaign.out, not over it
 };
 
 // Runs the jobs to their end, what they and parallel say into

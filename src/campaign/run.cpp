@@ -83,19 +83,18 @@ std::vector<ListedState> campaign_states(const CampaignOptions& o, const std::st
 
 // The summary, with the jobs' options, written and said; the campaign's
 // status.
-int summed(Summary summary, const std::vector<ListedState>& states, bool check_only, bool netcdf) {
-  summary.check_only = check_only;
-  summary.netcdf = netcdf;
+int summed(Summary summary, const std::vector<ListedState>& states, const JobFlags& flags) {
+  summary.flags = flags;
   write_kept(summary_file, json_line(summary_object(summary, states)));
   print(summary_line(summary));
   return status_of(summary);
 }
 
 // The list's identity, and the jobs' options, as --list or the run wrote
-// them: "ID[ --check-only][ --netcdf]" on one line.
+// them: "ID[ --check-only][ --netcdf][ --grid=NXxNZ]" on one line.
 struct ListIdentity {
   std::string id;
-  bool check_only = false, netcdf = false;
+  JobFlags flags;
 };
 ListIdentity list_identity() {
   const std::string line = read_kept(id_file);
@@ -110,9 +109,11 @@ ListIdentity list_identity() {
   l.id = word();
   for (std::string w; !(w = word()).empty();) {
     if (w == "--check-only") {
-      l.check_only = true;
+      l.flags.check_only = true;
     } else if (w == "--netcdf") {
-      l.netcdf = true;
+      l.flags.netcdf = true;
+    } else if (w.rfind("--grid=", 0) == 0 && read_grid_text(w.substr(7))) {
+      l.flags.grid = read_grid_text(w.substr(7));
     } else {
       l.id.clear();
     }
@@ -124,10 +125,12 @@ ListIdentity list_identity() {
 }
 
 // The list and its new identity, with the jobs' options, written.
-std::string listed(const std::vector<ListedState>& states, bool check_only, bool netcdf) {
+std::string listed(const std::vector<ListedState>& states, const JobFlags& flags) {
   std::string id = new_list_id();
   write_kept(list_file, nul_list(states));
-  write_kept(id_file, id + (check_only ? " --check-only" : "") + (netcdf ? " --netcdf" : "") + "\n");
+  std::string line = id;
+  for (const std::string& w : flags.words()) line += " " + w;
+  write_kept(id_file, line + "\n");
   return id;
 }
 
@@ -138,9 +141,9 @@ struct Ran {
   std::vector<JobRow> rows;
 };
 Ran ran(const CampaignOptions& o, const std::string& parallel, const std::string& job, const char* list,
-        const char* log, std::size_t states, bool check_only, bool netcdf, const std::string& id, bool rerun) {
+        const char* log, std::size_t states, const JobFlags& flags, const std::string& id, bool rerun) {
   const HandedBack handed_back;
-  const int status = run_jobs({parallel, job, list, states, log, o.jobs, o.timeout, check_only, netcdf, id, rerun});
+  const int status = run_jobs({parallel, job, list, states, log, o.jobs, o.timeout, flags.words(), id, rerun});
   // parallel's status is the number of jobs that failed, up to 101; 255 or
   // a signal is its own end, and the states it did not run have no answer.
   if (status > 101)
@@ -154,12 +157,12 @@ Ran ran(const CampaignOptions& o, const std::string& parallel, const std::string
 
 int run(const CampaignOptions& o) {
   const std::string parallel = gnu_parallel(o.folders);
-  const std::string job = job_and_its_tools(o.check_only, o.folders);
+  const std::string job = job_and_its_tools(o.flags.check_only, o.folders);
   const std::vector<ListedState> states = campaign_states(o, job);
   const CampaignLock lock;  // one campaign at a time in this folder, from its first write
-  const std::string id = listed(states, o.check_only, o.netcdf);
-  const Ran r = ran(o, parallel, job, list_file, log_file, states.size(), o.check_only, o.netcdf, id, false);
-  return summed(summed_up(states, r.answers, r.rows), states, o.check_only, o.netcdf);
+  const std::string id = listed(states, o.flags);
+  const Ran r = ran(o, parallel, job, list_file, log_file, states.size(), o.flags, id, false);
+  return summed(summed_up(states, r.answers, r.rows), states, o.flags);
 }
 
 // The states that failed run again, with the campaign's options; each
@@ -170,15 +173,14 @@ int rerun(const CampaignOptions& o) {
   const std::vector<ListedState> states = states_of_list(read_kept(list_file), list_file);
   const std::string id = list_identity().id;
   const Summary before = summary_of(json::parse(read_kept(summary_file), nullptr, false), states);
-  if (before.failed.empty()) return summed(before, states, before.check_only, before.netcdf);
+  if (before.failed.empty()) return summed(before, states, before.flags);
   std::vector<ListedState> again;
   for (const FailedState& f : before.failed) again.push_back(states[f.index - 1]);
   const std::string parallel = gnu_parallel(folders_of(again));
-  const std::string job = job_and_its_tools(before.check_only, folders_of(again));
+  const std::string job = job_and_its_tools(before.flags.check_only, folders_of(again));
   write_kept(rerun_list_file, nul_list(again));
-  const Ran r =
-      ran(o, parallel, job, rerun_list_file, rerun_log_file, again.size(), before.check_only, before.netcdf, id, true);
-  return summed(summed_again(before, r.answers, r.rows), states, before.check_only, before.netcdf);
+  const Ran r = ran(o, parallel, job, rerun_list_file, rerun_log_file, again.size(), before.flags, id, true);
+  return summed(summed_again(before, r.answers, r.rows), states, before.flags);
 }
 
 // From the list and the answers alone, as after a Slurm job array: only
@@ -187,8 +189,11 @@ int summary(const CampaignOptions& o) {
   const CampaignLock lock;
   const std::vector<ListedState> states = states_of_list(read_kept(list_file), list_file);
   const ListIdentity l = list_identity();
-  return summed(summed_up(states, answers_of_list(states, l.id), {}), states, o.check_only || l.check_only,
-                o.netcdf || l.netcdf);
+  JobFlags flags = l.flags;
+  flags.check_only = flags.check_only || o.flags.check_only;
+  flags.netcdf = flags.netcdf || o.flags.netcdf;
+  if (o.flags.grid) flags.grid = o.flags.grid;
+  return summed(summed_up(states, answers_of_list(states, l.id), {}), states, flags);
 }
 
 // The list, its identity with the jobs' options, and states.txt for the
@@ -197,7 +202,7 @@ int list(const CampaignOptions& o) {
   const std::vector<ListedState> states = campaign_states(o, tool("regrid2x-job", o.folders));
   const std::string lines = lines_list(states);
   const CampaignLock lock;
-  listed(states, o.check_only, o.netcdf);
+  listed(states, o.flags);
   write_kept(lines_file, lines);
   print(std::to_string(states.size()) + (states.size() == 1 ? " state" : " states") + " listed in " + lines_file +
         " and " + list_file + "\n");

@@ -69,8 +69,9 @@ json summary_object(const Summary& s, const std::vector<ListedState>& states) {
     failed.push_back({{"index", f.index}, {"folder", state.folder}, {"state", state.digits}, {"reason", f.reason}});
   }
   object["failed_states"] = std::move(failed);
-  object["check_only"] = s.check_only;
-  object["netcdf"] = s.netcdf;
+  object["check_only"] = s.flags.check_only;
+  object["netcdf"] = s.flags.netcdf;
+  if (s.flags.grid) object["grid"] = s.flags.grid->text();
   object["list"] = list_file;
   return object;
 }
@@ -91,8 +92,12 @@ Summary summary_of(const json& object, const std::vector<ListedState>& states) {
   s.states = count("states");
   s.identical = count("identical");
   s.different = count("different");
-  s.check_only = flag("check_only");
-  s.netcdf = flag("netcdf");
+  s.flags.check_only = flag("check_only");
+  s.flags.netcdf = flag("netcdf");
+  if (object.contains("grid")) {
+    s.flags.grid = object["grid"].is_string() ? read_grid_text(object["grid"].get<std::string>()) : std::nullopt;
+    if (!s.flags.grid) throw wrong("its grid is no grid of the family");
+  }
   if (s.states != states.size()) {
     throw wrong("it counts " + std::to_string(s.states) + " states, the list holds " + std::to_string(states.size()));
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "campaign/joblog.h"
+#include "campaign/options.h"
 #include "campaign/statelist.h"
 #include "report/jsonobject.h"
 
@@ -25,7 +26,7 @@ struct FailedState {
 struct Summary {
   std::size_t states = 0, identical = 0, different = 0;
   std::vector<FailedState> failed;
-  bool check_only = false, netcdf = false;  // the jobs' options
+  JobFlags flags;  // the jobs' options
 };
 
 // The summary of the states of a list: each counted by its answer

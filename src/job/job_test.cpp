@@ -11,6 +11,7 @@
 
 #include "support/checkrun.h"
 #include "support/runner.h"
+#include "support/statefiles.h"
 
 namespace {
 
@@ -303,6 +304,59 @@ TEST_F(Job, AnInterruptLeavesTheOldFineFiles) {
   fs::remove(dir / "bin/regrid2x");
   ASSERT_EQ(job(dir.path(), {"run 7", "0", "0", "1"}).status, 0);
   EXPECT_EQ(private_folders(run), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// States of other rungs beside regrid2x's own: each refined by
+// regrid2x-refine and checked on its grid, its answer naming the grid; one
+// of the top fails with a status of its own, and one of another grid with
+// no regrid2x-refine on the PATH with 127, the others run all the same.
+TEST(JobOnEveryRung, RefinesWhatIsNot512x128) {
+  Scratch dir;
+  const fs::path run = dir / "run";
+  fs::create_directories(run);
+  ASSERT_EQ(run_in(run, {MAKESTATE_EXE, "1", "2", "3"}, std::nullopt).status, 0);
+  const fs::path small = dir / "small";
+  fs::create_directories(small);
+  testing_support::write_grid_state(small, regrid2x::GridCells::of_z(8),
+                                    [](regrid2x::StateField, int, int, double x, double z) { return x * z; });
+  for (const char* letter : {"f", "u", "w"}) {
+    fs::rename(small / (std::string(letter) + "123"), run / (std::string(letter) + "124"));
+  }
+  // The top's first cell centre, h/2 = 2^-12, on the F file's first line:
+  // all the job reads before it refuses the state.
+  write_file(run / "f125", "0.000244140625 0.000244140625 1 1 1 1\n");
+  write_file(run / "u125", "");
+  write_file(run / "w125", "");
+  const Outcome o = job(dir.path(), {"run"});
+  EXPECT_EQ(o.out, "123  identical\n124  identical\n125  failed (11)\n") << o.err;
+  EXPECT_EQ(o.status, 11);
+  EXPECT_FALSE(answer(run / "123.check.json").contains("grid"));
+  EXPECT_EQ(answer(run / "124.check.json")["grid"], "32x8");
+  EXPECT_TRUE(fs::exists(run / "f124hr"));
+  const nlohmann::json top = answer(run / "125.check.json");
+  EXPECT_EQ(top["status"], 11);
+  EXPECT_EQ(
+      top["diagnostic"],
+      "regrid2x-job: the state's grid 8192x2048 is the top of the family: it has no grid of twice the resolution");
+  EXPECT_FALSE(fs::exists(run / "f125hr"));
+  // --grid for every state: the coordinates of the others refuse it, as
+  // the refine says.
+  const Outcome asked = job(dir.path(), {"--grid", "32x8", "run", "1", "2", "4"});
+  EXPECT_EQ(asked.out, "124  identical\n") << asked.err;
+  // No regrid2x-refine on the PATH: only the state that needs it fails.
+  const fs::path tools = dir / "tools";
+  fs::create_directories(tools);
+  for (const char* t : {"regrid2x", "regrid2x-check"}) {
+    fs::create_symlink(fs::path(REGRID2X_BUILD_DIR) / t, tools / t);
+  }
+  const Outcome without = job(dir.path(), {"run", "1", "2", "3", "1", "2", "4"}, tools.string() + ":/usr/bin:/bin");
+  EXPECT_EQ(without.out, "123  identical\n124  failed (127)\n") << without.err;
+  EXPECT_EQ(answer(run / "124.check.json")["diagnostic"],
+            "regrid2x-job: regrid2x-refine is not on the PATH, and the state's grid is 32x8");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace regrid2x::job {
 namespace {
 
 constexpr const char* help_text =
-    "Usage: regrid2x-job [--check-only] [--netcdf] DIR [N1 N2 N3 ...]\n"
+    "Usage: regrid2x-job [--check-only] [--netcdf] [--grid NXxNZ] DIR [N1 N2 N3 ...]\n"
     "  or:  regrid2x-job --list DIR...\n"
     "Regrid and check every state in DIR, each answer written whole beside it.\n"
     "\n"
@@ -21,8 +21,15 @@ constexpr const char* help_text =
     "for a failure of regrid2x one with its status and diagnostic; never one left\n"
     "from an earlier run.  It prints one line a state.\n"
     "\n"
+    "A state of another grid of the family (16x4 to 4096x1024), which its F file's\n"
+    "first record names, is refined with regrid2x-refine instead, and checked on its\n"
+    "grid; one of the top, 8192x2048, which has no grid of twice its resolution,\n"
+    "fails with status 11.\n"
+    "\n"
     "  --check-only     check the fine states in DIR without regridding them\n"
     "  --netcdf         also write each state's NetCDF copy, DIR/NNN.nc\n"
+    "  --grid NXxNZ     the grid of every state (by default the one its F file's\n"
+    "                   first record names, else 512x128)\n"
     "  --list-id ID     write ID, the identity of a campaign's list, in each answer\n"
     "  --hand-back FILE also write the answer of the one state given into FILE\n"
     "  --list           only list the states that a job would take in each DIR, as\n"
@@ -55,6 +62,7 @@ JobCommand parse_job_command(int argc, char** argv) {
       {switch_option("check-only", o.check_only),
        switch_option("netcdf", o.netcdf),
        switch_option("list", o.list),
+       grid_option(o.grid),
        {"list-id", true, [&](const char* v) { return take_list_id(v, o.list_id); }},
        file_option("hand-back", o.hand_back)},
       1,

@@ -7,17 +7,20 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/stateid.h"
 #include "command/commandline.h"
 
 namespace regrid2x::job {
 
 struct JobOptions {
-  bool check_only = false;  // check the fine states there, without regridding
-  bool netcdf = false;      // and write each state's copy NNN.nc
-  bool list = false;        // only list the states of each folder given, NUL-ended
+  bool check_only = false;        // check the fine states there, without regridding
+  bool netcdf = false;            // and write each state's copy NNN.nc
+  bool list = false;              // only list the states of each folder given, NUL-ended
+  std::optional<GridCells> grid;  // --grid: every state's grid
   std::string folder;
   std::vector<std::string> folders;                 // with list: every folder given
   std::vector<std::array<std::int32_t, 3>> states;  // the digits given; none: every state in the folder
@@ -29,7 +32,7 @@ struct JobOptions {
 
 using JobCommand = Command<JobOptions>;
 
-// regrid2x-job [--check-only] [--netcdf] DIR [N1 N2 N3 ...], or
+// regrid2x-job [--check-only] [--netcdf] [--grid NXxNZ] DIR [N1 N2 N3 ...], or
 // regrid2x-job --list DIR....  Prints nothing; throws a usage error.
 JobCommand parse_job_command(int argc, char** argv);
 

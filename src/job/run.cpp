@@ -94,11 +94,17 @@ int run_job(const JobOptions& o) {
     return identical_status;
   }
   const std::vector<FolderState> states = states_to_run(o);
-  const std::string regrid2x = o.check_only ? std::string() : tool("regrid2x", o.folder);
-  const std::string check = tool("regrid2x-check", o.folder);
+  Tools tools;
+  tools.regrid2x = o.check_only ? std::string() : tool("regrid2x", o.folder);
+  tools.check = tool("regrid2x-check", o.folder);
+  if (!o.check_only) {
+    // Looked up alike, but needed only for a state of another grid.
+    const std::string refine = find_on_path("regrid2x-refine");
+    if (!refine.empty()) tools.refine = tool("regrid2x-refine", o.folder);
+  }
   int first = identical_status;
   for (const FolderState& s : states) {
-    const int status = run_state(o, s, regrid2x, check);
+    const int status = run_state(o, s, tools);
     if (first == identical_status) first = status;
   }
   return first;

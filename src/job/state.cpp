@@ -22,6 +22,7 @@
 #include "report/jsonobject.h"
 #include "report/reporter.h"
 #include "report/standard.h"
+#include "rung/readstate.h"
 
 namespace regrid2x::job {
 namespace {
@@ -134,8 +135,7 @@ std::string with_list(const std::string& answer, const std::string& list_id) {
 // state's, and they are put in place together once it has written them
 // whole, so that the folder holds the old three or the new three whatever
 // ends the job; the check reads them there first.
-void ran_state(const JobOptions& o, const FolderState& s, const std::string& regrid2x, const std::string& check,
-               int& status, std::string& object) {
+void ran_state(const JobOptions& o, const FolderState& s, const Tools& tools, int& status, std::string& object) {
   const std::string id = s.id();
   const std::string digits[3] = {id.substr(0, 1), id.substr(1, 1), id.substr(2, 1)};
   const std::string missing = o.check_only ? std::string() : missing_coarse_file(o.folder, s);
@@ -145,6 +145,27 @@ void ran_state(const JobOptions& o, const FolderState& s, const std::string& reg
     object =
         failure_object(check_schema_version, status, missing + " is missing: the state has no such coarse file") + "\n";
     return;
+  }
+  // The state's grid, by the grid rule: one of another grid than regrid2x's
+  // is refined by regrid2x-refine, and checked on its grid.
+  const GridTaken grid = grid_of_state(o.folder + "/" + s.f_name, o.check_only, o.grid);
+  const bool own = grid.grid == (o.check_only ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse());
+  if (!o.check_only && !own) {
+    std::string why;
+    if (grid.grid.cells_z > GridCells::most_z / 2) {
+      status = top_status;
+      why =
+          "the state's grid " + grid.grid.text() + " is the top of the family: it has no grid of twice the resolution";
+    } else if (tools.refine.empty()) {
+      status = not_found_status;
+      why = "regrid2x-refine is not on the PATH, and the state's grid is " + grid.grid.text();
+    }
+    if (!why.empty()) {
+      const std::string diagnostic = std::string(program_name()) + ": " + why;
+      Reporter::say(failure(status, why));
+      object = failure_object(check_schema_version, status, diagnostic) + "\n";
+      return;
+    }
   }
   std::optional<PrivateFolder> aside;
   if (!o.check_only) {
@@ -156,17 +177,26 @@ void ran_state(const JobOptions& o, const FolderState& s, const std::string& reg
     }
   }
   const std::string& where = aside ? aside->path() : o.folder;
-  const auto own = [&](const std::string& text) { return aside ? aside->as_the_states(text) : text; };
+  const auto as_the_states = [&](const std::string& text) { return aside ? aside->as_the_states(text) : text; };
+  // The grid named to each tool where it was given or is not regrid2x's.
+  std::vector<std::string> grid_args;
+  if (grid.asked || !own) grid_args = {"--grid", grid.grid.text()};
   if (aside) {
-    // A failure of regrid2x is its own: its status and line, on the job's
-    // standard error as in the answer, and the check is not run (it reads
-    // the same coarse files, and would say the same in its own name).
-    const Ran regridded = run_in_folder(regrid2x, {"regrid2x"}, where,
-                                        digits[0] + "\n" + digits[1] + "\n" + digits[2] + "\n", Kept::Errors);
+    // A failure of regrid2x (or of regrid2x-refine) is its own: its status
+    // and line, on the job's standard error as in the answer, and the
+    // check is not run (it reads the same coarse files, and would say the
+    // same in its own name).
+    std::vector<std::string> refine_args = {"regrid2x-refine"};
+    refine_args.insert(refine_args.end(), grid_args.begin(), grid_args.end());
+    refine_args.insert(refine_args.end(), {digits[0], digits[1], digits[2]});
+    const char* const step = own ? "regrid2x" : "regrid2x-refine";
+    const Ran regridded = own ? run_in_folder(tools.regrid2x, {"regrid2x"}, where,
+                                              digits[0] + "\n" + digits[1] + "\n" + digits[2] + "\n", Kept::Errors)
+                              : run_in_folder(tools.refine, refine_args, where, "", Kept::Errors);
     if (regridded.status != 0) {
       status = regridded.status;
-      const std::string line = own(said(regridded.kept));
-      const std::string diagnostic = regridded.signal != 0 || line.empty() ? ending("regrid2x", regridded) : line;
+      const std::string line = as_the_states(said(regridded.kept));
+      const std::string diagnostic = regridded.signal != 0 || line.empty() ? ending(step, regridded) : line;
       (void)write_whole(Reporter::stream(), (diagnostic + "\n").data(), diagnostic.size() + 1);
       object = failure_object(check_schema_version, status, diagnostic) + "\n";
       return;
@@ -174,10 +204,15 @@ void ran_state(const JobOptions& o, const FolderState& s, const std::string& reg
   }
   std::vector<std::string> args = {"regrid2x-check", "--json"};
   if (o.netcdf) args.insert(args.end(), {"--netcdf", id + ".nc"});
+  if (o.check_only && o.grid) {
+    args.insert(args.end(), {"--grid", o.grid->text()});
+  } else if (!o.check_only) {
+    args.insert(args.end(), grid_args.begin(), grid_args.end());
+  }
   args.insert(args.end(), {digits[0], digits[1], digits[2]});
-  const Ran checked = run_in_folder(check, args, where, "", Kept::Output);
+  const Ran checked = run_in_folder(tools.check, args, where, "", Kept::Output);
   status = checked.status;
-  object = own(checked.kept);
+  object = as_the_states(checked.kept);
   // A failure of the check is the check's.  An answer is only ever a whole
   // object.
   if (!whole_answer(checked)) {
@@ -186,18 +221,17 @@ void ran_state(const JobOptions& o, const FolderState& s, const std::string& reg
   if (aside) {
     if (const Outcome placed = aside->put_in_place(); !placed.done()) {
       status = answer_status;
-      object =
-          failure_object(check_schema_version, status,
-                         std::string(program_name()) + ": cannot put the fine files in place: " + own(placed.reason()) +
-                             "; the old ones were kept") +
-          "\n";
+      object = failure_object(check_schema_version, status,
+                              std::string(program_name()) + ": cannot put the fine files in place: " +
+                                  as_the_states(placed.reason()) + "; the old ones were kept") +
+               "\n";
     }
   }
 }
 
 }  // namespace
 
-int run_state(const JobOptions& o, const FolderState& s, const std::string& regrid2x, const std::string& check) {
+int run_state(const JobOptions& o, const FolderState& s, const Tools& tools) {
   const std::string id = s.id();
   const std::string answer = o.folder + "/" + id + ".check.json";
   const StateLock lock(o.folder + "/" + s.f_name);
@@ -213,7 +247,7 @@ int run_state(const JobOptions& o, const FolderState& s, const std::string& regr
     // Never an answer, or a copy, of an earlier run.
     (void)::unlink(answer.c_str());
     if (o.netcdf) (void)::unlink((o.folder + "/" + id + ".nc").c_str());
-    ran_state(o, s, regrid2x, check, status, object);
+    ran_state(o, s, tools, status, object);
   }
   if (!o.list_id.empty()) object = with_list(object, o.list_id);
   if (status != not_run_status) {

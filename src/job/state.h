@@ -9,9 +9,15 @@
 
 namespace regrid2x::job {
 
-// The state s of o's folder, run with the tools at the paths given (no
-// regrid2x with --check-only), its line printed; its status.  A second job
-// on the same state waits for this one.
-int run_state(const JobOptions& o, const FolderState& s, const std::string& regrid2x, const std::string& check);
+// The tools a job runs, by their paths: regrid2x (none with --check-only),
+// regrid2x-refine for a state of another grid (none where it is not on the
+// PATH, which only such a state then finds), and regrid2x-check.
+struct Tools {
+  std::string regrid2x, refine, check;
+};
+
+// The state s of o's folder, run with the tools, its line printed; its
+// status.  A second job on the same state waits for this one.
+int run_state(const JobOptions& o, const FolderState& s, const Tools& tools);
 
 }  // namespace regrid2x::job

@@ -171,4 +171,19 @@ GridTaken read_state_files(const std::array<std::string, 3>& paths, const StateR
   return taken;
 }
 
+GridTaken grid_of_state(const std::string& f_path, bool fine_names, const std::optional<GridCells>& asked) {
+  const GridTaken own = take_grid(asked, fine_names, 0, 0);
+  if (asked) return own;
+  struct stat st;
+  if (::stat(f_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return own;
+  try {
+    OpenState f_file(f_path, fine_names, OpenFor::Inspection, nullptr);
+    std::array<double, max_record_values> first{};
+    f_file.in().readrecord(std::span<double>(first.data(), record_values(state_files[0], fine_names)));
+    return take_grid(asked, fine_names, first[0], first[1]);
+  } catch (const Failure&) {
+    return own;  // the tool the state is handed to says why
+  }
+}
+
 }  // namespace regrid2x

@@ -55,4 +55,11 @@ struct StateReading {
 // grid is held to them.
 GridTaken read_state_files(const std::array<std::string, 3>& paths, const StateReading& how, Fields& a);
 
+// The grid the grid rule takes for the state whose F file is f_path, from
+// its first record alone, for a tool that hands the state to another: a
+// regular file's first record is read (a FIFO or a device never is), and
+// where it cannot be, the grid is the one asked, or else regrid2x's own of
+// the names, whose reader then says what is wrong with the file.
+GridTaken grid_of_state(const std::string& f_path, bool fine_names, const std::optional<GridCells>& asked);
+
 }  // namespace regrid2x
