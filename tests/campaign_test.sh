@@ -314,8 +314,8 @@ done
 rm rungs/tree/*/123.check.json
 (cd rungs && regrid2x-campaign --list tree > /dev/null) || fail "the rungs' list"
 for task in 1 2 3; do
-  SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_JOB_ID=81 SLURM_SUBMIT_DIR=$scratch/rungs sh "$array" 2> /dev/null ||
-    fail "the rungs' task $task"
+  SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_JOB_ID=81 SLURM_SUBMIT_DIR=$scratch/rungs sh "$array" 2> rungs/slurm.err ||
+    fail "the rungs' task $task: $(cat rungs/slurm.err)"
 done
 (cd rungs && regrid2x-campaign --summary > summary.out) || fail "the rungs' summary: $(cat rungs/summary.out)"
 cmp -s rungs/run.out rungs/summary.out || fail "the Slurm script's summary: $(cat rungs/summary.out)"

@@ -151,6 +151,7 @@ FileContent several_states_content(const std::string& path, bool fine, const std
     if (!with_values) {
       // Its last record made, so that the file of the definitions alone
       // has the length of the whole file.
+      if (!start.whole_length) return;
       const std::size_t last[1] = {states.size() - 1}, one[1] = {1};
       const int no_number = 0;
       require_ok(netcdf_library().put_vara_int(nc, digits, last, one, &no_number));

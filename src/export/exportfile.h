@@ -47,6 +47,11 @@ struct SeriesStart {
   const SavedState* first = nullptr;
   FieldArray* w_extra = nullptr;
   std::optional<GridCells> asked;
+  // The definitions alone make the last record too, so that their file has
+  // the whole file's length (the room the export needs is had before its
+  // values are written); not for one whose attributes alone are read, which
+  // would take the room of every state's values in memory.
+  bool whole_length = true;
 };
 
 // The content of the file of several states at path, all of the grid

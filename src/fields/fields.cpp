@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <new>
 
 #include "base/fail.h"
@@ -44,9 +45,10 @@ char* huge_page_mapping(std::size_t n, void*& mapping, std::size_t& mapped) {
 // hold three coarse fields each: their pages then cost one fault, not one
 // for every 4 KiB (some 800 faults of a few microseconds each in a run).
 // A chunk is filled from the front, its space never reused, and it is
-// unmapped with its last block.  The chunk being filled is the one state
-// here; a run has one thread.
+// unmapped with its last block.  The chunk being filled, and each chunk's
+// count of blocks, are shared by every thread: under one lock.
 constexpr std::size_t chunked_from = std::size_t{1} << 16;
+std::mutex chunks_lock;
 struct Chunk {
   std::size_t used;  // bytes handed out from the start of the chunk
   int blocks;        // blocks not yet given back
@@ -56,6 +58,7 @@ static_assert(sizeof(Chunk) <= chunk_header);
 Chunk* filling = nullptr;
 
 double* chunk_block(std::size_t bytes, Chunk*& chunk) {
+  const std::lock_guard lock(chunks_lock);
   bytes = (bytes + 63) & ~std::size_t{63};
   if (filling == nullptr || huge_page - filling->used < bytes) {
     void* mapping;
@@ -81,6 +84,7 @@ void FreeDoubles::operator()(double* p) const {
       break;
     case From::Chunk: {
       auto* const chunk = static_cast<Chunk*>(mapping);
+      const std::lock_guard lock(chunks_lock);
       if (--chunk->blocks > 0) break;
       if (filling == chunk) filling = nullptr;
       ::munmap(chunk, huge_page);

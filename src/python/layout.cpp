@@ -66,10 +66,14 @@ TextAttributes series_attributes(const std::vector<Digits>& states, bool fine, c
   named.reserve(states.size());
   for (const Digits& d : states) named.push_back({d, name_state(state_of(d, fine))});
   Fields none;
+  // The attributes alone: no room for the states' values.
+  exporter::SeriesStart attributes_alone;
+  attributes_alone.whole_length = false;
   TextAttributes attributes;
-  const Outcome made = text_attributes_of(
-      exporter::several_states_content(path, fine, named, none, {command.c_str(), command}, own_grid(fine)),
-      attributes);
+  const Outcome made =
+      text_attributes_of(exporter::several_states_content(path, fine, named, none, {command.c_str(), command},
+                                                          own_grid(fine), attributes_alone),
+                         attributes);
   if (!made.done()) throw failure_of(made, "cannot make the state's NetCDF layout");
   return attributes;
 }

@@ -1,6 +1,8 @@
 """A saved state straight into xarray: the export's Dataset, lazily."""
 
 import os
+import subprocess
+import sys
 import threading
 
 import dask
@@ -214,3 +216,68 @@ def test_messages_name_pythons_keywords_and_the_verbs_take_them(run1, tmp_path):
     xr.testing.assert_identical(ds.regrid2x.regrid(digits=(1, 2, 3)), regrid2x.regrid(ds, digits=(1, 2, 3)))
     for documented in (regrid2x.Regrid2xBackendEntrypoint.open_dataset, regrid2x.Regrid2xBackendEntrypoint.guess_can_open):
         assert documented.__doc__ and len(documented.__doc__) > 80
+
+
+
+# A mean along state over the states in the folder given, on four threads
+# and on a cluster of two workers: each peak (VmHWM, the high-water mark of
+# the process's own memory, which ru_maxrss is not after an exec: it keeps
+# the forked parent's) above the resident memory after the imports, or at a
+# worker's start.
+_MEAN_OF_A_SERIES = """
+import glob, sys
+import dask, regrid2x
+from distributed import Client, LocalCluster
+
+
+def status(key):
+    with open("/proc/self/status") as lines:
+        return next(int(line.split()[1]) for line in lines if line.startswith(key)) * 1024
+
+
+paths = sorted(glob.glob(sys.argv[1] + "/f???"))
+after_imports = status("VmRSS:")
+with dask.config.set(scheduler="threads", num_workers=4):
+    regrid2x.open_series(paths, parallel=True).TEMP.mean("state").compute()
+print(status("VmHWM:") - after_imports)
+with LocalCluster(n_workers=2, threads_per_worker=2, processes=True, dashboard_address=None) as cluster:
+    with Client(cluster) as client:
+        started = client.run(status, "VmRSS:")
+        regrid2x.open_series(paths, parallel=True).TEMP.mean("state").compute()
+        peaks = client.run(status, "VmHWM:")
+        print(max(peaks[w] - started[w] for w in peaks))
+"""
+
+
+def test_a_mean_over_a_hundred_states_holds_a_few_states_at_once(tmp_path):
+    # A hundred states of other values (makestate's of their digits), 3.1
+    # MiB of values each: the mean holds a few states' bytes and values at
+    # once, never the series, in an interpreter of its own.
+    folder = tmp_path / "hundred"
+    for digits in [(a, b, c) for a in range(1, 6) for b in range(1, 6) for c in range(1, 5)]:
+        make_state(folder, digits)
+    measured = subprocess.run(
+        [sys.executable, "-c", _MEAN_OF_A_SERIES, str(folder)], capture_output=True, text=True, check=True
+    )
+    on_threads, on_a_worker = (int(line) for line in measured.stdout.split())
+    assert on_threads < 150 * 2**20, f"{on_threads / 2**20:.0f} MiB above the imports on threads"
+    assert on_a_worker < 150 * 2**20, f"{on_a_worker / 2**20:.0f} MiB above a worker's start"
+
+
+def test_the_series_attributes_take_no_room_for_the_states_values():
+    # The attributes of a series of a hundred states are made from the
+    # definitions of its file alone: never a file with room for every
+    # state's values in memory (3.2 MiB a coarse state), measured in an
+    # interpreter of its own above its resident memory after the imports.
+    script = (
+        "import regrid2x\n"
+        "from regrid2x import _core\n"
+        "def status(key):\n"
+        "    return next(int(l.split()[1]) for l in open('/proc/self/status') if l.startswith(key)) * 1024\n"
+        "resident = status('VmRSS:')\n"
+        "digits = [(a, b, c) for a in range(1, 6) for b in range(1, 6) for c in range(1, 5)]\n"
+        "_core.series_attributes(digits, False, 'regrid2x.open_series', 'f111')\n"
+        "print(status('VmHWM:') - resident)\n"
+    )
+    grown = int(subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, check=True).stdout)
+    assert grown < 32 * 2**20, f"{grown / 2**20:.0f} MiB for the attributes of a hundred states"
