@@ -57,6 +57,22 @@ def test_the_diff_is_the_diffs_json(run1, tmp_path):
         regrid2x.diff(run1 / "f123", tmp_path / "f123")
 
 
+def test_the_check_and_the_diff_of_other_rungs_are_the_clis_objects(tmp_path):
+    # A 512 x 128 state, its coarsening to 256 x 64 and that one refined
+    # back up: the check of the refine names its grid, and the diff of two
+    # rungs compares on the coarser grid, as the tools' own objects say.
+    make_state(tmp_path, (1, 2, 3))
+    (tmp_path / "half").mkdir()
+    run(tool("regrid2x-coarsen"), "--w-extra", 0, 1, 2, 3, "half", cwd=tmp_path)
+    run(tool("regrid2x-refine"), 1, 2, 3, cwd=tmp_path / "half")
+    checked = regrid2x.check(tmp_path / "half", (1, 2, 3))
+    assert checked["grid"] == "256x64" and checked["verdict"] == "identical"
+    assert checked == cli_json(tool("regrid2x-check"), "--json", 1, 2, 3, cwd=tmp_path / "half")
+    got = regrid2x.diff(tmp_path / "half/f123", tmp_path / "f123")
+    assert got["coarsened"] == [{"state": "b", "from": "512x128", "to": "256x64"}]
+    assert got == cli_json(tool("regrid2x-diff"), "--json", tmp_path / "half/f123", tmp_path / "f123", cwd=tmp_path)
+
+
 def test_every_tool_and_function_takes_and_refuses_the_same_names(tmp_path):
     # The states f123, f12 (1 2 0) and 'f1 3' coarse, and f123hr and
     # 'f12 hr' fine, in a folder; each name alone (run there) and with the
