@@ -191,10 +191,10 @@ py::bytes image_of(const Digits& digits, bool fine, const std::array<std::string
 
 // The state of a Dataset's variables, each described by describe(name) as
 // xarray would store it; read with the GIL held, as describe is Python's.
-std::unique_ptr<DatasetState> read_dataset(const py::object& describe, bool fine,
-                                           const std::optional<double>& w_extra) {
+std::unique_ptr<DatasetState> read_dataset(const py::object& describe, bool fine, const std::optional<double>& w_extra,
+                                           bool any_grid) {
   const DatasetVariables variables(describe);
-  return read_dataset_state(variables, fine, w_extra);
+  return read_dataset_state(variables, fine, w_extra, any_grid);
 }
 
 // The fine state of a coarse Dataset's state: for each fine file, its
@@ -393,8 +393,9 @@ PYBIND11_MODULE(_core, m) {
         py::arg("f_path"), "The export's netCDF-3 file of the state in memory, its field values zero.");
   const py::class_<DatasetState> dataset_state(m, "DatasetState", "A Dataset's state as regrid2x-restart reads it.");
   m.def("read_dataset", &read_dataset, py::arg("describe"), py::arg("fine"), py::arg("w_extra") = py::none(),
+        py::arg("any_grid") = false,
         "The state of a Dataset's variables, each as describe(name) gives it stored, held to regrid2x-restart's "
-        "rules.");
+        "rules: on regrid2x's own grid of its names, or with any_grid on the grid its dimensions give.");
   m.def("regrid_dataset", &regrid_dataset, py::arg("state"),
         "The fine state of a coarse DatasetState: for each fine file, a dict of its variables and the SHA-256 of "
         "the text regrid2x writes.");

@@ -107,14 +107,16 @@ void read_back(const std::string& text, const FilePart& part, const StateArrays&
 }  // namespace
 
 std::unique_ptr<DatasetState> read_dataset_state(const restart::StateVariables& variables, bool fine,
-                                                 const std::optional<double>& w_extra) {
+                                                 const std::optional<double>& w_extra, bool any_grid) {
   auto s = std::make_unique<DatasetState>();
   s->fine = fine;
-  allocfields(s->a);
+  if (!any_grid) allocfields(s->a);
   const ProgramNamed restart("regrid2x-restart");
-  // The package regrids a Dataset of regrid2x's own grid of its names.
-  restart::read_state(variables, fine, w_extra, std::nullopt, s->a, s->w_extra,
-                      fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse());
+  // The package regrids a Dataset of regrid2x's own grid of its names;
+  // restart's own rule takes the grid from the dimensions.
+  std::optional<GridCells> own;
+  if (!any_grid) own = fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse();
+  restart::read_state(variables, fine, w_extra, std::nullopt, s->a, s->w_extra, own);
   return s;
 }
 

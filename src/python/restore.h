@@ -22,9 +22,12 @@ struct DatasetState {
 };
 
 // The state (fine or coarse) of a Dataset's variables, held to restart's
-// rules, with restart's words and status (w_extra as --w-extra).
+// rules, with restart's words and status (w_extra as --w-extra): on
+// regrid2x's own grid of its names, with the arrays of the regrid too; or
+// with any_grid, on the grid its dimensions give, as regrid2x-restart
+// takes it (to write its files).
 std::unique_ptr<DatasetState> read_dataset_state(const restart::StateVariables& variables, bool fine,
-                                                 const std::optional<double>& w_extra);
+                                                 const std::optional<double>& w_extra, bool any_grid = false);
 
 // The fine state of the coarse state s: each fine file's variables with
 // the values that the text regrid2x writes for them reads back as, and that

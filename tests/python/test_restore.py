@@ -171,3 +171,30 @@ def test_a_forked_child_regrids_on_workers_of_its_own(run1):
             os._exit(0 if same else 1)
     _, status = os.waitpid(child, 0)
     assert os.waitstatus_to_exitcode(status) == 0
+
+
+def test_a_dataset_of_every_rung_is_written_as_restart_writes_it(tmp_path):
+    # The sample state coarsened down the ladder to 16 x 4, and 32 x 8
+    # refined up: each state's export opened in xarray and written by
+    # to_state gives regrid2x-restart's bytes of the same file, on its grid.
+    run(tool("regrid2x-makestate"), 1, 2, 3, cwd=tmp_path)
+    rungs = [tmp_path]
+    for cells_z in (64, 32, 16, 8, 4):
+        down = tmp_path / f"z{cells_z}"
+        down.mkdir()
+        run(tool("regrid2x-coarsen"), "--w-extra", 0, 1, 2, 3, down, cwd=rungs[-1])
+        rungs.append(down)
+    run(tool("regrid2x-refine"), 1, 2, 3, cwd=tmp_path / "z8")
+    cases = [(folder, False) for folder in rungs[1:]] + [(tmp_path / "z8", True)]
+    for folder, fine in cases:
+        suffix = "hr" if fine else ""
+        options = ["--fine"] if fine else []
+        run(tool("regrid2x-export"), *options, "s.nc", 1, 2, 3, cwd=folder)
+        (folder / "restarted").mkdir(exist_ok=True)
+        (folder / "written").mkdir(exist_ok=True)
+        run(tool("regrid2x-restart"), *options, "../s.nc", 1, 2, 3, cwd=folder / "restarted")
+        with xr.open_dataset(folder / "s.nc") as ds:
+            regrid2x.to_state(ds, folder / "written", (1, 2, 3))
+        for letter in "fuw":
+            name = f"{letter}123{suffix}"
+            assert filecmp.cmp(folder / "restarted" / name, folder / "written" / name, shallow=False), (folder, name)

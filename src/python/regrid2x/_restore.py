@@ -133,7 +133,8 @@ def to_state(ds, folder, digits, force=False, *, w_extra=None):
 
     ds holds a coarse state (TEMP ... W, the files f123, u123, w123 for the
     digits 1 2 3) or a fine one (TEMP2 ... W2, f123hr ...), told by its
-    variables. The bytes, the refusals and the statuses are restart's: the
+    variables, on any grid of the family (16 x 4 to 8192 x 2048), which its
+    dimensions give. The bytes, the refusals and the statuses are restart's: the
     Dataset held to its rules (w_extra as its --w-extra), the three files
     written whole or not at all, and an existing file replaced only with
     force=True; a refusal raises StateError with restart's message and
@@ -150,6 +151,6 @@ def to_state(ds, folder, digits, force=False, *, w_extra=None):
         raise ValueError("w_extra= is for the coarse W file: a fine state has no value after W")
     paths = tuple(os.path.join(folder, name) for name in _core.file_names(digits, fine))
     _core.refuse_paths(paths, force)
-    state = _core.read_dataset(variables, fine, w_extra)
+    state = _core.read_dataset(variables, fine, w_extra, any_grid=True)
     _core.write_dataset(state, paths, force)
     return paths
