@@ -23,45 +23,38 @@ std::optional<NamedBy> state_of_f_name(const std::string& name) {
 
 std::array<std::string, 3> file_names(const Digits& digits, bool fine) { return state_of(digits, fine).file_names(); }
 
-namespace {
-
-// regrid2x's own grid of a state's names, which the package reads.
-GridCells own_grid(bool fine) { return fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse(); }
-
-}  // namespace
-
 std::string export_image(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
-                         const std::string& command, const std::string& f_path) {
+                         const std::string& command, const std::string& f_path, GridCells grid) {
   const exporter::NamedState state{digits, name_state(state_of(digits, fine))};
   Fields zero;
-  allocfields(zero);
+  allocfields(zero, fine ? grid.halved() : grid, fine);
   makegrids(zero.X, zero.Z, zero.X_U, zero.Z_W, zero.X2, zero.Z2, zero.X_U2, zero.Z_W2);
-  const FieldArray no_w_extra(coarse_cells_x + 2, coarse_cells_z + 2);
+  const FieldArray no_w_extra = field_array(grid, Staggering::Centre);
   std::string image;
-  const Outcome made = make_netcdf_image("state.nc",
-                                         exporter::one_state_content(f_path, fine, state, sha256, zero, no_w_extra,
-                                                                     {command.c_str(), command}, own_grid(fine)),
-                                         image);
+  const Outcome made = make_netcdf_image(
+      "state.nc",
+      exporter::one_state_content(f_path, fine, state, sha256, zero, no_w_extra, {command.c_str(), command}, grid),
+      image);
   if (!made.done()) throw failure_of(made, "cannot make the state's NetCDF layout");
   return image;
 }
 
 TextAttributes export_attributes(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
-                                 const std::string& command, const std::string& f_path) {
+                                 const std::string& command, const std::string& f_path, GridCells grid) {
   const exporter::NamedState state{digits, name_state(state_of(digits, fine))};
   // The definitions alone use no values.
   const Fields none;
   const FieldArray no_w_extra;
   TextAttributes attributes;
-  const Outcome made = text_attributes_of(exporter::one_state_content(f_path, fine, state, sha256, none, no_w_extra,
-                                                                      {command.c_str(), command}, own_grid(fine)),
-                                          attributes);
+  const Outcome made = text_attributes_of(
+      exporter::one_state_content(f_path, fine, state, sha256, none, no_w_extra, {command.c_str(), command}, grid),
+      attributes);
   if (!made.done()) throw failure_of(made, "cannot make the state's NetCDF layout");
   return attributes;
 }
 
 TextAttributes series_attributes(const std::vector<Digits>& states, bool fine, const std::string& command,
-                                 const std::string& path) {
+                                 const std::string& path, GridCells grid) {
   std::vector<exporter::NamedState> named;
   named.reserve(states.size());
   for (const Digits& d : states) named.push_back({d, name_state(state_of(d, fine))});
@@ -70,10 +63,9 @@ TextAttributes series_attributes(const std::vector<Digits>& states, bool fine, c
   exporter::SeriesStart attributes_alone;
   attributes_alone.whole_length = false;
   TextAttributes attributes;
-  const Outcome made =
-      text_attributes_of(exporter::several_states_content(path, fine, named, none, {command.c_str(), command},
-                                                          own_grid(fine), attributes_alone),
-                         attributes);
+  const Outcome made = text_attributes_of(
+      exporter::several_states_content(path, fine, named, none, {command.c_str(), command}, grid, attributes_alone),
+      attributes);
   if (!made.done()) throw failure_of(made, "cannot make the state's NetCDF layout");
   return attributes;
 }

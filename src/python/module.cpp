@@ -31,6 +31,7 @@
 #include "python/tools.h"
 #include "report/failure.h"
 #include "report/readerfault.h"
+#include "rung/readstate.h"
 
 namespace py = pybind11;
 using namespace regrid2x;
@@ -57,6 +58,8 @@ std::string in_pythons_words(std::string message) {
   replace("give --force to replace it", "give force=True to replace it");
   replace("give --w-extra VALUE", "give w_extra=VALUE");
   replace("--w-extra is for", "w_extra= is for");
+  replace("(given with --grid)", "(given with grid=)");
+  replace("give --grid NXxNZ with the grid", "give grid='NXxNZ' with the grid");
   replace("give --state with one of", "select one with .sel(state=N), N one of");
   // "give --state 2 ('  2')": the state's number, then what follows.
   for (std::size_t at; (at = message.find("give --state ")) != std::string::npos;) {
@@ -151,12 +154,26 @@ py::dict variables_dict(std::vector<VariableValues>& variables) {
   return arrays;
 }
 
-py::tuple read_file(const FsPath& path, std::size_t n, bool fine, bool fingerprint) {
+// The grid a text names, "NXxNZ" as --grid takes it; none (empty) is
+// regrid2x's own grid of the names.
+GridCells grid_named(const std::string& text, bool fine) {
+  if (text.empty()) return fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse();
+  const std::optional<GridCells> grid = read_grid_text(text);
+  if (!grid) {
+    throw py::value_error("grid='" + text +
+                          "' is no grid of the family: 'NXxNZ' with NX = 4 NZ and NZ a power of two from 4 to 2048 "
+                          "('512x128')");
+  }
+  return *grid;
+}
+
+py::tuple read_file(const FsPath& path, std::size_t n, bool fine, bool fingerprint, const std::string& grid) {
   if (n >= state_files.size()) throw py::value_error("a state has the files 0 (F), 1 (U) and 2 (W)");
+  const GridCells cells = grid_named(grid, fine);
   FileValues got;
   {
     const py::gil_scoped_release unlocked;
-    got = read_state_file_values(path, n, fine, fingerprint);
+    got = read_state_file_values(path, n, fine, fingerprint, cells);
   }
   py::dict arrays = variables_dict(got.variables);
   return py::make_tuple(arrays, fingerprint ? py::object(py::str(got.sha256)) : py::none());
@@ -180,11 +197,12 @@ py::object state_of_name(const FsPath& name) {
 }
 
 py::bytes image_of(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
-                   const std::string& command, const FsPath& f_path) {
+                   const std::string& command, const FsPath& f_path, const std::string& grid) {
+  const GridCells cells = grid_named(grid, fine);
   std::string image;
   {
     const py::gil_scoped_release unlocked;
-    image = export_image(digits, fine, sha256, command, f_path);
+    image = export_image(digits, fine, sha256, command, f_path, cells);
   }
   return py::bytes(image);
 }
@@ -237,11 +255,12 @@ py::list attributes_list(const TextAttributes& attributes) {
 }
 
 py::list attributes_of(const Digits& digits, bool fine, const std::array<std::string, 3>& sha256,
-                       const std::string& command, const FsPath& f_path) {
+                       const std::string& command, const FsPath& f_path, const std::string& grid) {
+  const GridCells cells = grid_named(grid, fine);
   TextAttributes attributes;
   {
     const py::gil_scoped_release unlocked;
-    attributes = export_attributes(digits, fine, sha256, command, f_path);
+    attributes = export_attributes(digits, fine, sha256, command, f_path, cells);
   }
   return attributes_list(attributes);
 }
@@ -302,9 +321,9 @@ py::object diff_of(const FsPath& a, const FsPath& b, double abs, double rel) {
 }
 
 py::list series_attributes_of(const std::vector<Digits>& states, bool fine, const std::string& command,
-                              const FsPath& path) {
+                              const FsPath& path, const std::string& grid) {
   if (states.empty()) throw py::value_error("a series holds one state or more");
-  TextAttributes attributes = series_attributes(states, fine, command, path);
+  TextAttributes attributes = series_attributes(states, fine, command, path, grid_named(grid, fine));
   return attributes_list(attributes);
 }
 
@@ -352,7 +371,23 @@ PYBIND11_MODULE(_core, m) {
   set_interrupt_check(interrupt_asked);
   py::register_exception_translator(translate);
 
+  m.def(
+      "grid_of_state",
+      [](const FsPath& f_path, bool fine, const std::string& asked) {
+        std::optional<GridCells> grid;
+        if (!asked.empty()) grid = grid_named(asked, fine);
+        GridTaken taken;
+        {
+          const py::gil_scoped_release unlocked;
+          taken = grid_of_state(f_path, fine, grid, true);
+        }
+        return taken.grid.text();
+      },
+      py::arg("f_path"), py::arg("fine"), py::arg("asked") = "",
+      "The grid of the state whose F file is f_path, 'NXxNZ', by the grid rule from its first record (asked: grid=, "
+      "held to that record).");
   m.def("read_file", &read_file, py::arg("path"), py::arg("n"), py::arg("fine"), py::arg("fingerprint") = false,
+        py::arg("grid") = "",
         "The variables of the state file n (0 F, 1 U, 2 W) at path, as a dict of arrays (z, x), and, with "
         "fingerprint, the SHA-256 of the bytes they were read from (else None).");
   py::class_<PrintsUnderWay>(m, "PrintsUnderWay",
@@ -385,12 +420,14 @@ PYBIND11_MODULE(_core, m) {
       "state_characters", [](const Digits& digits) { return StateId{digits}.characters(); }, py::arg("digits"),
       "The three characters the digits give the names, trailing blanks dropped ('1 3' for (1, 0, 3)).");
   m.def("export_attributes", &attributes_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
-        py::arg("f_path"),
+        py::arg("f_path"), py::arg("grid") = "",
         "The text attributes of the export's file of the state: [(variable or '', [(name, text), ...]), ...].");
   m.def("series_attributes", &series_attributes_of, py::arg("states"), py::arg("fine"), py::arg("command"),
-        py::arg("path"), "The text attributes of the export's file of the states: as export_attributes gives them.");
+        py::arg("path"), py::arg("grid") = "",
+        "The text attributes of the export's file of the states: as export_attributes gives them.");
   m.def("export_image", &image_of, py::arg("digits"), py::arg("fine"), py::arg("sha256"), py::arg("command"),
-        py::arg("f_path"), "The export's netCDF-3 file of the state in memory, its field values zero.");
+        py::arg("f_path"), py::arg("grid") = "",
+        "The export's netCDF-3 file of the state in memory, its field values zero.");
   const py::class_<DatasetState> dataset_state(m, "DatasetState", "A Dataset's state as regrid2x-restart reads it.");
   m.def("read_dataset", &read_dataset, py::arg("describe"), py::arg("fine"), py::arg("w_extra") = py::none(),
         py::arg("any_grid") = false,

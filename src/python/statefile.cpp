@@ -61,10 +61,10 @@ std::vector<std::string> variables_of_file(std::size_t n, bool fine) {
   return names;
 }
 
-FileValues read_state_file_values(const std::string& path, std::size_t n, bool fine, bool fingerprint) {
+FileValues read_state_file_values(const std::string& path, std::size_t n, bool fine, bool fingerprint, GridCells grid) {
   refuse_missing(path);
   const StateFile& file = state_files[n];
-  const HeldPoints p = fine ? file.fine_points() : file.coarse_points();
+  const HeldPoints p = file.points(grid);
   // Arrays of the file's staggering on the grid, where the readers put each
   // held point.
   std::array<FieldArray, 4> arrays;

@@ -54,11 +54,12 @@ using FilePrints = std::array<std::string, 3>;
 std::vector<std::string> variables_of_file(std::size_t n, bool fine);
 
 // Reads the state file n at path as regrid2x reads it (flush to zero, the
-// same readers), opened for reading only: nothing is created; with
+// same readers), on grid, the grid of the state's files, opened for reading
+// only: nothing is created; with
 // fingerprint, the SHA-256 of its bytes too.  A missing file throws a
 // missing_file; any other failure regrid2x's own failure, as its readers
 // throw it (a ReaderFault).
-FileValues read_state_file_values(const std::string& path, std::size_t n, bool fine, bool fingerprint);
+FileValues read_state_file_values(const std::string& path, std::size_t n, bool fine, bool fingerprint, GridCells grid);
 
 // The SHA-256 of each file, read whole and nothing else, the
 // three at once on threads of their own, begun when it is made: SHA-256 is

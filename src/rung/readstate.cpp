@@ -171,19 +171,25 @@ GridTaken read_state_files(const std::array<std::string, 3>& paths, const StateR
   return taken;
 }
 
-GridTaken grid_of_state(const std::string& f_path, bool fine_names, const std::optional<GridCells>& asked) {
+GridTaken grid_of_state(const std::string& f_path, bool fine_names, const std::optional<GridCells>& asked,
+                        bool hold_asked) {
   const GridTaken own = take_grid(asked, fine_names, 0, 0);
-  if (asked) return own;
+  if (asked && !hold_asked) return own;
   struct stat st;
   if (::stat(f_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return own;
+  std::array<double, max_record_values> first{};
   try {
     OpenState f_file(f_path, fine_names, OpenFor::Inspection, nullptr);
-    std::array<double, max_record_values> first{};
     f_file.in().readrecord(std::span<double>(first.data(), record_values(state_files[0], fine_names)));
-    return take_grid(asked, fine_names, first[0], first[1]);
   } catch (const Failure&) {
-    return own;  // the tool the state is handed to says why
+    return own;  // the tool the state is handed to, or its reader, says why
   }
+  const GridTaken taken = take_grid(asked, fine_names, first[0], first[1]);
+  const std::array<double, 2> want = end_point(taken.grid, Staggering::Centre, false);
+  if (taken.held_to_coordinates && !holds_point(taken.grid, first[0], first[1], want[0], want[1])) {
+    throw coordinates_refused(f_path, taken, "first", first[0], first[1], want[0], want[1]);
+  }
+  return taken;
 }
 
 }  // namespace regrid2x

@@ -59,7 +59,10 @@ GridTaken read_state_files(const std::array<std::string, 3>& paths, const StateR
 // its first record alone, for a tool that hands the state to another: a
 // regular file's first record is read (a FIFO or a device never is), and
 // where it cannot be, the grid is the one asked, or else regrid2x's own of
-// the names, whose reader then says what is wrong with the file.
-GridTaken grid_of_state(const std::string& f_path, bool fine_names, const std::optional<GridCells>& asked);
+// the names, whose reader then says what is wrong with the file.  With
+// hold_asked, a grid asked is held to that first record too, and refused
+// (status 2) where it is another grid's.
+GridTaken grid_of_state(const std::string& f_path, bool fine_names, const std::optional<GridCells>& asked,
+                        bool hold_asked = false);
 
 }  // namespace regrid2x

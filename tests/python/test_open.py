@@ -1,6 +1,7 @@
 """A saved state straight into xarray: the export's Dataset, lazily."""
 
 import os
+import shutil
 import subprocess
 import sys
 import threading
@@ -13,7 +14,7 @@ import xarray.testing as xt
 
 import regrid2x
 from regrid2x import _backend, _core
-from conftest import copy_state, exported, make_state, without_provenance
+from conftest import copy_state, exported, make_state, run, tool, without_provenance
 
 
 def with_state_coordinates_dropped(ds):
@@ -40,6 +41,51 @@ def test_a_state_opens_as_the_exports_file_of_it(run1, f_file, export, number, n
     assert ds.attrs["source"].startswith("regrid2x.open_dataset (regrid2x) ")
 
 
+@pytest.fixture(scope="module")
+def ladder(tmp_path_factory):
+    """The sample state coarsened down the ladder to 16 x 4, each rung in a
+    folder named by its rows (z64 ... z4), and 32 x 8 refined to 64 x 16;
+    each with the export's file of it, s.nc (sf.nc of the fine one)."""
+    top = tmp_path_factory.mktemp("ladder")
+    make_state(top, (1, 2, 3))
+    above = top
+    for cells_z in (64, 32, 16, 8, 4):
+        down = top / f"z{cells_z}"
+        down.mkdir()
+        run(tool("regrid2x-coarsen"), "--w-extra", 0, 1, 2, 3, down, cwd=above)
+        run(tool("regrid2x-export"), "s.nc", 1, 2, 3, cwd=down)
+        above = down
+    run(tool("regrid2x-refine"), 1, 2, 3, cwd=top / "z8")
+    run(tool("regrid2x-export"), "--fine", "sf.nc", 1, 2, 3, cwd=top / "z8")
+    return top
+
+
+@pytest.mark.parametrize(
+    "rung, f_file, export", [(f"z{z}", "f123", "s.nc") for z in (64, 32, 16, 8, 4)] + [("z8", "f123hr", "sf.nc")]
+)
+def test_a_state_of_every_rung_opens_as_the_exports_file_of_it(ladder, rung, f_file, export):
+    folder = ladder / rung
+    ds = xr.open_dataset(folder / f_file, engine="regrid2x").load()
+    xt.assert_identical(with_state_coordinates_dropped(ds), without_provenance(exported(folder / export)))
+    # grid= names the grid found, or is refused as the tools refuse it.
+    grid = exported(folder / export).attrs["title"].split("(")[1].split(")")[0].replace(" ", "")
+    asked = regrid2x.open_state(folder, (1, 2, 3), fine=f_file.endswith("hr"), grid=grid).load()
+    xt.assert_identical(asked, ds.assign_attrs(source=asked.attrs["source"], history=asked.attrs["history"]))
+    with pytest.raises(ValueError, match=r"give grid='NXxNZ' with the grid of the state's files"):
+        xr.open_dataset(folder / f_file, engine="regrid2x", grid="8192x2048")
+    with pytest.raises(ValueError, match="is no grid of the family"):
+        xr.open_dataset(folder / f_file, engine="regrid2x", grid="500x125")
+
+
+def test_a_series_holds_states_of_one_rung(ladder, tmp_path):
+    for letter in "fuw":
+        shutil.copy(ladder / "z16" / f"{letter}123", tmp_path / f"{letter}124")
+    series = regrid2x.open_series([ladder / "z16" / "f123", tmp_path / "f124"]).load()
+    assert series.TEMP.shape == (2, 16, 64)
+    with pytest.raises(ValueError, match="a series holds states of one grid: .* is of 32x8 and .* of 64x16"):
+        regrid2x.open_series([ladder / "z16" / "f123", ladder / "z8" / "f123"])
+
+
 def test_the_engine_is_found_by_its_name_and_open_state_opens_the_same(run1):
     assert "regrid2x" in xr.backends.list_engines()
     assert _backend.Regrid2xBackendEntrypoint().guess_can_open(str(run1 / "f1 3"))
@@ -56,9 +102,9 @@ class Reads:
         self.paths = []
         read = _core.read_file
 
-        def counted(path, n, fine, fingerprint=False):
+        def counted(path, n, fine, fingerprint=False, grid=""):
             self.paths.append(os.path.basename(path))
-            return read(path, n, fine, fingerprint)
+            return read(path, n, fine, fingerprint, grid)
 
         monkeypatch.setattr(_core, "read_file", counted)
 

@@ -47,7 +47,7 @@ __version__ = _core.version
 __all__ = ["StateError", "open_state", "open_series", "regrid", "to_state", "check", "diff", "Regrid2xBackendEntrypoint"]
 
 
-def open_state(folder, digits, fine=False, *, drop_variables=None):
+def open_state(folder, digits, fine=False, *, drop_variables=None, grid=None):
     """The state of the digits (N1, N2, N3) in folder as an xarray Dataset.
 
     Its files are the coarse f123, u123 and w123 (for 1 2 3; a digit 0 is a
@@ -56,6 +56,9 @@ def open_state(folder, digits, fine=False, *, drop_variables=None):
     regrid2x-export's file of that state, with the scalar coordinates state
     (N1 N2 N3 as one number) and state_name (the three characters, trailing
     blanks dropped); the same as xr.open_dataset(F_FILE, engine="regrid2x").
+    A state of any grid of the family (16 x 4 to 8192 x 2048) opens on its
+    grid, the one its F file's first record names, or grid='NXxNZ' gives
+    (held to that record: another grid's raises ValueError).
 
     Opening reads each file's bytes once, for their SHA-256 (three files
     side by side); the numbers are read when values are asked for, without
@@ -79,4 +82,6 @@ def open_state(folder, digits, fine=False, *, drop_variables=None):
     digits = digits_argument(digits)
     fine = flag_argument(fine, "fine")
     name = _core.file_names(digits, fine)[0]
-    return open_state_file(os.path.join(folder, name), drop_variables=drop_variables, command="regrid2x.open_state")
+    return open_state_file(
+        os.path.join(folder, name), drop_variables=drop_variables, command="regrid2x.open_state", grid=grid
+    )

@@ -92,8 +92,8 @@ class _StateFile:
     for. Each read hashes the bytes it reads: the values handed on are those
     of the bytes whose SHA-256 the Dataset gives, or the read raises."""
 
-    def __init__(self, path, n, fine, sha256):
-        self.path, self.n, self.fine, self.sha256 = path, n, fine, sha256
+    def __init__(self, path, n, fine, sha256, grid=""):
+        self.path, self.n, self.fine, self.sha256, self.grid = path, n, fine, sha256, grid
         self._lock = threading.Lock()
 
     def values(self, name):
@@ -101,7 +101,7 @@ class _StateFile:
             values = _waiting.take(self, name)
             if values is not None:
                 return values
-            arrays, sha256 = _core.read_file(self.path, self.n, self.fine, True)
+            arrays, sha256 = _core.read_file(self.path, self.n, self.fine, True, self.grid)
             if sha256 != self.sha256:
                 raise StateError(
                     f"regrid2x: {self.path} changed since its state was opened (its bytes are no longer those "
@@ -118,10 +118,10 @@ class _StateFile:
     # Sent to a worker of a dask.distributed cluster: the file, without the
     # lock of this process's threads.
     def __getstate__(self):
-        return (self.path, self.n, self.fine, self.sha256)
+        return (self.path, self.n, self.fine, self.sha256, self.grid)
 
     def __setstate__(self, state):
-        self.path, self.n, self.fine, self.sha256 = state
+        self.path, self.n, self.fine, self.sha256, self.grid = state
         self._lock = threading.Lock()
 
 
@@ -154,15 +154,15 @@ class _Layout:
     _lock = threading.Lock()
 
     @classmethod
-    def of(cls, fine):
+    def of(cls, fine, grid=""):
         with cls._lock:
-            if fine not in cls._made:
-                cls._made[fine] = cls(fine)
-            return cls._made[fine]
+            if (fine, grid) not in cls._made:
+                cls._made[(fine, grid)] = cls(fine, grid)
+            return cls._made[(fine, grid)]
 
-    def __init__(self, fine):
+    def __init__(self, fine, grid=""):
         with netcdf_lock:
-            image = _core.export_image((0, 0, 1), fine, ("0" * 64,) * 3, "regrid2x", "f")
+            image = _core.export_image((0, 0, 1), fine, ("0" * 64,) * 3, "regrid2x", "f", grid)
             nc = netCDF4.Dataset("state.nc", mode="r", memory=image)
         try:
             store = NetCDF4DataStore(nc, lock=netcdf_lock)
@@ -187,10 +187,10 @@ class _StateStore(AbstractDataStore):
     code, from its definitions), its field variables' values given by
     field_data(name, n, shape) for the variable name of the state file n."""
 
-    def __init__(self, digits, fine, sources, field_data, sha256, command):
-        layout = _Layout.of(fine)
+    def __init__(self, digits, fine, sources, field_data, sha256, command, grid=""):
+        layout = _Layout.of(fine, grid)
         with netcdf_lock:
-            texts = dict(_core.export_attributes(digits, fine, sha256, command, sources[0]))
+            texts = dict(_core.export_attributes(digits, fine, sha256, command, sources[0], grid))
         self._encoding = layout.encoding
         self._attrs = dict(layout.attrs, **dict(texts[""]))
         self._variables = {}
@@ -221,33 +221,33 @@ def _regular_files(paths):
     return regular
 
 
-def _read_store(digits, fine, paths, command):
+def _read_store(digits, fine, paths, command, grid=""):
     """The store of the state files at paths, every value read now, the
     SHA-256 of the bytes read: for files that give their bytes once (a
     FIFO, a device), as regrid2x reads them."""
-    read = [_core.read_file(p, n, fine, True) for n, p in enumerate(paths)]
+    read = [_core.read_file(p, n, fine, True, grid) for n, p in enumerate(paths)]
 
     def values(name, n, shape):
         return read[n][0][name]
 
-    return _StateStore(digits, fine, paths, values, [sha256 for _, sha256 in read], command)
+    return _StateStore(digits, fine, paths, values, [sha256 for _, sha256 in read], command, grid)
 
 
-def _opened_store(digits, fine, paths, command):
+def _opened_store(digits, fine, paths, command, grid=""):
     """The store of the state files at paths: their values read when asked
     for, from the files whose SHA-256 the attributes give."""
     if not _regular_files(paths):
-        return _read_store(digits, fine, paths, command)
+        return _read_store(digits, fine, paths, command, grid)
     # The files' SHA-256 are taken while the layout is made.
     under_way = _core.PrintsUnderWay(paths, fine)
-    _Layout.of(fine)
+    _Layout.of(fine, grid)
     sha256 = under_way.result()
-    files = [_StateFile(p, n, fine, sha256[n]) for n, p in enumerate(paths)]
+    files = [_StateFile(p, n, fine, sha256[n], grid) for n, p in enumerate(paths)]
 
     def lazy(name, n, shape):
         return indexing.LazilyIndexedArray(_FieldArray(files[n], name, shape))
 
-    return _StateStore(digits, fine, paths, lazy, sha256, command)
+    return _StateStore(digits, fine, paths, lazy, sha256, command, grid)
 
 
 def dataset_of(store, digits, drop_variables=None, decoders=None):
@@ -273,11 +273,31 @@ def _with_state_coordinates(ds, digits):
     )
 
 
-def open_state_file(path, *, drop_variables=None, decoders=None, command="regrid2x.open_dataset"):
+def grid_argument(grid):
+    """grid= as a text for the extension: "" for none."""
+    if grid is None:
+        return ""
+    if not isinstance(grid, str):
+        raise TypeError(f"grid= names a grid of the family as 'NXxNZ' ('512x128'), not {grid!r}")
+    return grid
+
+
+def grid_of_state(f_path, fine, grid=None):
+    """The grid of the state's files, by the grid rule ("" for regrid2x's
+    own of the names): grid= where given, held to the F file's first
+    record, else the member that record names."""
+    taken = _core.grid_of_state(f_path, fine, grid_argument(grid))
+    own = "1024x256" if fine else "512x128"
+    return "" if taken == own else taken
+
+
+def open_state_file(path, *, drop_variables=None, decoders=None, command="regrid2x.open_dataset", grid=None):
     """The Dataset of the state whose F file is at path (see open_state),
-    decoded with xarray's decoding keywords decoders."""
+    decoded with xarray's decoding keywords decoders, on the grid the grid
+    rule takes (grid=: as --grid)."""
     digits, fine, paths = state_paths(path)
-    ds = dataset_of(_opened_store(digits, fine, paths, command), digits, drop_variables, decoders)
+    cells = grid_of_state(paths[0], fine, grid)
+    ds = dataset_of(_opened_store(digits, fine, paths, command, cells), digits, drop_variables, decoders)
     _opened.remember(path, ds.attrs)
     return ds
 
@@ -353,6 +373,7 @@ class Regrid2xBackendEntrypoint(BackendEntrypoint):
         "decode_cf",
         "use_cftime",
         "decode_timedelta",
+        "grid",
     )
 
     def open_dataset(
@@ -367,6 +388,7 @@ class Regrid2xBackendEntrypoint(BackendEntrypoint):
         decode_cf=None,
         use_cftime=None,
         decode_timedelta=None,
+        grid=None,
     ):
         """The Dataset of the state whose F file is filename_or_obj (a str,
         bytes or os.PathLike; its U and W files beside it), as xarray opens
@@ -377,7 +399,9 @@ class Regrid2xBackendEntrypoint(BackendEntrypoint):
         decode_timedelta) are taken and handed to xarray's decoding, where
         each is a no-op: a state holds no fill value, packing, time,
         timedelta, character array or coordinates attribute to decode, so the
-        Dataset is the same whatever they say. drop_variables are never read. A missing file raises
+        Dataset is the same whatever they say. drop_variables are never read.
+        A state of any grid of the family opens on its grid, which its F
+        file's first record names, or grid='NXxNZ' gives. A missing file raises
         FileNotFoundError here; a file that cannot be read raises StateError
         when its values are read (loaded, computed or plotted), with
         regrid2x's diagnostic and status.
@@ -395,6 +419,7 @@ class Regrid2xBackendEntrypoint(BackendEntrypoint):
             filename_or_obj,
             drop_variables=drop_variables,
             decoders={k: v for k, v in decoders.items() if v is not None},
+            grid=grid,
         )
 
     def guess_can_open(self, filename_or_obj):

@@ -7,12 +7,12 @@ import xarray as xr
 
 from . import _core
 from ._arguments import path_argument
-from ._backend import _Layout, netcdf_lock, state_paths
+from ._backend import _Layout, grid_of_state, netcdf_lock, state_paths
 
 _names = _core.vocabulary
 
 
-def open_series(paths, *, parallel=False, chunks=None):
+def open_series(paths, *, parallel=False, chunks=None, grid=None):
     """regrid2x-export's series of the states whose F files are paths, in
     their order and in any folders: as xarray opens the export's file of
     those states (variables, coordinates, attributes and values, bit for
@@ -24,7 +24,9 @@ def open_series(paths, *, parallel=False, chunks=None):
     too). The per-state names and SHA-256 of the files are variables along
     state, as the export gives them, and the coordinate folder along state
     gives each state's folder as given (the same digits in two folders are
-    two states).
+    two states). The states lie on one grid of the family, each found by
+    the grid rule (grid='NXxNZ' for them all); states of two raise
+    ValueError naming both.
     """
     if isinstance(paths, (str, bytes)) or not hasattr(paths, "__iter__"):
         raise TypeError(f"paths are the states' F files, a list of paths, not {paths!r}")
@@ -35,9 +37,19 @@ def open_series(paths, *, parallel=False, chunks=None):
     fine = named[0][1]
     if any(f != fine for _, f, _ in named):
         raise ValueError("a series holds states of one grid: these are coarse and fine")
+    # Each state's grid by the grid rule (grid=: for them all), one for all.
+    cells = [grid_of_state(files[0], fine, grid) for _, _, files in named]
+    for path, c in zip(paths, cells):
+        if c != cells[0]:
+            own = "1024x256" if fine else "512x128"
+            raise ValueError(
+                f"a series holds states of one grid: {path!r} is of {c or own} and {paths[0]!r} of {cells[0] or own}"
+            )
     with netcdf_lock:
-        texts = dict(_core.series_attributes([d for d, _, _ in named], fine, "regrid2x.open_series", paths[0]))
-    layout = _Layout.of(fine)
+        texts = dict(
+            _core.series_attributes([d for d, _, _ in named], fine, "regrid2x.open_series", paths[0], cells[0])
+        )
+    layout = _Layout.of(fine, cells[0])
     bounds = [n for n, v in layout.variables.items() if n not in layout.file_of and v[0] and n not in v[0]]
     files = _names["file_attributes"][3:] if fine else _names["file_attributes"][:3]
     per_state = [name for pair in files for name in pair]
@@ -58,6 +70,8 @@ def open_series(paths, *, parallel=False, chunks=None):
         return ds
 
     kwargs = {} if chunks is None else {"chunks": chunks}
+    if grid is not None:
+        kwargs["grid"] = grid
     series = xr.open_mfdataset(
         paths,
         engine="regrid2x",
