@@ -229,6 +229,17 @@ py::list regrid_dataset(DatasetState& state) {
   return files;
 }
 
+py::tuple coarsen_dataset(const DatasetState& state, double w_extra) {
+  CoarsenedState coarse;
+  {
+    const py::gil_scoped_release unlocked;
+    coarse = coarsen_state_read(state, w_extra);
+  }
+  py::list files;
+  for (FileValues& f : coarse.files) files.append(py::make_tuple(variables_dict(f.variables), f.sha256));
+  return py::make_tuple(files, coarse.grid.text());
+}
+
 void refuse_paths(const std::array<FsPath, 3>& paths, bool force) {
   const py::gil_scoped_release unlocked;
   refuse_state_paths({paths[0], paths[1], paths[2]}, force);
@@ -436,6 +447,9 @@ PYBIND11_MODULE(_core, m) {
   m.def("regrid_dataset", &regrid_dataset, py::arg("state"),
         "The fine state of a coarse DatasetState: for each fine file, a dict of its variables and the SHA-256 of "
         "the text regrid2x writes.");
+  m.def("coarsen_dataset", &coarsen_dataset, py::arg("state"), py::arg("w_extra"),
+        "The DatasetState on the grid of half its resolution, as regrid2x-coarsen writes it: for each coarse file, a "
+        "dict of its variables and the SHA-256 of the text; and that grid, 'NXxNZ'.");
   m.def("refuse_paths", &refuse_paths, py::arg("paths"), py::arg("force"),
         "Refuses, as regrid2x-restart does, names of one file and (without force) files that exist.");
   m.def("write_dataset", &write_dataset, py::arg("state"), py::arg("paths"), py::arg("force"),

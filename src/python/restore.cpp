@@ -1,5 +1,6 @@
 #include "python/restore.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -8,12 +9,15 @@
 #include <future>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "base/fpmode.h"
 #include "digest/fingerprint.h"
 #include "driver/steps.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
+#include "grid/makegrids.h"
 #include "io/files/memorysource.h"
 #include "io/reader/freeform.h"
 #include "io/reader/readfile.h"
@@ -23,6 +27,7 @@
 #include "python/scopes.h"
 #include "python/workers.h"
 #include "restart/staterules.h"
+#include "rung/coarsen.h"
 #include "rung/statetext.h"
 #include "rung/writestate.h"
 
@@ -206,6 +211,47 @@ void refuse_state_paths(const std::array<std::string, 3>& paths, bool force) {
 void write_state_read(const DatasetState& s, const std::array<std::string, 3>& paths, bool force) {
   const ProgramNamed restart("regrid2x-restart");
   write_state(paths, s.fine, force, s.a, s.w_extra);
+}
+
+CoarsenedState coarsen_state_read(const DatasetState& s, double w_extra) {
+  const FieldArray& temp = s.fine ? fine_field(s.a, StateField::TEMP) : coarse_field(s.a, StateField::TEMP);
+  const GridCells grid = cells_of(temp, Staggering::Centre);
+  if (grid.cells_z <= GridCells::fewest_z) {
+    throw usage_failure("the state's grid " + grid.text() +
+                        " is the bottom of the family: it has no grid of half the resolution to be coarsened to");
+  }
+  CoarsenedState c;
+  c.grid = grid.halved();
+  Fields coarse;
+  allocfields(coarse, c.grid, false);
+  makegrids(coarse.X, coarse.Z, coarse.X_U, coarse.Z_W, coarse.X2, coarse.Z2, coarse.X_U2, coarse.Z_W2);
+  {
+    const FlushToZero mode;
+    for (const StateField f : state_fields) {
+      const FieldArray& from = s.fine ? fine_field(s.a, f) : coarse_field(s.a, f);
+      coarsen_field(from, file_of(f).staggering, coarse_field(coarse, f));
+    }
+  }
+  FieldArray after_w = field_array(c.grid, Staggering::W);
+  std::fill(after_w.data(), after_w.data() + after_w.size(), w_extra);
+  for (std::size_t n = 0; n < state_files.size(); ++n) {
+    const StateFile& file = state_files[n];
+    const HeldPoints p = file.points(c.grid);
+    const std::vector<std::string> names = variables_of_file(n, false);
+    FileValues& got = c.files[n];
+    for (int m = 0; m < file.nfields; ++m) {
+      got.variables.push_back(held_values(names[static_cast<std::size_t>(m)],
+                                          coarse_field(coarse, file.fields[static_cast<std::size_t>(m)]), p));
+    }
+    if (file.coarse_extra_values > 0) got.variables.push_back(held_values(names.back(), after_w, p));
+    Fingerprint print;
+    coarse_text_blocks(file, coarse, after_w, [&](std::string_view text) {
+      print.take(text.data(), text.size());
+      return true;
+    });
+    got.sha256 = print.hex();
+  }
+  return c;
 }
 
 }  // namespace regrid2x::python

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/stateid.h"
 #include "fields/fields.h"
 #include "python/statefile.h"
 #include "restart/statevariables.h"
@@ -42,5 +43,17 @@ void refuse_state_paths(const std::array<std::string, 3>& paths, bool force);
 // The three files of s at paths, by restart's writer: the same bytes,
 // whole or not at all, an existing file replaced only with force.
 void write_state_read(const DatasetState& s, const std::array<std::string, 3>& paths, bool force);
+
+// The state s on the grid of half the resolution, as regrid2x-coarsen
+// writes it (each value the mean of its fine cell's or face's by the
+// coarsening's rules, w_extra the value after W): each coarse file's
+// variables, and the SHA-256 of the text regrid2x-coarsen writes of it;
+// and that grid.  A state of the bottom of the family, which has no grid
+// of half its resolution, is a usage error.
+struct CoarsenedState {
+  std::array<FileValues, 3> files;
+  GridCells grid;
+};
+CoarsenedState coarsen_state_read(const DatasetState& s, double w_extra);
 
 }  // namespace regrid2x::python

@@ -73,8 +73,8 @@ namespace {
 // The lines of layout's points, i outer and k inner, each value the
 // shortest text that reads back as it, with extra's value last on each line
 // when given: restart's text of a coarse file, or the exact text of a fine
-// one.
-Outcome write_shortest_lines(OutputFile& out, const FineLayout& layout, const FieldArray* extra) {
+// one; block by block to take, while it says to go on.
+void shortest_lines(const FineLayout& layout, const FieldArray* extra, const TextBlocks& take) {
   std::string text;
   text.reserve(block + 256);
   for (int i = layout.i_first; i <= layout.i_last; ++i) {
@@ -85,17 +85,25 @@ Outcome write_shortest_lines(OutputFile& out, const FineLayout& layout, const Fi
       if (extra != nullptr) append_value(text, (*extra)(i, k));
       text += '\n';
       if (text.size() >= block) {
-        if (Outcome w = out.write(text.data(), text.size()); !w.done()) return w;
+        if (!take(text)) return;
         text.clear();
       }
     }
   }
-  return out.write(text.data(), text.size());
+  (void)take(text);
 }
 
-}  // namespace
+Outcome write_shortest_lines(OutputFile& out, const FineLayout& layout, const FieldArray* extra) {
+  Outcome written;
+  shortest_lines(layout, extra, [&](std::string_view text) {
+    written = out.write(text.data(), text.size());
+    return written.done();
+  });
+  return written;
+}
 
-Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& a, const FieldArray& w_extra) {
+// The lines of a coarse file of a, as restart writes them.
+FineLayout coarse_lines(const StateFile& file, const Fields& a) {
   const HeldPoints p = file.points(cells_of(coarse_field(a, file.fields[0]), file.staggering));
   FineLayout lines{&x_coordinates(a, file.staggering, false),
                    &z_coordinates(a, file.staggering, false),
@@ -108,7 +116,17 @@ Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& 
   for (int m = 0; m < file.nfields; ++m) {
     lines.fields[static_cast<std::size_t>(m)] = &coarse_field(a, file.fields[static_cast<std::size_t>(m)]);
   }
-  return write_shortest_lines(out, lines, file.coarse_extra_values > 0 ? &w_extra : nullptr);
+  return lines;
+}
+
+}  // namespace
+
+Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& a, const FieldArray& w_extra) {
+  return write_shortest_lines(out, coarse_lines(file, a), file.coarse_extra_values > 0 ? &w_extra : nullptr);
+}
+
+void coarse_text_blocks(const StateFile& file, const Fields& a, const FieldArray& w_extra, const TextBlocks& take) {
+  shortest_lines(coarse_lines(file, a), file.coarse_extra_values > 0 ? &w_extra : nullptr, take);
 }
 
 Outcome write_exact_fine_text(OutputFile& out, const FineLayout& layout) {

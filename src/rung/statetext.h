@@ -3,7 +3,9 @@
 // writes them.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "fields/fields.h"
 #include "fields/statefiles.h"
@@ -23,6 +25,10 @@ namespace regrid2x {
 void append_coarse_value_text(std::string& text, double v);
 
 Outcome write_coarse_text(OutputFile& out, const StateFile& file, const Fields& a, const FieldArray& w_extra);
+// The same text, block by block, to take (which says whether to go on):
+// for a reader of the text in memory, its fingerprint.
+using TextBlocks = std::function<bool(std::string_view block)>;
+void coarse_text_blocks(const StateFile& file, const Fields& a, const FieldArray& w_extra, const TextBlocks& take);
 
 // The fine file of layout, byte for byte as regrid2x writes it: the same
 // text kernel, on threads of its own when more than one are given (the

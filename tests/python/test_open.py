@@ -327,3 +327,25 @@ def test_the_series_attributes_take_no_room_for_the_states_values():
     )
     grown = int(subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, check=True).stdout)
     assert grown < 32 * 2**20, f"{grown / 2**20:.0f} MiB for the attributes of a hundred states"
+
+
+@pytest.mark.parametrize("rung, fine", [("z64", False), ("z16", False), ("z8", False), ("z8", True)])
+def test_coarsen_gives_the_files_regrid2x_coarsen_writes(ladder, tmp_path, rung, fine):
+    # The state (and the fine one of 32 x 8's refine) coarsened in xarray,
+    # against regrid2x-coarsen's files opened: values, attributes and
+    # SHA-256, bit for bit.
+    folder = ladder / rung
+    options = ["--fine"] if fine else []
+    run(tool("regrid2x-coarsen"), *options, "--w-extra", 0.5, 1, 2, 3, tmp_path, cwd=folder)
+    opened = regrid2x.open_state(folder, (1, 2, 3), fine=fine)
+    got = opened.regrid2x.coarsen(w_extra=0.5)
+    written = regrid2x.open_state(tmp_path, (1, 2, 3)).load()
+    xt.assert_identical(without_provenance(got), without_provenance(written))
+    assert got.attrs["source"].startswith("regrid2x.coarsen (regrid2x) ")
+
+
+def test_coarsen_refuses_the_bottom_and_wants_w_extra(ladder):
+    with pytest.raises(ValueError, match="grid 16x4 is the bottom of the family"):
+        regrid2x.coarsen(regrid2x.open_state(ladder / "z4", (1, 2, 3)), w_extra=0)
+    with pytest.raises(TypeError, match="w_extra"):
+        regrid2x.coarsen(regrid2x.open_state(ladder / "z8", (1, 2, 3)))

@@ -38,13 +38,23 @@ from . import _core
 from ._arguments import digits_argument, flag_argument, path_argument
 from ._errors import StateError
 from ._backend import Regrid2xBackendEntrypoint, open_state_file
-from ._restore import regrid, to_state
+from ._restore import coarsen, regrid, to_state
 from ._series import open_series
 from ._tools import check, diff
 from . import _accessor  # noqa: F401  (registers ds.regrid2x)
 
 __version__ = _core.version
-__all__ = ["StateError", "open_state", "open_series", "regrid", "to_state", "check", "diff", "Regrid2xBackendEntrypoint"]
+__all__ = [
+    "StateError",
+    "open_state",
+    "open_series",
+    "regrid",
+    "coarsen",
+    "to_state",
+    "check",
+    "diff",
+    "Regrid2xBackendEntrypoint",
+]
 
 
 def open_state(folder, digits, fine=False, *, drop_variables=None, grid=None):

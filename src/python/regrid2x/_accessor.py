@@ -7,7 +7,8 @@ import xarray as xr
 @xr.register_dataset_accessor("regrid2x")
 class Regrid2xAccessor:
     """regrid2x's verbs on a state's Dataset, with the functions' keywords:
-    ds.regrid2x.regrid(digits=None, w_extra=None) and
+    ds.regrid2x.regrid(digits=None, w_extra=None),
+    ds.regrid2x.coarsen(w_extra=VALUE, digits=None) and
     ds.regrid2x.to_state(folder, (N1, N2, N3), force=False, w_extra=None)."""
 
     def __init__(self, ds):
@@ -19,6 +20,13 @@ class Regrid2xAccessor:
         from ._restore import regrid
 
         return regrid(self._ds, digits=digits, w_extra=w_extra)
+
+    def coarsen(self, *, w_extra, digits=None):
+        """regrid2x.coarsen(ds, w_extra=..., digits=...): this state on the grid
+        of half its resolution."""
+        from ._restore import coarsen
+
+        return coarsen(self._ds, w_extra=w_extra, digits=digits)
 
     def to_state(self, folder, digits, force=False, *, w_extra=None):
         """regrid2x.to_state(ds, folder, digits, force, w_extra=...): the

@@ -127,6 +127,45 @@ def regrid(ds, *, digits=None, w_extra=None):
     return dataset_of(_StateStore(digits, True, names, values, sha256, "regrid2x.regrid"), digits)
 
 
+def coarsen(ds, *, w_extra, digits=None):
+    """The state ds on the grid of half its resolution, as regrid2x-coarsen
+    writes it, opened as open_state opens those files.
+
+    ds holds a coarse state (TEMP ... W) or a fine one (TEMP2 ... W2) of any
+    grid of the family from 32 x 8 up, which its dimensions give; it is first
+    held to regrid2x-restart's rules, as regrid() holds it. Each coarse value
+    is the mean of its fine cell's (((a/4 + b/4) + c/4) + d/4) or face's
+    (a/2 + b/2) in regrid2x's floating-point mode, and w_extra, as
+    regrid2x-coarsen's --w-extra, is the value after W on each line of the
+    coarse W file. The result's values, attributes and SHA-256 are those of
+    the files regrid2x-coarsen writes, bit for bit, under the coarse names of
+    the digits (from ds's coordinate state when not given).
+    """
+    w_extra = _w_extra_argument(w_extra)
+    if w_extra is None:
+        raise TypeError("coarsen takes w_extra=VALUE, the value after W on each line of the coarse W file")
+    digits = digits_argument(digits) if digits is not None else _digits_of(ds)
+    if digits is None:
+        raise ValueError(
+            "the state's digits are not in the Dataset (no scalar coordinate state, no coarse_f_file): "
+            "give coarsen(ds, w_extra=..., digits=(N1, N2, N3))"
+        )
+    variables = _variables_of(ds)
+    fine = _is_fine(ds)
+    # The coarse W file's own value after W is no field: it is not coarsened.
+    own_extra = None if fine or _names["w_extra_variable"] in ds.variables else 0.0
+    state = _core.read_dataset(variables, fine, own_extra, any_grid=True)
+    files, grid = _core.coarsen_dataset(state, w_extra)
+    names = _core.file_names(digits, False)
+    sha256 = [digest for _, digest in files]
+
+    def values(name, n, shape):
+        return files[n][0][name]
+
+    store = _StateStore(digits, False, names, values, sha256, "regrid2x.coarsen", "" if grid == "512x128" else grid)
+    return dataset_of(store, digits)
+
+
 def to_state(ds, folder, digits, force=False, *, w_extra=None):
     """Writes the state ds as its three files in folder, as regrid2x-restart
     writes them from ds.to_netcdf(...)'s file.
