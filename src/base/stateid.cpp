@@ -66,6 +66,8 @@ std::array<std::string, 3> StateId::file_names() const {
 
 std::string GridCells::text() const { return std::to_string(cells_x) + "x" + std::to_string(cells_z); }
 
+std::string GridCells::words() const { return std::to_string(cells_x) + " x " + std::to_string(cells_z); }
+
 std::optional<GridCells> read_grid_text(std::string_view text) {
   const std::size_t by = text.find('x');
   if (by == std::string_view::npos) return std::nullopt;

@@ -32,6 +32,9 @@ struct GridCells {
   // regrid2x's coarse grid, 512 x 128, and its fine grid.
   static constexpr GridCells regrid2x_coarse() { return {512, 128}; }
   static constexpr GridCells regrid2x_fine() { return {1024, 256}; }
+  // regrid2x's own grid of a state's names: the coarse one, or the fine one
+  // for the hr names.
+  static constexpr GridCells regrid2x_of(bool fine) { return fine ? regrid2x_fine() : regrid2x_coarse(); }
   // The member of cells_z cells up.
   static constexpr GridCells of_z(int cells_z) { return {4 * cells_z, cells_z}; }
 
@@ -45,6 +48,8 @@ struct GridCells {
   constexpr double spacing() const { return 4.0 / cells_x; }
   // "512x128", as --grid takes it.
   std::string text() const;
+  // "512 x 128", as titles and captions name a grid.
+  std::string words() const;
 
   constexpr bool operator==(const GridCells&) const = default;
 };

@@ -21,8 +21,8 @@
 #include "fields/fields.h"
 #include "fields/statefiles.h"
 #include "grid/makegrids.h"
+#include "support/extremevalues.h"
 #include "support/runner.h"
-#include "support/specialvalues.h"
 #include "support/statefiles.h"
 
 namespace {
@@ -89,13 +89,13 @@ TEST(Coarsen, EveryRungIsTheRulesByteForByte) {
   for (int z = 8; z <= 64; z *= 2) grids.push_back(GridCells::of_z(z));  // 32 x 8 to 256 x 64
   grids.push_back(GridCells::regrid2x_coarse());
   for (const GridCells g : grids) {
-    for (const bool special : {false, true}) {
-      SCOPED_TRACE(g.text() + (special ? ", special values" : ", smooth values"));
+    for (const bool extremes : {false, true}) {
+      SCOPED_TRACE(g.text() + (extremes ? ", extreme values" : ", smooth values"));
       Scratch dir;
-      std::mt19937_64 random(static_cast<std::uint64_t>(g.cells_z) * 2 + special);
+      std::mt19937_64 random(static_cast<std::uint64_t>(g.cells_z) * 2 + extremes);
       Fields fine;
       write_state(
-          dir.path(), g, [&](StateField, int, int) { return state_value(random, special, 13); }, fine);
+          dir.path(), g, [&](StateField, int, int) { return state_value(random, extremes, 13); }, fine);
       fs::create_directories(dir / "half");
       const Outcome got = coarsen(dir.path(), {"--w-extra", "-2.5", "1", "2", "3", "half"});
       ASSERT_EQ(got.status, 0) << got.err;

@@ -14,18 +14,6 @@
 #include "rung/writestate.h"
 
 namespace regrid2x::coarsen {
-namespace {
-
-// The bottom rung has no grid of half the resolution.
-void refuse_the_bottom(const GridTaken& taken) {
-  if (taken.grid.cells_z < 2 * GridCells::fewest_z) {
-    throw usage_failure("the state's grid " + taken.grid.text() +
-                        " is the bottom of the family: it has no grid of half the resolution to be coarsened to");
-  }
-}
-
-}  // namespace
-
 int run_coarsen(const CoarsenOptions& o) {
   const StateId state{o.digits, o.fine ? Grid::Fine : Grid::Coarse};
   const std::array<std::string, 3> read = state.file_names();

@@ -58,10 +58,9 @@ void put_globals(int nc, const std::string& path, const std::string& title, bool
   std::vector<std::array<std::int32_t, 3>> digits(states.size());
   std::transform(states.begin(), states.end(), digits.begin(), [](const NamedState& s) { return s.digits; });
   const std::string command = maker.command.empty() ? std::string(maker.tool) + (fine ? " --fine" : "") : maker.command;
-  put_common_globals(nc,
-                     title + " of the slab-flow simulation, " + (fine ? "fine (" : "coarse (") +
-                         std::to_string(cells.cells_x) + " x " + std::to_string(cells.cells_z) + "), as saved",
-                     maker.tool, history_of(command, path, digits));
+  put_common_globals(
+      nc, title + " of the slab-flow simulation, " + (fine ? "fine (" : "coarse (") + cells.words() + "), as saved",
+      maker.tool, history_of(command, path, digits));
 }
 
 // One state, as the copy holds it: read first, for its files' SHA-256 are

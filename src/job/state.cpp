@@ -22,6 +22,7 @@
 #include "report/jsonobject.h"
 #include "report/reporter.h"
 #include "report/standard.h"
+#include "rung/gridrule.h"
 #include "rung/readstate.h"
 
 namespace regrid2x::job {
@@ -149,13 +150,11 @@ void ran_state(const JobOptions& o, const FolderState& s, const Tools& tools, in
   // The state's grid, by the grid rule: one of another grid than regrid2x's
   // is refined by regrid2x-refine, and checked on its grid.
   const GridTaken grid = grid_of_state(o.folder + "/" + s.f_name, o.check_only, o.grid);
-  const bool own = grid.grid == (o.check_only ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse());
+  const bool own = grid.grid == GridCells::regrid2x_of(o.check_only);
   if (!o.check_only && !own) {
-    std::string why;
-    if (grid.grid.cells_z > GridCells::most_z / 2) {
+    std::string why = why_not_refined(grid.grid);
+    if (!why.empty()) {
       status = top_status;
-      why =
-          "the state's grid " + grid.grid.text() + " is the top of the family: it has no grid of twice the resolution";
     } else if (tools.refine.empty()) {
       status = not_found_status;
       why = "regrid2x-refine is not on the PATH, and the state's grid is " + grid.grid.text();

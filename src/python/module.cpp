@@ -157,7 +157,7 @@ py::dict variables_dict(std::vector<VariableValues>& variables) {
 // The grid a text names, "NXxNZ" as --grid takes it; none (empty) is
 // regrid2x's own grid of the names.
 GridCells grid_named(const std::string& text, bool fine) {
-  if (text.empty()) return fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse();
+  if (text.empty()) return GridCells::regrid2x_of(fine);
   const std::optional<GridCells> grid = read_grid_text(text);
   if (!grid) {
     throw py::value_error("grid='" + text +
@@ -354,6 +354,8 @@ py::dict vocabulary() {
   v["folder_long_name"] = folder_long_name;
   v["source_file_attribute"] = source_file_attribute;
   v["w_extra_variable"] = w_extra_variable;
+  // regrid2x's own grid of the coarse names and of the fine ones, "NXxNZ".
+  v["own_grids"] = py::make_tuple(GridCells::regrid2x_of(false).text(), GridCells::regrid2x_of(true).text());
   py::list roles;
   for (const bool fine : {false, true}) {
     for (const StateFile& f : state_files) {

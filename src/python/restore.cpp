@@ -28,6 +28,7 @@
 #include "python/workers.h"
 #include "restart/staterules.h"
 #include "rung/coarsen.h"
+#include "rung/gridrule.h"
 #include "rung/statetext.h"
 #include "rung/writestate.h"
 
@@ -120,7 +121,7 @@ std::unique_ptr<DatasetState> read_dataset_state(const restart::StateVariables& 
   // The package regrids a Dataset of regrid2x's own grid of its names;
   // restart's own rule takes the grid from the dimensions.
   std::optional<GridCells> own;
-  if (!any_grid) own = fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse();
+  if (!any_grid) own = GridCells::regrid2x_of(fine);
   restart::read_state(variables, fine, w_extra, std::nullopt, s->a, s->w_extra, own);
   return s;
 }
@@ -216,10 +217,7 @@ void write_state_read(const DatasetState& s, const std::array<std::string, 3>& p
 CoarsenedState coarsen_state_read(const DatasetState& s, double w_extra) {
   const FieldArray& temp = s.fine ? fine_field(s.a, StateField::TEMP) : coarse_field(s.a, StateField::TEMP);
   const GridCells grid = cells_of(temp, Staggering::Centre);
-  if (grid.cells_z <= GridCells::fewest_z) {
-    throw usage_failure("the state's grid " + grid.text() +
-                        " is the bottom of the family: it has no grid of half the resolution to be coarsened to");
-  }
+  if (const std::string why = why_not_coarsened(grid); !why.empty()) throw usage_failure(why);
   CoarsenedState c;
   c.grid = grid.halved();
   Fields coarse;

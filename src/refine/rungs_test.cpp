@@ -17,8 +17,8 @@
 #include "driver/steps.h"
 #include "fields/fields.h"
 #include "fields/statefiles.h"
+#include "support/extremevalues.h"
 #include "support/referenceinterp.h"
-#include "support/specialvalues.h"
 
 namespace {
 
@@ -81,9 +81,9 @@ TEST(EveryRung, TheRegridIsTheRulesBitForBit) {
   for (int z = 4; z <= 64; z *= 2) grids.push_back(GridCells::of_z(z));  // 16 x 4 to 256 x 64
   grids.push_back(GridCells::regrid2x_coarse());
   for (const GridCells g : grids) {
-    for (const bool special : {false, true}) {
-      SCOPED_TRACE(g.text() + (special ? ", special values" : ", smooth values"));
-      std::mt19937_64 random(static_cast<std::uint64_t>(g.cells_z) * 2 + special);
+    for (const bool extremes : {false, true}) {
+      SCOPED_TRACE(g.text() + (extremes ? ", extreme values" : ", smooth values"));
+      std::mt19937_64 random(static_cast<std::uint64_t>(g.cells_z) * 2 + extremes);
       Fields a;
       allocfields(a, g);
       Coarse c(g);
@@ -94,7 +94,7 @@ TEST(EveryRung, TheRegridIsTheRulesBitForBit) {
           const StateField f = file.fields[static_cast<std::size_t>(m)];
           for (int i = p.i_first(); i <= p.i_last(); ++i) {
             for (int k = p.k_first(); k <= p.k_last(); ++k) {
-              const double v = state_value(random, special, 17);
+              const double v = state_value(random, extremes, 17);
               coarse_field(a, f)(i, k) = v;
               (*plains[static_cast<std::size_t>(f)])(i, k) = v;
             }

@@ -240,7 +240,7 @@ std::optional<std::size_t> state_index(const StateVariables& f, const std::strin
 // TEMP lies on no such pair, whose refusal the field's own reading then
 // gives.  Lengths that are no grid of the family are refused.
 GridCells grid_of_dimensions(const StateVariables& f, bool fine) {
-  const GridCells own = fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse();
+  const GridCells own = GridCells::regrid2x_of(fine);
   const std::string temp = field_variable(StateField::TEMP, fine);
   if (!f.has(temp)) return own;
   const VariableShape s = f.shape(temp);

@@ -29,17 +29,29 @@ std::optional<GridCells> grid_of_first_centre(double x, double z) {
 
 GridTaken take_grid(const std::optional<GridCells>& asked, bool fine_names, double first_x, double first_z) {
   if (asked) return {*asked, true, true};
-  const GridCells own = fine_names ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse();
+  const GridCells own = GridCells::regrid2x_of(fine_names);
   const std::optional<GridCells> found = grid_of_first_centre(first_x, first_z);
   if (found && *found != own) return {*found, true, false};
   return {own, false, false};
 }
 
+std::string why_not_refined(const GridCells& grid) {
+  if (grid.cells_z <= GridCells::most_z / 2) return {};
+  return "the state's grid " + grid.text() + " is the top of the family: it has no grid of twice the resolution";
+}
+
+std::string why_not_coarsened(const GridCells& grid) {
+  if (grid.cells_z >= 2 * GridCells::fewest_z) return {};
+  return "the state's grid " + grid.text() +
+         " is the bottom of the family: it has no grid of half the resolution to be coarsened to";
+}
+
 void refuse_the_top(const GridTaken& taken) {
-  if (taken.grid.cells_z > GridCells::most_z / 2) {
-    throw failure(usage_status, "the state's grid " + taken.grid.text() +
-                                    " is the top of the family: it has no grid of twice the resolution");
-  }
+  if (const std::string why = why_not_refined(taken.grid); !why.empty()) throw failure(usage_status, why);
+}
+
+void refuse_the_bottom(const GridTaken& taken) {
+  if (const std::string why = why_not_coarsened(taken.grid); !why.empty()) throw failure(usage_status, why);
 }
 
 std::array<double, 2> end_point(const GridCells& grid, Staggering s, bool last) {

@@ -43,9 +43,17 @@ struct GridTaken {
 };
 GridTaken take_grid(const std::optional<GridCells>& asked, bool fine_names, double first_x, double first_z);
 
-// The refusal (status 2) of a state of the top of the family, which has no
-// grid of twice the resolution: for a tool that refines or checks a refine.
+// Why a state of the grid cannot be refined (the top of the family has no
+// grid of twice the resolution) or coarsened (the bottom has none of half
+// it); empty where it can.
+std::string why_not_refined(const GridCells& grid);
+std::string why_not_coarsened(const GridCells& grid);
+
+// The refusal (status 2) of a state of the top of the family: for a tool
+// that refines or checks a refine; and of the bottom, for one that
+// coarsens.
 void refuse_the_top(const GridTaken& taken);
+void refuse_the_bottom(const GridTaken& taken);
 
 // The coordinates (x, z) of the first point of the staggering that a
 // state file holds on the grid, or with last of its last: the record a file

@@ -12,9 +12,6 @@
 namespace regrid2x::check {
 namespace {
 
-// "512 x 128", as the title names a grid.
-std::string cells_text(GridCells g) { return std::to_string(g.cells_x) + " x " + std::to_string(g.cells_z); }
-
 // A field variable and the values it holds at the points of its file.
 struct FieldVariable {
   int var;
@@ -71,8 +68,8 @@ std::vector<FieldVariable> define_copy(int nc, const std::string& path, const Ch
                     w_file.points(r.grid)});
 
   put_common_globals(nc,
-                     "State \"" + r.state + "\" of the slab-flow simulation, coarse (" + cells_text(r.grid) +
-                         ") and fine (" + cells_text(r.grid.doubled()) + ")",
+                     "State \"" + r.state + "\" of the slab-flow simulation, coarse (" + r.grid.words() +
+                         ") and fine (" + r.grid.doubled().words() + ")",
                      "regrid2x-check", history_of("regrid2x-check --netcdf", path, {r.digits}));
   for (const FileRecord& f : r.files) {
     put_text(nc, NC_GLOBAL, role_file(f.role()).c_str(), f.name);

@@ -201,11 +201,10 @@ void draw_field(Canvas& c, const FieldView& v, int top) {
   const int line_a = top + header_height + caption_height;
   const int line_b = line_a + line_height;
   const std::string name = v.name;
-  const auto cells = [](GridCells g) { return std::to_string(g.cells_x) + " x " + std::to_string(g.cells_z); };
   draw_main_panel(c, column1, line_a, v.coarse, v.cx, v.cz, scale,
-                  name + " coarse, " + cells(v.grid) + " (from the coarse files)");
+                  name + " coarse, " + v.grid.words() + " (from the coarse files)");
   draw_main_panel(c, column2, line_a, v.fine, v.fx, v.fz, scale,
-                  name + " fine, " + cells(v.grid.doubled()) + " (from the fine files" +
+                  name + " fine, " + v.grid.doubled().words() + " (from the fine files" +
                       (v.first_difference ? "; the cross: the first line that differs from a fresh regrid)" : ")"));
   if (v.first_difference) mark_point(c, column2, line_a, (*v.first_difference)[0], (*v.first_difference)[1]);
   const Rounding rounding = rounding_of(v);

@@ -80,7 +80,7 @@ std::vector<Variable> define_file(int nc, const DiffResult& r, const std::string
     }
     variables.push_back({difference, &p.difference, &p.points});
   }
-  const std::string cells = std::to_string(r.cells.cells_x) + " x " + std::to_string(r.cells.cells_z);
+  const std::string cells = r.cells.words();
   const std::string states = r.c.empty() ? "Two states" : "Three states";
   put_common_globals(nc,
                      r.across ? states + " of the slab-flow simulation compared on " + cells + ", and their difference"

@@ -173,9 +173,7 @@ std::string tolerance_text(double v) {
   return text;
 }
 
-bool names_grid(const DiffResult& r) {
-  return r.across || r.cells != (r.fine ? GridCells::regrid2x_fine() : GridCells::regrid2x_coarse());
-}
+bool names_grid(const DiffResult& r) { return r.across || r.cells != GridCells::regrid2x_of(r.fine); }
 
 DiffResult compare_states(const std::vector<DiffInput>& inputs, const std::vector<DiffState>& states,
                           const TextsDiffering& texts, const TextComparisons& files, const OnOneGrid& one_grid,

@@ -282,13 +282,17 @@ def grid_argument(grid):
     return grid
 
 
+def own_grid(fine):
+    """regrid2x's own grid of the names, "512x128" or "1024x256"."""
+    return _names["own_grids"][1 if fine else 0]
+
+
 def grid_of_state(f_path, fine, grid=None):
     """The grid of the state's files, by the grid rule ("" for regrid2x's
     own of the names): grid= where given, held to the F file's first
     record, else the member that record names."""
     taken = _core.grid_of_state(f_path, fine, grid_argument(grid))
-    own = "1024x256" if fine else "512x128"
-    return "" if taken == own else taken
+    return "" if taken == own_grid(fine) else taken
 
 
 def open_state_file(path, *, drop_variables=None, decoders=None, command="regrid2x.open_dataset", grid=None):

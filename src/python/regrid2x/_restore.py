@@ -10,7 +10,7 @@ import xarray.conventions
 
 from . import _core
 from ._arguments import digits_argument, flag_argument, path_argument
-from ._backend import _StateStore, dataset_of
+from ._backend import _StateStore, dataset_of, own_grid
 
 _names = _core.vocabulary
 
@@ -162,7 +162,7 @@ def coarsen(ds, *, w_extra, digits=None):
     def values(name, n, shape):
         return files[n][0][name]
 
-    store = _StateStore(digits, False, names, values, sha256, "regrid2x.coarsen", "" if grid == "512x128" else grid)
+    store = _StateStore(digits, False, names, values, sha256, "regrid2x.coarsen", "" if grid == own_grid(False) else grid)
     return dataset_of(store, digits)
 
 

@@ -7,7 +7,7 @@ import xarray as xr
 
 from . import _core
 from ._arguments import path_argument
-from ._backend import _Layout, grid_of_state, netcdf_lock, state_paths
+from ._backend import _Layout, grid_of_state, netcdf_lock, own_grid, state_paths
 
 _names = _core.vocabulary
 
@@ -41,9 +41,9 @@ def open_series(paths, *, parallel=False, chunks=None, grid=None):
     cells = [grid_of_state(files[0], fine, grid) for _, _, files in named]
     for path, c in zip(paths, cells):
         if c != cells[0]:
-            own = "1024x256" if fine else "512x128"
             raise ValueError(
-                f"a series holds states of one grid: {path!r} is of {c or own} and {paths[0]!r} of {cells[0] or own}"
+                f"a series holds states of one grid: {path!r} is of {c or own_grid(fine)} and "
+                f"{paths[0]!r} of {cells[0] or own_grid(fine)}"
             )
     with netcdf_lock:
         texts = dict(

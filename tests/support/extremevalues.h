@@ -1,4 +1,4 @@
-// Values of a state drawn at random: smooth ones, and with special, now
+// Values of a state drawn at random: smooth ones, and with extremes, now
 // and then one that arithmetic treats on its own terms (NaN, the infinities, -0,
 // subnormals, values near the largest double).
 #pragma once
@@ -10,9 +10,9 @@
 
 namespace testing_support {
 
-inline double state_value(std::mt19937_64& random, bool special, unsigned one_in = 17) {
+inline double state_value(std::mt19937_64& random, bool extremes, unsigned one_in = 17) {
   const double smooth = std::uniform_real_distribution<double>(-2.0, 2.0)(random);
-  if (!special || random() % one_in != 0) return smooth;
+  if (!extremes || random() % one_in != 0) return smooth;
   constexpr double values[] = {std::numeric_limits<double>::quiet_NaN(),
                                std::numeric_limits<double>::infinity(),
                                -std::numeric_limits<double>::infinity(),
